@@ -1,0 +1,1 @@
+#include "content/art/Palette.h"

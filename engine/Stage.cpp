@@ -1,0 +1,279 @@
+#include "engine/Stage.h"
+
+#include <algorithm>
+
+#include "engine/MovieClip.h"
+#include "engine/Runtime.h"
+
+namespace engine {
+
+bool DisplayObject::onStage() const { return Runtime::has() && root() == Runtime::get().stage().rootPtr(); }
+
+Stage::Stage() : root_(std::make_shared<Sprite>()) { root_->name = "stage"; }
+
+Stage::~Stage() = default;
+
+// ---- queueing ----
+
+void Stage::pointerDown(double x, double y) {
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back({Kind::Down, x, y, {}, false, {}});
+}
+void Stage::pointerUp(double x, double y) {
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back({Kind::Up, x, y, {}, false, {}});
+}
+void Stage::pointerMove(double x, double y) {
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back({Kind::Move, x, y, {}, false, {}});
+}
+void Stage::keyDown(const std::string& name, bool repeat) {
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back({Kind::KeyDown, 0, 0, name, repeat, {}});
+}
+void Stage::keyUp(const std::string& name) {
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back({Kind::KeyUp, 0, 0, name, false, {}});
+}
+void Stage::post(std::function<void()> fn) {
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back({Kind::Call, 0, 0, {}, false, std::move(fn)});
+}
+
+ListenerToken Stage::addEventSource(std::function<void()> poll) {
+    ListenerToken t = makeToken();
+    sources_.push_back(std::make_shared<Handler>(Handler{t, std::move(poll)}));
+    return t;
+}
+
+ListenerToken Stage::addEnterFrame(std::function<void()> handler) {
+    ListenerToken t = makeToken();
+    enterFrame_.push_back(std::make_shared<Handler>(Handler{t, std::move(handler)}));
+    return t;
+}
+
+ListenerToken Stage::addKeyHandler(std::function<void(const KeyEvent&)> handler) {
+    ListenerToken t = makeToken();
+    keyHandlers_.push_back(std::make_shared<KeyHandler>(KeyHandler{t, std::move(handler)}));
+    return t;
+}
+
+template <class V>
+static void pruneExpired(V& v) {
+    v.erase(std::remove_if(v.begin(), v.end(), [](const auto& h) { return h->token.expired(); }), v.end());
+}
+
+// ---- the tick ----
+
+void Stage::deliverEvents() {
+    for (size_t i = 0, n = sources_.size(); i < n && i < sources_.size(); ++i) {
+        auto h = sources_[i];
+        if (!h->token.expired()) h->fn();
+    }
+    pruneExpired(sources_);
+    {
+        std::lock_guard lock(queueMutex_);
+        if (queue_.empty()) return;
+        delivering_.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+        queue_.clear();
+    }
+    for (auto& q : delivering_) {
+        switch (q.kind) {
+            case Kind::Down:
+            case Kind::Up:
+            case Kind::Move: handlePointer(q.kind, q.x, q.y); break;
+            case Kind::KeyDown:
+            case Kind::KeyUp: {
+                KeyEvent e{q.key, q.kind == Kind::KeyDown, q.repeat};
+                for (size_t i = 0, n = keyHandlers_.size(); i < n && i < keyHandlers_.size(); ++i) {
+                    auto h = keyHandlers_[i];
+                    if (!h->token.expired()) h->fn(e);
+                }
+                pruneExpired(keyHandlers_);
+                break;
+            }
+            case Kind::Call:
+                if (q.fn) q.fn();
+                break;
+        }
+    }
+    delivering_.clear();
+}
+
+void Stage::fireTimers() {
+    if (Runtime::has()) Runtime::get().timers().fire(static_cast<double>(Runtime::get().clock().appMs()));
+}
+
+void Stage::advanceTree(DisplayObject* o) {
+    if (MovieClip* mc = o->asMovieClip()) mc->advance(pass_);
+    DisplayObjectContainer* c = o->asContainer();
+    if (!c) return;
+    const auto& kids = c->children();
+    for (size_t i = 0; i < kids.size();) {
+        DisplayObjectPtr hold = kids[i];  // scripts may remove it
+        advanceTree(hold.get());
+        if (i < kids.size() && kids[i] == hold) {
+            ++i;
+        } else {
+            long at = c->getChildIndex(hold.get());
+            if (at >= 0) i = static_cast<size_t>(at) + 1;  // moved: continue after it
+            // removed: the next child slid into slot i
+        }
+    }
+}
+
+void Stage::advanceClips() {
+    ++pass_;
+    advancing_ = true;
+    DisplayObjectPtr hold = root_;
+    advanceTree(hold.get());
+    advancing_ = false;
+}
+
+void Stage::runEnterFrame() {
+    for (size_t i = 0, n = enterFrame_.size(); i < n && i < enterFrame_.size(); ++i) {
+        auto h = enterFrame_[i];
+        if (!h->token.expired()) h->fn();
+    }
+    pruneExpired(enterFrame_);
+}
+
+void Stage::tick() {
+    deliverEvents();
+    fireTimers();
+    advanceClips();
+    runEnterFrame();
+    ++ticks_;
+}
+
+void Stage::idle() {
+    deliverEvents();
+    fireTimers();
+}
+
+void Stage::render(Canvas& canvas) { root_->draw(canvas, root_->localMatrix(), static_cast<float>(root_->alpha)); }
+
+// ---- pointer dispatch ----
+
+namespace {
+enum class HitKind { None, HitNoTarget, Target };
+struct Hit {
+    HitKind kind = HitKind::None;
+    DisplayObject* target = nullptr;
+};
+
+Hit findTarget(DisplayObject* o, Point world, const Matrix& toWorld) {
+    if (!o->visible) return {};
+    DisplayObjectContainer* c = o->asContainer();
+    bool passesChildren = c && c->mouseChildren;
+    if (!o->mouseEnabled && !passesChildren) return {};  // transparent to touches
+    if (c && !c->mouseChildren) {
+        Point p = toWorld.inverted().apply(world);
+        (void)p;
+        // The container answers for all its descendants.
+        if (o->hitTestPoint(world.x, world.y)) return {HitKind::Target, o};
+        return {};
+    }
+    if (c) {
+        const auto& kids = c->children();
+        for (size_t i = kids.size(); i-- > 0;) {
+            DisplayObject* ch = kids[i].get();
+            Hit h = findTarget(ch, world, toWorld * ch->localMatrix());
+            if (h.kind == HitKind::Target) return h;
+            if (h.kind == HitKind::HitNoTarget) return o->mouseEnabled ? Hit{HitKind::Target, o} : h;
+        }
+    }
+    Point local = toWorld.inverted().apply(world);
+    if (o->contentBounds().contains(local.x, local.y))
+        return o->mouseEnabled ? Hit{HitKind::Target, o} : Hit{HitKind::HitNoTarget, nullptr};
+    return {};
+}
+}  // namespace
+
+DisplayObject* Stage::hitTarget(double x, double y) {
+    Hit h = findTarget(root_.get(), {x, y}, root_->localMatrix());
+    if (h.kind != HitKind::Target || h.target == root_.get()) return nullptr;
+    return h.target;
+}
+
+void Stage::dispatchBubbling(DisplayObject* target, PointerType type, double x, double y) {
+    if (!target) return;
+    std::array<DisplayObjectPtr, kMaxDepth> chain;
+    size_t n = 0;
+    for (DisplayObject* o = target; o && n < kMaxDepth; o = o->parent()) {
+        DisplayObjectPtr p = o->weak_from_this().lock();
+        if (!p) break;
+        chain[n++] = std::move(p);
+    }
+    PointerEvent e{type, x, y, target, nullptr, false};
+    for (size_t i = 0; i < n && !e.propagationStopped; ++i) chain[i]->dispatchPointer(e);
+}
+
+void Stage::updateOver(DisplayObject* target, double x, double y) {
+    // New chain, from the target up.
+    std::array<DisplayObjectPtr, kMaxDepth> now;
+    size_t n = 0;
+    for (DisplayObject* o = target; o && n < kMaxDepth; o = o->parent()) {
+        DisplayObjectPtr p = o->weak_from_this().lock();
+        if (!p) break;
+        now[n++] = std::move(p);
+    }
+    auto inNow = [&](DisplayObject* o) {
+        for (size_t i = 0; i < n; ++i) if (now[i].get() == o) return true;
+        return false;
+    };
+    // Out: objects left, deepest first.
+    for (size_t i = 0; i < overDepth_; ++i) {
+        DisplayObjectPtr old = overChain_[i].lock();
+        if (old && !inNow(old.get())) {
+            PointerEvent e{PointerType::Out, x, y, old.get(), nullptr, false};
+            old->dispatchPointer(e);
+        }
+    }
+    // Over: objects entered, outermost first.
+    for (size_t i = n; i-- > 0;) {
+        bool was = false;
+        for (size_t j = 0; j < overDepth_; ++j)
+            if (overChain_[j].lock() == now[i]) { was = true; break; }
+        if (!was) {
+            PointerEvent e{PointerType::Over, x, y, now[i].get(), nullptr, false};
+            now[i]->dispatchPointer(e);
+        }
+    }
+    for (size_t i = 0; i < n; ++i) overChain_[i] = now[i];
+    for (size_t i = n; i < overDepth_; ++i) overChain_[i].reset();
+    overDepth_ = n;
+}
+
+void Stage::handlePointer(Kind kind, double x, double y) {
+    DisplayObject* target = hitTarget(x, y);
+    updateOver(target, x, y);
+    switch (kind) {
+        case Kind::Down:
+            downTarget_ = target ? target->weak_from_this() : std::weak_ptr<DisplayObject>{};
+            dispatchBubbling(target, PointerType::Down, x, y);
+            break;
+        case Kind::Move: dispatchBubbling(target, PointerType::Move, x, y); break;
+        case Kind::Up: {
+            DisplayObjectPtr down = downTarget_.lock();
+            downTarget_.reset();
+            dispatchBubbling(target, PointerType::Up, x, y);
+            if (!down || !target) break;
+            // The tap goes to the deepest common ancestor of the down and up targets,
+            // if both are still on the stage.
+            target = hitTarget(x, y);
+            if (!target || !down->onStage()) break;
+            for (DisplayObject* a = target; a; a = a->parent()) {
+                DisplayObjectContainer* ac = a->asContainer();
+                if (a == down.get() || (ac && ac->contains(down.get()))) {
+                    if (a != root_.get()) dispatchBubbling(a, PointerType::Tap, x, y);
+                    break;
+                }
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#pragma once
+// The stage: the display root, the frame tick and input dispatch.
+//
+// One tick, in this order:
+//   1. deliver queued platform events and pointer/keyboard input, in arrival order;
+//   2. fire due timers;
+//   3. advance every playing MovieClip on the stage by one frame (MovieClip.h);
+//   4. run the enter-frame handlers in registration order;
+//   5. render (the caller draws with render()).
+// With a frame rate of 0 the loop runs only steps 1 and 2 (idle()), so events and
+// timers still arrive and the app can wake up.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/DisplayObject.h"
+#include "engine/Listener.h"
+#include "engine/Pointer.h"
+
+namespace engine {
+
+class Stage {
+public:
+    Stage();
+    ~Stage();
+
+    Sprite& root() { return *root_; }
+    const DisplayObject* rootPtr() const { return root_.get(); }
+
+    double frameRate() const { return frameRate_; }
+    void setFrameRate(double fps) { frameRate_ = fps < 0 ? 0 : fps; }
+
+    // ---- input and platform events (any thread may post; delivered in step 1) ----
+    void pointerDown(double x, double y);
+    void pointerUp(double x, double y);
+    void pointerMove(double x, double y);
+    void keyDown(const std::string& name, bool repeat = false);
+    void keyUp(const std::string& name);
+    void post(std::function<void()> fn);
+    // A source is polled at the start of every step 1 (audio completions, HTTP answers).
+    ListenerToken addEventSource(std::function<void()> poll);
+
+    ListenerToken addEnterFrame(std::function<void()> handler);
+    ListenerToken addKeyHandler(std::function<void(const KeyEvent&)> handler);
+
+    // ---- the tick ----
+    void tick();   // steps 1 to 4
+    void idle();   // steps 1 and 2 only (frame rate 0)
+    void render(Canvas& canvas);
+    uint64_t ticks() const { return ticks_; }
+    // The id of the advance pass in progress (step 3), or 0 outside it.
+    uint64_t currentAdvancePass() const { return advancing_ ? pass_ : 0; }
+
+    // The target a pointer event at this stage point would reach (nullptr: none).
+    DisplayObject* hitTarget(double x, double y);
+
+    // Phases, public for tests.
+    void deliverEvents();
+    void fireTimers();
+    void advanceClips();
+    void runEnterFrame();
+
+private:
+    enum class Kind { Down, Up, Move, KeyDown, KeyUp, Call };
+    struct Queued {
+        Kind kind;
+        double x = 0, y = 0;
+        std::string key;
+        bool repeat = false;
+        std::function<void()> fn;
+    };
+    struct Handler {
+        std::weak_ptr<void> token;
+        std::function<void()> fn;
+    };
+    struct KeyHandler {
+        std::weak_ptr<void> token;
+        std::function<void(const KeyEvent&)> fn;
+    };
+    static constexpr size_t kMaxDepth = 64;
+    using Chain = std::array<std::weak_ptr<DisplayObject>, kMaxDepth>;
+
+    void handlePointer(Kind kind, double x, double y);
+    void dispatchBubbling(DisplayObject* target, PointerType type, double x, double y);
+    void updateOver(DisplayObject* target, double x, double y);
+    void advanceTree(DisplayObject* o);
+
+    std::shared_ptr<Sprite> root_;
+    double frameRate_ = 24;
+    uint64_t ticks_ = 0;
+    uint64_t pass_ = 0;
+    bool advancing_ = false;
+
+    std::mutex queueMutex_;
+    std::deque<Queued> queue_;
+    std::vector<Queued> delivering_;
+    std::vector<std::shared_ptr<Handler>> sources_;
+    std::vector<std::shared_ptr<Handler>> enterFrame_;
+    std::vector<std::shared_ptr<KeyHandler>> keyHandlers_;
+
+    std::weak_ptr<DisplayObject> downTarget_;
+    Chain overChain_;
+    size_t overDepth_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#include "platform/Browser.h"
+
+#include <cctype>
+
+namespace platform {
+
+bool isWebUrl(const std::string& url) {
+    std::string lower;
+    for (char c : url.substr(0, 8)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    size_t skip = 0;
+    if (lower.rfind("https://", 0) == 0) skip = 8;
+    else if (lower.rfind("http://", 0) == 0) skip = 7;
+    else return false;
+    if (url.size() <= skip || url[skip] == '/' || url[skip] == ':') return false;  // needs a host
+    for (unsigned char c : url)
+        if (c < 0x21 || c == 0x7F) return false;  // no spaces or control characters
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+// HTTP GET, asynchronous. The answer (or failure) comes back as one call of `done`,
+// delivered between frames on the frame thread (step 1 of a tick), never inside get().
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct HttpResponse {
+    bool ok = false;        // a response arrived (any status)
+    int status = 0;         // HTTP status, 0 when no response arrived
+    std::string body;
+    std::string error;      // why no response arrived ("timeout", "host not set", ...)
+};
+
+class HttpRequest {
+public:
+    virtual ~HttpRequest() = default;
+    // After cancel(), `done` is never called.
+    virtual void cancel() = 0;
+};
+
+class Http {
+public:
+    virtual ~Http() = default;
+    virtual std::shared_ptr<HttpRequest> get(const std::string& url, std::function<void(const HttpResponse&)> done) = 0;
+};
+
+}  // namespace platform

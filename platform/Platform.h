@@ -1,0 +1,24 @@
+#pragma once
+// Every device service the game uses, behind small interfaces. The desktop fills this
+// with platform/sdl implementations, tests with platform/fake ones.
+#include <memory>
+#include <string>
+
+#include "platform/Browser.h"
+#include "platform/Http.h"
+#include "platform/SystemInfo.h"
+
+namespace platform {
+
+struct Platform {
+    SystemInfo system;
+    std::string dataDir;  // the app-private directory (created on demand)
+    Http* http = nullptr;
+    Browser* browser = nullptr;
+};
+
+// The one platform the running game uses (set by the program before the game starts).
+Platform& current();
+void install(Platform* p);
+
+}  // namespace platform
