@@ -1,6 +1,7 @@
 #pragma once
 // Every device service the game uses, behind small interfaces. The desktop fills this
 // with platform/sdl implementations, tests with platform/fake ones.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,10 @@ struct Platform {
     std::string dataDir;  // the app-private directory (created on demand)
     Http* http = nullptr;
     Browser* browser = nullptr;
+    // Ends the program with this exit code after the current frame (the app's exiting event).
+    std::function<void(int)> requestExit;
+    // Keeps the screen awake (true) or lets it sleep; only phones do anything with it.
+    std::function<void(bool)> keepAwake;
 };
 
 // The one platform the running game uses (set by the program before the game starts).

@@ -11,6 +11,7 @@ struct SystemInfo {
     int screenHeight = 960;
     std::string language;      // ISO 639-1 code, "ja", "en"
     std::string appDescriptor; // the app descriptor text (name, id, version)
+    bool desktop = false;      // a desktop test run: the stage keeps its own size
 };
 
 }  // namespace platform
