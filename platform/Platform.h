@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/Browser.h"
+#include "platform/Files.h"
 #include "platform/Http.h"
+#include "platform/KeyValueStore.h"
 #include "platform/SystemInfo.h"
 
 namespace platform {
@@ -16,6 +18,8 @@ struct Platform {
     std::string dataDir;  // the app-private directory (created on demand)
     Http* http = nullptr;
     Browser* browser = nullptr;
+    Files* files = nullptr;        // the app-private files (in dataDir)
+    KeyValueStore* kv = nullptr;   // the local key-value store
     // Ends the program with this exit code after the current frame (the app's exiting event).
     std::function<void(int)> requestExit;
     // Keeps the screen awake (true) or lets it sleep; only phones do anything with it.

@@ -1,0 +1,71 @@
+#pragma once
+// The app-private file system: whole files by plain name inside one directory.
+//
+// - A name is a plain file name: never empty, no '/', no "..", no NUL (isSafeName). Any
+//   other name is refused with BadName and nothing is touched.
+// - writeAtomic replaces a file whole: the bytes go to a temporary file in the same
+//   directory, are synced to the disk, and the temporary file is renamed over the old one
+//   (then the directory is synced). A crash at any instant leaves the old or the new file.
+// - WriteError / NoSpace: the data could not be written; the old file is intact.
+//   CloseError: syncing or closing failed (the new file may or may not have replaced the
+//   old one; either is whole).
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class FileStatus {
+    Ok,
+    NotFound,    // read: the file does not exist
+    ReadError,   // read: input/output failure
+    WriteError,  // write: failure while writing (short write included)
+    NoSpace,     // write: the volume is full
+    CloseError,  // read or write: closing or syncing the file failed
+    BadName,     // the name is not a plain file name
+};
+
+inline const char* fileStatusName(FileStatus s) {
+    switch (s) {
+        case FileStatus::Ok: return "ok";
+        case FileStatus::NotFound: return "not found";
+        case FileStatus::ReadError: return "read error";
+        case FileStatus::WriteError: return "write error";
+        case FileStatus::NoSpace: return "no space";
+        case FileStatus::CloseError: return "close error";
+        case FileStatus::BadName: return "bad name";
+    }
+    return "?";
+}
+
+struct FileRead {
+    FileStatus status = FileStatus::NotFound;
+    std::vector<uint8_t> bytes;  // the whole file when status is Ok
+};
+
+class Files {
+public:
+    virtual ~Files() = default;
+    virtual FileRead read(std::string_view name) = 0;
+    virtual FileStatus writeAtomic(std::string_view name, std::span<const uint8_t> bytes) = 0;
+    virtual bool exists(std::string_view name) = 0;
+    // True when the file is gone afterwards (also when it never existed).
+    virtual bool remove(std::string_view name) = 0;
+    // Last modification, milliseconds since 1970; nullopt when unknown or missing.
+    virtual std::optional<int64_t> modifiedMs(std::string_view name) = 0;
+    // Free bytes on the volume; nullopt when unknown.
+    virtual std::optional<uint64_t> freeSpace() = 0;
+
+    // A plain file (or entry) name: not empty, no '/', no "..", no NUL, not "." .
+    static bool isSafeName(std::string_view name) {
+        if (name.empty() || name == "." || name.size() > 200) return false;
+        if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos) return false;
+        if (name.find('\0') != std::string_view::npos) return false;
+        return name.find("..") == std::string_view::npos;
+    }
+};
+
+}  // namespace platform
