@@ -1,1 +1,117 @@
 #include "app/Options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+bool toInt(const std::string& s, int64_t& v) {
+    if (s.empty()) return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool toU64(const std::string& s, uint64_t& v) {
+    if (s.empty() || s[0] == '-') return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parseScreen(const std::string& s, int& w, int& h) {
+    size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    int64_t a = 0, b = 0;
+    if (!toInt(s.substr(0, x), a) || !toInt(s.substr(x + 1), b)) return false;
+    if (a < 1 || b < 1 || a > 20000 || b > 20000) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "usage: tovra [--headless] [--frames N] [--seed S] [--epoch MS] [--input FILE]\n"
+           "             [--screenshot FRAME:FILE.png]... [--events FILE] [--audio-out FILE.wav]\n"
+           "             [--data-dir DIR] [--device ios|android --screen WxH] [--mute] [--lang CODE]\n"
+           "             [--config FILE] [--ad-host URL] [--push-host URL] [--web-host URL]\n";
+}
+
+bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= argc) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--mute") o.mute = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--frames") {
+            if (!value(v)) return false;
+            if (!toInt(v, o.frames) || o.frames < 0) return error = "--frames needs a whole number >= 0, got '" + v + "'", false;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            uint64_t s = 0;
+            if (!toU64(v, s)) return error = "--seed needs a whole number >= 0, got '" + v + "'", false;
+            o.seed = s;
+        } else if (a == "--epoch") {
+            if (!value(v)) return false;
+            int64_t e = 0;
+            if (!toInt(v, e) || e < 0) return error = "--epoch needs milliseconds since 1970, got '" + v + "'", false;
+            o.epochMs = e;
+        } else if (a == "--input") {
+            if (!value(o.inputPath)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return false;
+            size_t colon = v.find(':');
+            Screenshot s;
+            if (colon == std::string::npos || !toInt(v.substr(0, colon), s.frame) || s.frame < 0 ||
+                colon + 1 >= v.size())
+                return error = "--screenshot needs FRAME:FILE.png, got '" + v + "'", false;
+            s.path = v.substr(colon + 1);
+            o.screenshots.push_back(s);
+        } else if (a == "--events") {
+            if (!value(o.eventsPath)) return false;
+        } else if (a == "--audio-out") {
+            if (!value(o.audioOutPath)) return false;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+            if (o.dataDir.empty()) return error = "--data-dir needs a directory", false;
+        } else if (a == "--device") {
+            if (!value(o.device)) return false;
+            if (o.device != "ios" && o.device != "android")
+                return error = "--device must be ios or android, got '" + o.device + "'", false;
+        } else if (a == "--screen") {
+            if (!value(v)) return false;
+            if (!parseScreen(v, o.screenWidth, o.screenHeight))
+                return error = "--screen needs WIDTHxHEIGHT in pixels (e.g. 1125x2436), got '" + v + "'", false;
+        } else if (a == "--lang") {
+            if (!value(o.lang)) return false;
+        } else if (a == "--config") {
+            if (!value(o.configPath)) return false;
+        } else if (a == "--ad-host") {
+            if (!value(o.adHost)) return false;
+        } else if (a == "--push-host") {
+            if (!value(o.pushHost)) return false;
+        } else if (a == "--web-host") {
+            if (!value(o.webHost)) return false;
+        } else {
+            error = "unknown option '" + a + "' (see --help)";
+            return false;
+        }
+    }
+    if (!o.headless) {
+        if (o.frames >= 0 || !o.inputPath.empty() || !o.screenshots.empty() || !o.eventsPath.empty() ||
+            !o.audioOutPath.empty() || o.epochMs)
+            return error = "--frames, --input, --screenshot, --events, --audio-out and --epoch need --headless", false;
+    }
+    if ((o.screenWidth > 0) != !o.device.empty())
+        return error = "--device and --screen go together", false;
+    return true;
+}

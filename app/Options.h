@@ -1,1 +1,34 @@
 #pragma once
+// Command-line options of the tovra program. Parsing never touches the data directory.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Screenshot {
+    int64_t frame = 0;
+    std::string path;
+};
+
+struct Options {
+    bool headless = false;
+    int64_t frames = -1;             // headless: run this many frames (-1 = until quit)
+    std::optional<uint64_t> seed;    // random seed (default: time based, or 1 headless)
+    std::optional<int64_t> epochMs;  // headless wall clock start (default: real time)
+    std::string inputPath;           // headless input script
+    std::vector<Screenshot> screenshots;
+    std::string eventsPath;
+    std::string audioOutPath;
+    std::string dataDir;             // "" = $XDG_DATA_HOME/tovra
+    std::string device;              // "", "ios" or "android"
+    int screenWidth = 0, screenHeight = 0;  // --screen WxH
+    bool mute = false;
+    std::string lang;                // --lang CODE overrides the system language
+    std::string configPath;          // --config FILE
+    std::string adHost, pushHost, webHost;  // --ad-host, --push-host, --web-host
+    bool help = false;
+};
+
+// Parses argv; on error returns false with a one-line message in `error`.
+bool parseOptions(int argc, char** argv, Options& out, std::string& error);
+std::string usageText();

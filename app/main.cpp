@@ -1,1 +1,27 @@
-int main() { return 0; }
+// tovra: the desktop game, or with --headless the same game on a stepped clock.
+#include <cstdio>
+#include <string>
+
+#include "app/Desktop.h"
+#include "app/Headless.h"
+#include "app/Options.h"
+#include "app/Settings.h"
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "tovra: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    ResolvedSettings settings;
+    if (!resolveSettings(options, settings, error)) {
+        std::fprintf(stderr, "tovra: %s\n", error.c_str());
+        return 2;
+    }
+    return options.headless ? runHeadless(options, settings) : runDesktop(options, settings);
+}

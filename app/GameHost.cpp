@@ -1,0 +1,89 @@
+#include "app/GameHost.h"
+
+#include <sys/utsname.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "game/shell/Main.h"
+
+GameHost::GameHost(const Options& options, const ResolvedSettings& settings, engine::Clock& clock, uint64_t seed,
+                   platform::SystemInfo system, std::unique_ptr<platform::Http> network,
+                   std::unique_ptr<platform::Browser> browser, engine::TextRasterizer* text)
+    : options_(options),
+      settings_(settings),
+      runtime_(clock, seed),
+      network_(std::move(network)),
+      browser_(std::move(browser)) {
+    runtime_.setText(text);
+    http_ = std::make_unique<platform::OfflineHttp>(network_.get());
+    platform_.system = std::move(system);
+    platform_.dataDir = settings_.dataDir;
+    platform_.http = http_.get();
+    platform_.browser = browser_.get();
+    platform_.requestExit = [this](int code) {
+        exitRequested_ = true;
+        exitCode_ = code;
+    };
+    platform::install(&platform_);
+}
+
+GameHost::~GameHost() {
+    if (main_) {
+        runtime_.stage().root().removeChild(main_.get());
+        main_.reset();
+    }
+    platform::install(nullptr);
+}
+
+bool GameHost::start(std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(settings_.dataDir, ec);
+    if (ec) {
+        error = "cannot make the data directory '" + settings_.dataDir + "': " + ec.message();
+        return false;
+    }
+    main_ = Main::create(settings_.servers);
+    return true;
+}
+
+void GameHost::sendLifecycle(engine::AppEvent event) {
+    runtime_.events().record("lifecycle", {{"event", engine::appEventName(event)}});
+    runtime_.lifecycle().dispatch(event);
+}
+
+platform::SystemInfo GameHost::describeSystem(const Options& o, int desktopW, int desktopH) {
+    platform::SystemInfo s;
+    std::string lang = o.lang;
+    if (lang.empty()) {
+        for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* v = std::getenv(var);
+            if (v && *v) {
+                lang = v;
+                break;
+            }
+        }
+    }
+    s.language = lang.substr(0, lang.find_first_of("_.@-"));
+    if (s.language == "C" || s.language == "POSIX") s.language = "en";
+    s.appDescriptor = "<application><id>tovra</id><name>tovra</name><versionNumber>2.1.0</versionNumber></application>";
+    if (o.device == "ios") {
+        s.osName = "iPhone OS 17.0";
+        s.manufacturer = "Apple iOS";
+        s.screenWidth = o.screenWidth;
+        s.screenHeight = o.screenHeight;
+    } else if (o.device == "android") {
+        s.osName = "Android 14";
+        s.manufacturer = "Android Linux";
+        s.screenWidth = o.screenWidth;
+        s.screenHeight = o.screenHeight;
+    } else {
+        struct utsname u {};
+        s.osName = uname(&u) == 0 ? std::string(u.sysname) + " " + u.release : "Linux";
+        s.manufacturer = "Linux";
+        s.screenWidth = desktopW;
+        s.screenHeight = desktopH;
+        s.desktop = true;
+    }
+    return s;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// What both programs (the desktop window and the headless runner) share: the runtime,
+// the platform services, and the game's Main on the stage.
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "app/Settings.h"
+#include "engine/Runtime.h"
+#include "platform/OfflineHttp.h"
+#include "platform/Platform.h"
+
+class Main;
+
+class GameHost {
+public:
+    GameHost(const Options& options, const ResolvedSettings& settings, engine::Clock& clock, uint64_t seed,
+             platform::SystemInfo system, std::unique_ptr<platform::Http> network,
+             std::unique_ptr<platform::Browser> browser, engine::TextRasterizer* text);
+    ~GameHost();
+
+    // Starts the game: makes the data directory and Main. False (with a message) when the
+    // data directory cannot be made.
+    bool start(std::string& error);
+
+    // Lifecycle events from the operating system (recorded in the event log).
+    void sendLifecycle(engine::AppEvent event);
+
+    engine::Runtime& runtime() { return runtime_; }
+    Main* main() const { return main_.get(); }
+    bool exitRequested() const { return exitRequested_; }
+    int exitCode() const { return exitCode_; }
+
+    // The device a run emulates or is: desktop by default, or a phone of the given screen.
+    static platform::SystemInfo describeSystem(const Options& options, int desktopScreenW, int desktopScreenH);
+
+private:
+    const Options& options_;
+    ResolvedSettings settings_;
+    engine::Runtime runtime_;
+    platform::Platform platform_;
+    std::unique_ptr<platform::Http> network_;
+    std::unique_ptr<platform::OfflineHttp> http_;
+    std::unique_ptr<platform::Browser> browser_;
+    std::shared_ptr<Main> main_;
+    bool exitRequested_ = false;
+    int exitCode_ = 0;
+};

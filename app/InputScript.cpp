@@ -1,0 +1,73 @@
+#include "app/InputScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+bool toInt(const std::string& s, int64_t& v) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool toNum(const std::string& s, double& v) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+}
+
+}  // namespace
+
+bool parseInputScript(const std::string& text, std::vector<InputCommand>& out, std::string& error) {
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    using V = InputCommand::Verb;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string line = raw.substr(0, raw.find('#'));
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string t; words >> t;) w.push_back(t);
+        if (w.empty()) continue;
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNo) + ": " + why + ": '" + raw + "'";
+            return false;
+        };
+        InputCommand c;
+        c.line = lineNo;
+        if (!toInt(w[0], c.frame) || c.frame < 0) return fail("FRAME must be a whole number >= 0");
+        if (w.size() < 2) return fail("missing verb");
+        const std::string& verb = w[1];
+        size_t nargs = w.size() - 2;
+        auto point = [&](V v) {
+            if (nargs != 2 || !toNum(w[2], c.x) || !toNum(w[3], c.y)) return fail(verb + " needs X Y");
+            c.verb = v;
+            return true;
+        };
+        bool ok = true;
+        if (verb == "down") ok = point(V::Down);
+        else if (verb == "up") ok = point(V::Up);
+        else if (verb == "move") ok = point(V::Move);
+        else if (verb == "tap") ok = point(V::Tap);
+        else if (verb == "press" || verb == "keydown" || verb == "keyup") {
+            if (nargs != 1) return fail(verb + " needs one argument");
+            c.verb = verb == "press" ? V::Press : verb == "keydown" ? V::KeyDown : V::KeyUp;
+            c.arg = w[2];
+        } else if (verb == "deactivate" || verb == "activate" || verb == "quit") {
+            if (nargs != 0) return fail(verb + " takes no arguments");
+            c.verb = verb == "deactivate" ? V::Deactivate : verb == "activate" ? V::Activate : V::Quit;
+        } else if (verb == "clock") {
+            if (nargs != 1 || w[2].size() < 2 || w[2][0] != '+' || !toInt(w[2].substr(1), c.ms) || c.ms < 0)
+                return fail("clock needs +MS");
+            c.verb = V::Clock;
+        } else {
+            return fail("unknown verb '" + verb + "'");
+        }
+        if (!ok) return false;
+        out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const InputCommand& a, const InputCommand& b) { return a.frame < b.frame; });
+    return true;
+}

@@ -1,0 +1,93 @@
+#include "app/Settings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+bool readConfig(const std::string& path, bool mustExist, std::map<std::string, std::string>& out, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        if (mustExist) error = "cannot read config file '" + path + "'";
+        return !mustExist;
+    }
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        line = trim(line.substr(0, line.find('#')));
+        if (line.empty()) continue;
+        size_t eq = line.find('=');
+        std::string key = eq == std::string::npos ? "" : trim(line.substr(0, eq));
+        if (key != "ad_host" && key != "push_host" && key != "web_host" && key != "data_dir") {
+            error = path + ":" + std::to_string(n) + ": expected 'ad_host|push_host|web_host|data_dir = value'";
+            return false;
+        }
+        out[key] = trim(line.substr(eq + 1));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool resolveSettings(const Options& o, ResolvedSettings& out, std::string& error) {
+    std::map<std::string, std::string> file;
+    if (!o.configPath.empty()) {
+        if (!readConfig(o.configPath, true, file, error)) return false;
+    } else {
+        std::string base = env("XDG_CONFIG_HOME");
+        if (base.empty() && !env("HOME").empty()) base = env("HOME") + "/.config";
+        if (!base.empty() && !readConfig(base + "/tovra/tovra.conf", false, file, error)) return false;
+    }
+    auto pick = [&](const std::string& flag, const char* envName, const char* key) {
+        if (!flag.empty()) return flag;
+        std::string e = env(envName);
+        if (!e.empty()) return e;
+        auto it = file.find(key);
+        return it == file.end() ? std::string() : it->second;
+    };
+    struct Server {
+        std::string flag;
+        const char* envName;
+        const char* key;
+        const char* option;
+        ServerEndpoint* target;
+    } servers[] = {
+        {o.adHost, "TOVRA_AD_HOST", "ad_host", "ad server", &out.servers.adServer},
+        {o.pushHost, "TOVRA_PUSH_HOST", "push_host", "push server", &out.servers.pushServer},
+        {o.webHost, "TOVRA_WEB_HOST", "web_host", "web site", &out.servers.webSite},
+    };
+    for (auto& s : servers) {
+        std::string v = pick(s.flag, s.envName, s.key);
+        if (v.empty()) continue;
+        if (!parseEndpoint(v, *s.target)) {
+            error = std::string("the ") + s.option + " address '" + v + "' is not http(s)://host[:port]";
+            return false;
+        }
+    }
+    out.dataDir = pick(o.dataDir, "TOVRA_DATA_DIR", "data_dir");
+    if (out.dataDir.empty()) {
+        std::string base = env("XDG_DATA_HOME");
+        if (base.empty()) {
+            if (env("HOME").empty()) {
+                error = "no data directory: set --data-dir, XDG_DATA_HOME or HOME";
+                return false;
+            }
+            base = env("HOME") + "/.local/share";
+        }
+        out.dataDir = base + "/tovra";
+    }
+    return true;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Fitting the 640 × 960 logical stage to a screen. The screen shows displayWidth ×
+// displaynHeight points of logical space (the height capped at 1160), centred on the
+// stage: stdX / stdY are the offsets of its top-left corner, 0 or negative.
+
+struct DisplayMetrics {
+    int stageWidth = 640, stageHeight = 960;
+    int displayWidth = 640, displaynHeight = 960;
+    int stdX = 0, stdY = 0;
+};
+
+// `desktopRule`: desktop runs show exactly the stage size.
+DisplayMetrics fitDisplay(int screenWidth, int screenHeight, bool desktopRule);

@@ -1,0 +1,347 @@
+#include "game/shell/Main.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/Shape.h"
+#include "game/dungeon/GameScene2.h"
+#include "game/home/GameScene1.h"
+#include "game/shell/InterLoadMC.h"
+#include "game/shell/StartScene.h"
+#include "game/util/MyUtil.h"
+#include "platform/Platform.h"
+
+namespace {
+Main* g_instance = nullptr;
+constexpr int64_t kReturnToTitleSeconds = 900;  // 15 minutes away sends the app back to the title
+
+engine::Runtime& rt() { return engine::Runtime::get(); }
+}  // namespace
+
+std::shared_ptr<Main> Main::create(const ServerSettings& settings) {
+    if (g_instance) return std::static_pointer_cast<Main>(g_instance->shared_from_this());  // the first Main wins
+    std::shared_ptr<Main> m(new Main(settings));
+    g_instance = m.get();
+    rt().stage().root().addChild(m);
+    m->startUp();
+    return m;
+}
+
+Main* Main::getInstance() { return g_instance; }
+
+Main::Main(const ServerSettings& settings) : servers(settings) {
+    name = "main";
+    domain = settings.adServer.host;
+    push_domain = settings.pushServer.host;
+}
+
+Main::~Main() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+std::string Main::adUrl(const std::string& pathAndQuery) const { return servers.adServer.url(pathAndQuery); }
+std::string Main::webUrl(const std::string& pathAndQuery) const { return servers.webSite.url(pathAndQuery); }
+
+bool Main::isIOS() const { return platform::current().system.manufacturer.find("iOS") != std::string::npos; }
+
+bool Main::isDesktop() const {
+    const auto& sys = platform::current().system;
+    return sys.desktop || sys.osName.find("Windows") != std::string::npos;
+}
+
+// ---- save record access ----
+
+int64_t Main::savedInt(const std::string& /*key*/) const { return 0; }
+void Main::storeInt(const std::string& /*key*/, int64_t /*value*/) {}
+bool Main::flushSave() { return false; }
+
+// ---- start-up ----
+
+void Main::startUp() {
+    // 3. frame rate to restore; low quality and show-all are how the platform canvas draws.
+    fps = rt().stage().frameRate();
+    // 4. phones keep the screen awake while the game runs.
+    if (isIOS() && platform::current().keepAwake) platform::current().keepAwake(true);
+    // 6. lifecycle events.
+    auto& life = rt().lifecycle();
+    activateToken_ = life.add(engine::AppEvent::Activate, [this] { _active(); });
+    deactivateToken_ = life.add(engine::AppEvent::Deactivate, [this] { _chudan(); });
+    exitingToken_ = life.add(engine::AppEvent::Exiting, [] {
+        if (platform::current().requestExit) platform::current().requestExit(0);
+    });
+    // 7–8. fit the display.
+    const auto& sys = platform::current().system;
+    DisplayMetrics dm = fitDisplay(sys.screenWidth, sys.screenHeight, isDesktop());
+    stageWidth = dm.stageWidth;
+    stageHeight = dm.stageHeight;
+    displayWidth = dm.displayWidth;
+    displaynHeight = dm.displaynHeight;
+    stdX = dm.stdX;
+    stdY = dm.stdY;
+    // 12. the stored mute.
+    soundNg = savedInt("soundNg") == 1 ? 1 : 0;
+    // 18.
+    toTitle();
+}
+
+// ---- scene switching ----
+
+void Main::switchScene(int no) {
+    rt().stage().setFrameRate(24);
+    fps = 24;
+    sceneDel();
+    nowSceneNo = no;
+    std::shared_ptr<Scene> scene;
+    switch (no) {
+        case 1: {
+            auto s = std::make_shared<StartScene>(no);
+            startScene = s.get();
+            scene = s;
+            break;
+        }
+        case 2: {
+            auto s = std::make_shared<GameScene1>(no);
+            gameScene1 = s.get();
+            scene = s;
+            break;
+        }
+        default: {
+            auto s = std::make_shared<GameScene2>(no);
+            gameScene2 = s.get();
+            scene = s;
+            break;
+        }
+    }
+    current_ = scene;
+    addChild(scene);
+    rt().events().record("scene", {{"no", no}});
+    // The start gate: the scene starts once ten frames have run within 500 ms.
+    fpsCheckTime = rt().clock().appMs();
+    fpsCnt = 0;
+    if (!fpsCheckToken_) fpsCheckToken_ = rt().stage().addEnterFrame([this] { fpsCheck(); });
+    blackObiDisplay();
+}
+
+void Main::toTitle() {
+    switchScene(1);
+    interGameFlg = 0;
+}
+
+void Main::toGame1() {
+    switchScene(2);
+    interLoadPlay();
+    interGameFlg = 1;
+}
+
+void Main::toGame2() { switchScene(3); }
+
+void Main::sceneDel() {
+    if (current_) {
+        std::shared_ptr<Scene> old = std::move(current_);
+        removeChild(old.get());
+        old->_remove();
+    }
+    startScene = nullptr;
+    gameScene1 = nullptr;
+    gameScene2 = nullptr;
+}
+
+void Main::fpsCheck() {
+    fpsCnt += 1;
+    if (fpsCnt < fps / 2 * 0.8) return;
+    int64_t now = rt().clock().appMs();
+    if (now - fpsCheckTime > 500) {
+        fpsCnt = 0;
+        fpsCheckTime = now;
+        return;
+    }
+    fpsCheckToken_.reset();  // the gate passes once
+    Scene* scene = current_.get();
+    if (!scene) return;
+    if (nowSceneNo == 1) {
+        scene->_start();
+        // Push registration or the fullscreen ad: the first launch (and an owed iOS push
+        // registration) takes its turn instead of the ad.
+        if ((savedInt("pushComp") == 0 && savedInt("pushYes") == 1) || savedInt("pushFirst") == 0) {
+            storeInt("pushFirst", 1);
+            flushSave();
+            infoDialogFlg += 1;
+        } else {
+            if (infoDialogFlg == 0) {
+                // the fullscreen ad starts here once it exists
+            }
+            infoDialogFlg += 1;
+        }
+    } else {
+        scene->_start();
+    }
+}
+
+// ---- interstitials ----
+
+bool Main::checkInterConditions() {
+    return savedInt("stageNo") > 1 && savedInt("chapterNo") > 1 && interGameFlg > 0;
+}
+
+bool Main::interLoadPlay() {
+    if (!checkInterConditions()) return false;
+    if (!videoRewards || !videoRewards->isAdAvailable_Inter() || !videoRewards->isAdTiming_Inter()) return false;
+    if (!interLoadMC) {
+        interLoadMC = std::make_shared<InterLoadMC>();
+        addChild(interLoadMC);
+    } else {
+        raiseToTop(interLoadMC.get());
+    }
+    interLoadMC->gotoAndPlay(2);
+    if (blackMCAddFlg) {
+        raiseToTop(blackTopMC.get());
+        raiseToTop(blackBottomMC.get());
+    }
+    cmStat = 0;
+    cmCnt = 0;
+    if (!cmLoopToken_) cmLoopToken_ = rt().stage().addEnterFrame([this] { cm_loop(); });
+    return true;
+}
+
+void Main::cm_loop() {
+    InterLoadMC* clip = interLoadMC.get();
+    if (!clip) {
+        cmLoopToken_.reset();
+        return;
+    }
+    if (chudanFlg > 0) return;                                   // a
+    if (cmStat == 0 && clip->currentFrame() < 10) return;         // b
+    if (cmStat == 0 && clip->currentFrame() >= 10) {              // c
+        clip->gotoAndStop(11);
+        cmStat = 1;
+        cmCnt = 0;
+    }
+    if (videoRewards && videoRewards->isVideoPlaying()) {         // d
+        clip->gotoAndStop(11);
+        return;
+    }
+    if (cmStat == 1) {                                            // e
+        cmCnt += 1;
+        if (cmCnt < 24 / 1.2) return;
+        cmStat = 2;
+    }
+    if (cmStat == 2) {                                            // f
+        cmStat = 3;
+        cmCnt = 0;
+        if (videoRewards) videoRewards->sceneChangeInterDisp();
+        clip->gotoAndStop(11);
+        return;
+    }
+    if (cmStat == 3) {                                            // g
+        cmCnt += 1;
+        if (cmCnt < 20) return;
+    }
+    cmStat = 0;                                                   // h
+    cmCnt = 0;
+    clip->play();
+    cmLoopToken_.reset();
+}
+
+// ---- music and mute ----
+
+void Main::setMainSound(int flag) {
+    if (flag != 99) mainSoundFlg = flag;
+}
+
+void Main::changeSetSound(int value) {
+    value = std::clamp(value, 0, 1);
+    soundNg = value;
+    storeInt("soundNg", value);
+    flushSave();
+}
+
+// ---- pause and resume ----
+
+void Main::startSilencing() {
+    if (!silenceToken_) silenceToken_ = rt().stage().addEnterFrame([] {});
+}
+
+void Main::_chudan() {
+    if (chudanFlg == 1) return;
+    chudanFlg = 1;
+    if (isIOS() && platform::current().keepAwake) platform::current().keepAwake(false);
+    ad_chudan_all();
+    if (nowSceneNo == 3 && current_) current_->_onDeactivate();
+    storeInt("lastAppData", rt().clock().wallMs() / 1000);
+    startSilencing();
+    fps = rt().stage().frameRate();
+    rt().stage().setFrameRate(0);
+    flushSave();
+}
+
+void Main::_active() {
+    if (chudanFlg == 0) return;
+    if (videoRewards && videoRewards->auto_active_ng == 1) return;
+    chudanFlg = 0;
+    silenceToken_.reset();
+    if (isIOS() && platform::current().keepAwake) platform::current().keepAwake(true);
+    rt().stage().setFrameRate(fps);
+    if (videoRewards && videoRewards->fukki_no_ad == 1) {
+        videoRewards->fukki_no_ad = 0;
+        ad_active_all();
+        return;
+    }
+    int64_t last = savedInt("lastAppData");
+    int64_t nowSec = rt().clock().wallMs() / 1000;
+    if (last != 0 && nowSec - last >= kReturnToTitleSeconds) {
+        infoDialogFlg = 0;
+        if (videoRewards) {
+            videoRewards->last_inter_sec = nowSec;
+            videoRewards->inter_disp_cnt_now = 0;
+        }
+        toTitle();
+        return;
+    }
+    ad_active_all();
+    if (nowSceneNo == 3 && current_) current_->_onActivate();
+}
+
+// ---- ads (the banner views and ad frames attach here once they exist) ----
+
+void Main::ad_chudan_all() {}
+void Main::ad_active_all() {}
+void Main::call_zengamen_ok() { ad_chudan_all(); }
+void Main::call_zengamen_ng() { ad_active_all(); }
+void Main::call_zengamen_stop(int) { ad_active_all(); }
+void Main::call_appJisha_start() { ad_chudan_all(); }
+void Main::call_appJisha_stop(int) { ad_active_all(); }
+
+// ---- links ----
+
+void Main::_review() {
+    MyUtil::webOpen(adUrl("/api_v1/review.php?app_id=" + std::to_string(appID)));
+    storeInt("reviewFlg", 1);
+    flushSave();
+}
+
+void Main::_kusa() { MyUtil::webOpen(adUrl("/zq-pibu")); }
+void Main::vusk() { MyUtil::webOpen(adUrl("/zq-vusk")); }
+
+// ---- black bands ----
+
+void Main::blackObiDisplay() {
+    if (displaynHeight < 1160) return;
+    if (!blackMCAddFlg) {
+        auto top = engine::Shape::rect(640, 150, 0xFF000000u);
+        top->y = -249;
+        top->name = "blackTopMC";
+        top->mouseEnabled = false;
+        auto bottom = engine::Shape::rect(640, 150, 0xFF000000u);
+        bottom->y = 1059;
+        bottom->name = "blackBottomMC";
+        bottom->mouseEnabled = false;
+        blackTopMC = top;
+        blackBottomMC = bottom;
+        addChild(top);
+        addChild(bottom);
+        blackMCAddFlg = true;
+    }
+    raiseToTop(blackTopMC.get());
+    raiseToTop(blackBottomMC.get());
+}

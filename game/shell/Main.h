@@ -1,0 +1,119 @@
+#pragma once
+// The application object: created once, lives as long as the app, owns the save record
+// holder, the display metrics, the sound facade, the ad objects and exactly one scene.
+// Everything else reaches it through Main::getInstance() and reads its public fields.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/DisplayObject.h"
+#include "engine/Listener.h"
+#include "engine/MovieClip.h"
+#include "game/shell/DisplayFit.h"
+#include "game/shell/InterstitialSource.h"
+#include "game/shell/Scene.h"
+#include "game/shell/ServerSettings.h"
+
+class StartScene;
+class GameScene1;
+class GameScene2;
+class InterLoadMC;
+
+class Main : public engine::Sprite {
+public:
+    // Make the one Main and put it on the stage. `settings` names the maker's servers.
+    static std::shared_ptr<Main> create(const ServerSettings& settings);
+    static Main* getInstance();
+    ~Main() override;
+
+    // ---- identity and server settings ----
+    const std::string appName = "tovra";
+    const int appID = 46;
+    const std::string vNo = "2.1.0";
+    std::string domain;       // the ad and API server host ("" = not set)
+    const std::string push_app_id = "zq-tovra";
+    const std::string push_client_id = "1";
+    std::string push_domain;  // the push server host
+    const int inter_dips_sec = 120;
+    const int inter_disp_cnt_max = 0;
+    const std::string inter_joken_or_and = "and";
+    ServerSettings servers;
+    // Full URL on the ad and API server / the maker's web site ("" host stays "" so the
+    // request fails as a network failure).
+    std::string adUrl(const std::string& pathAndQuery) const;
+    std::string webUrl(const std::string& pathAndQuery) const;
+
+    // ---- display metrics ----
+    int stageWidth = 640, stageHeight = 960;
+    int displayWidth = 640, displaynHeight = 960;
+    int stdX = 0, stdY = 0;
+
+    // ---- scene bookkeeping ----
+    int nowSceneNo = 0;
+    StartScene* startScene = nullptr;
+    GameScene1* gameScene1 = nullptr;
+    GameScene2* gameScene2 = nullptr;
+    int selectStageNo = 1;
+    int selectCharaNo = 0;
+    double fps = 24;
+    int fpsCnt = 0;
+    int64_t fpsCheckTime = 0;
+    int infoDialogFlg = 0;
+    int interGameFlg = 0;
+    int cmStat = 0, cmCnt = 0;
+    std::shared_ptr<InterLoadMC> interLoadMC;
+    int chudanFlg = 0;
+    int soundNg = 0;
+    int mainSoundFlg = 0;
+    std::shared_ptr<engine::DisplayObject> blackTopMC, blackBottomMC;
+    bool blackMCAddFlg = false;
+
+    // ---- owned objects (set as their subsystems exist) ----
+    InterstitialSource* videoRewards = nullptr;
+
+    // ---- operations ----
+    void toTitle();
+    void toGame1();
+    void toGame2();
+    void sceneDel();
+    bool interLoadPlay();
+    bool checkInterConditions();
+    void setMainSound(int flag);
+    void changeSetSound(int value);
+    void _chudan();
+    void _active();
+    void ad_chudan_all();
+    void ad_active_all();
+    void call_zengamen_ok();
+    void call_zengamen_ng();
+    void call_zengamen_stop(int flag);
+    void call_appJisha_start();
+    void call_appJisha_stop(int flag);
+    void _review();
+    void _kusa();
+    void vusk();
+    void blackObiDisplay();
+
+    // The current scene, whichever it is.
+    Scene* currentScene() const { return current_.get(); }
+    bool isIOS() const;
+    bool isDesktop() const;
+
+    // Save record access used by the shell (a missing or non-numeric value reads as 0).
+    int64_t savedInt(const std::string& key) const;
+    void storeInt(const std::string& key, int64_t value);
+    bool flushSave();
+
+private:
+    explicit Main(const ServerSettings& settings);
+    void startUp();
+    void switchScene(int no);
+    void fpsCheck();
+    void cm_loop();
+    void startSilencing();
+
+    std::shared_ptr<Scene> current_;
+    engine::ListenerToken fpsCheckToken_, cmLoopToken_, silenceToken_;
+    engine::ListenerToken activateToken_, deactivateToken_, exitingToken_;
+};

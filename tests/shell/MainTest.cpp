@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "game/dungeon/GameScene2.h"
+#include "game/home/GameScene1.h"
+#include "game/shell/DisplayFit.h"
+#include "game/shell/InterLoadMC.h"
+#include "game/shell/StartScene.h"
+#include "tests/shell/ShellFixture.h"
+
+TEST(DisplayFit, ScreensOfEveryShape) {
+    struct Case {
+        int w, h;
+        bool desktop;
+        int dw, dh, sx, sy;
+    } cases[] = {
+        {640, 960, false, 640, 960, 0, 0},      // exactly 2:3
+        {1280, 1920, false, 640, 960, 0, 0},
+        {1080, 1920, false, 640, 1137, 0, -88},  // taller: more height shows
+        {1125, 2436, false, 640, 1160, 0, -100}, // capped at 1160
+        {1536, 2048, false, 720, 960, -40, 0},   // a tablet is wider
+        {1920, 1080, true, 640, 960, 0, 0},      // the desktop keeps the stage size
+        {1125, 2436, true, 640, 960, 0, 0},
+    };
+    for (const Case& c : cases) {
+        DisplayMetrics m = fitDisplay(c.w, c.h, c.desktop);
+        EXPECT_EQ(m.displayWidth, c.dw) << c.w << "x" << c.h;
+        EXPECT_EQ(m.displaynHeight, c.dh) << c.w << "x" << c.h;
+        EXPECT_EQ(m.stdX, c.sx) << c.w << "x" << c.h;
+        EXPECT_EQ(m.stdY, c.sy) << c.w << "x" << c.h;
+    }
+}
+
+using MainTest = ShellFixture;
+
+TEST_F(MainTest, TitleStartsAfterTenFramesWithinHalfASecond) {
+    boot();
+    ASSERT_NE(main->startScene, nullptr);
+    EXPECT_EQ(main->nowSceneNo, 1);
+    frames(9);
+    EXPECT_FALSE(main->startScene->started());
+    EXPECT_TRUE(main->startScene->loading->visible);
+    frames(1);
+    EXPECT_TRUE(main->startScene->started());
+    EXPECT_FALSE(main->startScene->loading->visible);
+    EXPECT_EQ(main->infoDialogFlg, 1);
+}
+
+TEST_F(MainTest, SlowFramesHoldTheSceneBackUntilTenFitInHalfASecond) {
+    boot();
+    // Each of the first frames takes 120 ms: ten never fit into 500 ms.
+    for (int i = 0; i < 30; ++i) {
+        rt->step();
+        clock.advanceMs(120);
+    }
+    EXPECT_FALSE(main->startScene->started());
+    frames(10);  // then the app runs smoothly
+    EXPECT_TRUE(main->startScene->started());
+}
+
+TEST_F(MainTest, TapBeforeTheGateDoesNothingAfterItGoesHome) {
+    boot();
+    frames(3);
+    press(main->startScene->startTap);
+    frames(1);
+    EXPECT_EQ(main->nowSceneNo, 1);
+    frames(10);
+    press(main->startScene->startTap);
+    frames(1);
+    EXPECT_EQ(main->nowSceneNo, 2);
+    ASSERT_NE(main->gameScene1, nullptr);
+    EXPECT_EQ(main->startScene, nullptr);
+    EXPECT_EQ(main->interGameFlg, 1);
+    frames(10);
+    EXPECT_TRUE(main->gameScene1->started());
+}
+
+TEST_F(MainTest, TheCreatureOnTheTitleLetsTapsFallThroughToTheStartArea) {
+    boot();
+    frames(10);
+    auto* chara = static_cast<engine::DisplayObjectContainer*>(main->startScene->title_mc)->getChildByName("chara");
+    ASSERT_NE(chara, nullptr);
+    engine::Rect b = chara->getBounds(nullptr);
+    engine::DisplayObject* hit = rt->stage().hitTarget(b.x + b.width / 2, b.y + b.height / 2);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(main->startScene->startTap == hit ||
+                static_cast<engine::DisplayObjectContainer*>(main->startScene->startTap)->contains(hit));
+}
+
+TEST_F(MainTest, SceneSwitchesReplaceTheOneScene) {
+    boot();
+    main->toGame2();
+    EXPECT_EQ(main->nowSceneNo, 3);
+    EXPECT_NE(main->gameScene2, nullptr);
+    EXPECT_EQ(main->gameScene1, nullptr);
+    main->toGame1();
+    main->toTitle();
+    size_t scenes = 0;
+    for (auto& c : main->children()) scenes += dynamic_cast<Scene*>(c.get()) != nullptr;
+    EXPECT_EQ(scenes, 1u);
+    EXPECT_EQ(main->interGameFlg, 0);
+    EXPECT_EQ(rt->stage().frameRate(), 24);
+}
+
+TEST_F(MainTest, PauseStopsFramesAndResumeRestoresThem) {
+    boot();
+    frames(10);
+    rt->lifecycle().dispatch(engine::AppEvent::Deactivate);
+    EXPECT_EQ(main->chudanFlg, 1);
+    EXPECT_EQ(rt->stage().frameRate(), 0);
+    EXPECT_EQ(main->fps, 24);
+    // A second deactivate changes nothing and keeps the frame rate to restore.
+    rt->lifecycle().dispatch(engine::AppEvent::Deactivate);
+    EXPECT_EQ(main->fps, 24);
+    uint64_t ticks = rt->stage().ticks();
+    frames(5);
+    EXPECT_EQ(rt->stage().ticks(), ticks);  // no frames while paused
+    rt->lifecycle().dispatch(engine::AppEvent::Activate);
+    EXPECT_EQ(main->chudanFlg, 0);
+    EXPECT_EQ(rt->stage().frameRate(), 24);
+    rt->lifecycle().dispatch(engine::AppEvent::Activate);  // already active: nothing
+    EXPECT_EQ(main->chudanFlg, 0);
+}
+
+TEST_F(MainTest, ExitingEndsTheProgramWithCodeZero) {
+    boot();
+    rt->lifecycle().dispatch(engine::AppEvent::Exiting);
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(MainTest, ChangeSetSoundClampsIntoZeroOne) {
+    boot();
+    main->changeSetSound(5);
+    EXPECT_EQ(main->soundNg, 1);
+    main->changeSetSound(-1);
+    EXPECT_EQ(main->soundNg, 0);
+}
+
+TEST_F(MainTest, TitleSoundButtonTogglesAndFollowsTheMute) {
+    boot();
+    frames(10);
+    auto* btn = main->startScene->sound_btn;
+    EXPECT_EQ(btn->currentFrame(), 1);
+    press(btn);
+    frames(1);
+    EXPECT_EQ(main->soundNg, 1);
+    EXPECT_EQ(btn->currentFrame(), 2);
+    main->toTitle();  // shown again: the picture follows the mute
+    frames(10);
+    EXPECT_EQ(main->startScene->sound_btn->currentFrame(), 2);
+    press(main->startScene->sound_btn);
+    frames(1);
+    EXPECT_EQ(main->soundNg, 0);
+    EXPECT_EQ(main->startScene->sound_btn->currentFrame(), 1);
+}
+
+TEST_F(MainTest, LinksGoToTheConfiguredHostsOnly) {
+    ServerSettings s;
+    s.adServer = {"https", "ads.example.test"};
+    boot(s);
+    frames(10);
+    main->_review();
+    main->_kusa();
+    main->vusk();
+    press(main->startScene->p_btn);  // the web site is not set: nothing is opened
+    frames(1);
+    ASSERT_EQ(browser.opened.size(), 3u);
+    EXPECT_EQ(browser.opened[0], "https://ads.example.test/api_v1/review.php?app_id=46");
+    EXPECT_EQ(browser.opened[1], "https://ads.example.test/zq-pibu");
+    EXPECT_EQ(browser.opened[2], "https://ads.example.test/zq-vusk");
+}
+
+TEST_F(MainTest, BlackBandsOnlyOnVeryTallScreensAndAlwaysOnTop) {
+    phone("Android Linux", 1080, 1920);
+    boot();
+    EXPECT_FALSE(main->blackMCAddFlg);
+    TearDown();
+    SetUp();
+    phone("Apple iOS", 1125, 2436);
+    boot();
+    ASSERT_TRUE(main->blackMCAddFlg);
+    EXPECT_EQ(main->displaynHeight, 1160);
+    EXPECT_EQ(main->stdY, -100);
+    EXPECT_DOUBLE_EQ(main->blackTopMC->y, -249);
+    EXPECT_DOUBLE_EQ(main->blackBottomMC->y, 1059);
+    main->toGame1();
+    size_t n = main->numChildren();
+    EXPECT_EQ(main->getChildAt(n - 1), main->blackBottomMC.get());
+    EXPECT_EQ(main->getChildAt(n - 2), main->blackTopMC.get());
+}
+
+// A video ad controller that always has an interstitial and counts what Main asks.
+struct TestInterstitials : InterstitialSource {
+    bool available = true, timing = true, playing = false;
+    int shown = 0;
+    bool isAdAvailable_Inter() override { return available; }
+    bool isAdTiming_Inter() override { return timing; }
+    bool isVideoPlaying() override { return playing; }
+    void sceneChangeInterDisp() override { ++shown; }
+};
+
+TEST_F(MainTest, InterstitialNeedsProgressAndArrivalFromTheDungeon) {
+    boot();
+    TestInterstitials ads;
+    main->videoRewards = &ads;
+    // From the title: interGameFlg is 0 while the gate is asked.
+    main->toGame1();
+    EXPECT_EQ(main->interLoadMC, nullptr);
+    main->videoRewards = nullptr;
+}
