@@ -16,3 +16,5 @@ GameScene1::GameScene1(int no) : Scene(no) {
 void GameScene1::_start() { started_ = true; }
 
 void GameScene1::_remove() { started_ = false; }
+
+GameScene1::~GameScene1() = default;
