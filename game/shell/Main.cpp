@@ -323,6 +323,8 @@ void Main::_review() {
 void Main::_kusa() { MyUtil::webOpen(adUrl("/zq-pibu")); }
 void Main::vusk() { MyUtil::webOpen(adUrl("/zq-vusk")); }
 
+void Main::playSE(const std::string& id) { (void)id; }
+
 // ---- black bands ----
 
 void Main::blackObiDisplay() {

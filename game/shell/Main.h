@@ -94,6 +94,8 @@ public:
     void _kusa();
     void vusk();
     void blackObiDisplay();
+    // Plays a named sound effect through the sound facade ("clickSound", ...).
+    void playSE(const std::string& id);
 
     // The current scene, whichever it is.
     Scene* currentScene() const { return current_.get(); }
