@@ -14,7 +14,7 @@
 #include "app/Screen.h"
 #include "engine/Clock.h"
 #include "game/shell/Main.h"
-#include "platform/fake/FakeServices.h"
+#include "platform/Browser.h"
 
 namespace {
 
@@ -40,6 +40,13 @@ bool visibleCentre(engine::DisplayObject* o, const engine::Rect& visible, double
     y = b.y + b.height / 2;
     return true;
 }
+
+// Headless runs hand no link to a real browser: MyUtil::webOpen records it in the event
+// log, and this browser only accepts it.
+class NoBrowser : public platform::Browser {
+public:
+    bool open(const std::string& url) override { return platform::isWebUrl(url); }
+};
 
 }  // namespace
 
@@ -75,7 +82,7 @@ int runHeadless(const Options& o, const ResolvedSettings& settings) {
     // Headless runs never open a real browser or reach the network: links and requests
     // are recorded in the event log and answered as network failures.
     GameHost host(o, settings, clock, o.seed.value_or(1), system, nullptr,
-                  std::make_unique<platform::fake::FakeBrowser>(), screen ? screen->text() : nullptr);
+                  std::make_unique<NoBrowser>(), screen ? screen->text() : nullptr);
     if (events.is_open())
         host.runtime().events().setSink([&events](const std::string& line) { events << line << '\n'; });
     std::string error;
