@@ -1,0 +1,258 @@
+#include "content/art/Pixels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace content::art {
+
+Pix::Pix(int w, int h, uint32_t fill) : w_(std::max(0, w)), h_(std::max(0, h)), px_(size_t(w_) * h_, fill) {}
+
+void Pix::fill(uint32_t c) { std::fill(px_.begin(), px_.end(), c); }
+
+void Pix::rect(int x, int y, int w, int h, uint32_t c) {
+    int x0 = std::max(0, x), y0 = std::max(0, y);
+    int x1 = std::min(w_, x + w), y1 = std::min(h_, y + h);
+    for (int j = y0; j < y1; ++j)
+        for (int i = x0; i < x1; ++i) px_[size_t(j) * w_ + i] = c;
+}
+
+void Pix::roundRect(int x, int y, int w, int h, int r, uint32_t c) {
+    r = std::max(0, std::min(r, std::min(w, h) / 2));
+    for (int j = 0; j < h; ++j) {
+        // How far in from each side this row starts: a quarter circle of radius r.
+        int dy = j < r ? r - j : (j >= h - r ? j - (h - r - 1) : 0);
+        int inset = 0;
+        if (dy > 0) {
+            double yy = dy - 0.5;
+            inset = int(std::lround(r - std::sqrt(std::max(0.0, double(r) * r - yy * yy))));
+        }
+        rect(x + inset, y + j, w - 2 * inset, 1, c);
+    }
+}
+
+void Pix::ellipse(double cx, double cy, double rx, double ry, uint32_t c) {
+    if (rx <= 0 || ry <= 0) return;
+    int x0 = int(std::floor(cx - rx)), x1 = int(std::ceil(cx + rx));
+    int y0 = int(std::floor(cy - ry)), y1 = int(std::ceil(cy + ry));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+            if (dx * dx + dy * dy <= 1.0) put(x, y, c);
+        }
+}
+
+void Pix::ring(double cx, double cy, double rx, double ry, double t, uint32_t c) {
+    int x0 = int(std::floor(cx - rx)), x1 = int(std::ceil(cx + rx));
+    int y0 = int(std::floor(cy - ry)), y1 = int(std::ceil(cy + ry));
+    double irx = rx - t, iry = ry - t;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+            if (dx * dx + dy * dy > 1.0) continue;
+            if (irx > 0 && iry > 0) {
+                double ix = (x + 0.5 - cx) / irx, iy = (y + 0.5 - cy) / iry;
+                if (ix * ix + iy * iy <= 1.0) continue;
+            }
+            put(x, y, c);
+        }
+}
+
+void Pix::line(int x0, int y0, int x1, int y1, uint32_t c) {
+    int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        put(x0, y0, c);
+        if (x0 == x1 && y0 == y1) break;
+        int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x0 += sx; }
+        if (e2 <= dx) { err += dx; y0 += sy; }
+    }
+}
+
+void Pix::polygon(std::initializer_list<engine::Point> pts, uint32_t c) {
+    polygon(std::vector<engine::Point>(pts), c);
+}
+
+void Pix::polygon(const std::vector<engine::Point>& pts, uint32_t c) {
+    if (pts.size() < 3) return;
+    double minY = pts[0].y, maxY = pts[0].y;
+    for (const auto& p : pts) { minY = std::min(minY, p.y); maxY = std::max(maxY, p.y); }
+    for (int y = int(std::floor(minY)); y <= int(std::ceil(maxY)); ++y) {
+        double sy = y + 0.5;
+        std::vector<double> xs;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const auto& a = pts[i];
+            const auto& b = pts[(i + 1) % pts.size()];
+            if ((a.y <= sy && b.y > sy) || (b.y <= sy && a.y > sy))
+                xs.push_back(a.x + (sy - a.y) / (b.y - a.y) * (b.x - a.x));
+        }
+        std::sort(xs.begin(), xs.end());
+        for (size_t k = 0; k + 1 < xs.size(); k += 2)
+            for (int x = int(std::ceil(xs[k] - 0.5)); x + 0.5 <= xs[k + 1]; ++x) put(x, y, c);
+    }
+}
+
+void Pix::pattern(int x, int y, std::initializer_list<std::string_view> rows,
+                  std::initializer_list<std::pair<char, uint32_t>> keys) {
+    pattern(x, y, std::vector<std::string_view>(rows), std::vector<std::pair<char, uint32_t>>(keys));
+}
+
+void Pix::pattern(int x, int y, const std::vector<std::string_view>& rows,
+                  const std::vector<std::pair<char, uint32_t>>& keys) {
+    for (size_t j = 0; j < rows.size(); ++j)
+        for (size_t i = 0; i < rows[j].size(); ++i)
+            for (const auto& [ch, col] : keys)
+                if (rows[j][i] == ch) {
+                    put(x + int(i), y + int(j), col);
+                    break;
+                }
+}
+
+void Pix::blit(const Pix& src, int x, int y, bool mirror) {
+    for (int j = 0; j < src.h_; ++j)
+        for (int i = 0; i < src.w_; ++i) {
+            uint32_t c = src.px_[size_t(j) * src.w_ + (mirror ? src.w_ - 1 - i : i)];
+            if (c >> 24) put(x + i, y + j, c);
+        }
+}
+
+void Pix::blitMasked(const Pix& src, int x, int y) {
+    for (int j = 0; j < src.h_; ++j)
+        for (int i = 0; i < src.w_; ++i) {
+            uint32_t c = src.px_[size_t(j) * src.w_ + i];
+            if ((c >> 24) && opaque(x + i, y + j)) put(x + i, y + j, c);
+        }
+}
+
+void Pix::replace(uint32_t from, uint32_t to) { std::replace(px_.begin(), px_.end(), from, to); }
+
+void Pix::outline(uint32_t ink, int thickness, bool corners) {
+    for (int pass = 0; pass < thickness; ++pass) {
+        std::vector<uint32_t> out = px_;
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) {
+                if (opaque(x, y)) continue;
+                bool near = opaque(x - 1, y) || opaque(x + 1, y) || opaque(x, y - 1) || opaque(x, y + 1);
+                if (!near && corners)
+                    near = opaque(x - 1, y - 1) || opaque(x + 1, y - 1) || opaque(x - 1, y + 1) || opaque(x + 1, y + 1);
+                if (near) out[size_t(y) * w_ + x] = ink;
+            }
+        px_ = std::move(out);
+    }
+}
+
+Pix Pix::mirrored() const {
+    Pix m(w_, h_);
+    m.blit(*this, 0, 0, true);
+    return m;
+}
+
+Pix Pix::padded(int pad) const {
+    Pix p(w_ + 2 * pad, h_ + 2 * pad);
+    p.blit(*this, pad, pad);
+    return p;
+}
+
+engine::Rect Pix::opaqueBounds() const {
+    int x0 = w_, y0 = h_, x1 = -1, y1 = -1;
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x)
+            if (opaque(x, y)) {
+                x0 = std::min(x0, x); x1 = std::max(x1, x);
+                y0 = std::min(y0, y); y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return {};
+    return {double(x0), double(y0), double(x1 - x0 + 1), double(y1 - y0 + 1)};
+}
+
+size_t Pix::opaqueCount() const {
+    return size_t(std::count_if(px_.begin(), px_.end(), [](uint32_t c) { return (c >> 24) != 0; }));
+}
+
+engine::Image Pix::toImage(int scale) const {
+    scale = std::max(1, scale);
+    engine::Image img(w_ * scale, h_ * scale);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) img.at(x, y) = px_[size_t(y / scale) * w_ + x / scale];
+    return img;
+}
+
+engine::Image upscale(const engine::Image& src, int f) {
+    f = std::max(1, f);
+    engine::Image img(src.width * f, src.height * f);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) img.at(x, y) = src.at(x / f, y / f);
+    return img;
+}
+
+static uint32_t over(uint32_t dst, uint32_t src) {
+    unsigned sa = src >> 24;
+    if (sa == 255) return src;
+    if (sa == 0) return dst;
+    unsigned da = dst >> 24;
+    double a = sa / 255.0, b = da / 255.0 * (1 - a), oa = a + b;
+    auto ch = [&](int shift) {
+        double s = (src >> shift) & 255, d = (dst >> shift) & 255;
+        return unsigned(std::lround((s * a + d * b) / oa));
+    };
+    return engine::argb(unsigned(std::lround(oa * 255)), ch(16), ch(8), ch(0));
+}
+
+void compose(engine::Image& dst, const engine::Image& src, int x, int y, engine::Rect r) {
+    if (r.empty()) r = {0, 0, double(src.width), double(src.height)};
+    for (int j = 0; j < int(r.height); ++j)
+        for (int i = 0; i < int(r.width); ++i) {
+            int dx = x + i, dy = y + j;
+            if (!dst.inside(dx, dy)) continue;
+            dst.at(dx, dy) = over(dst.at(dx, dy), src.at(int(r.x) + i, int(r.y) + j));
+        }
+}
+
+uint32_t mix(uint32_t a, uint32_t b, double t) {
+    auto ch = [&](int shift) {
+        double x = (a >> shift) & 255, y = (b >> shift) & 255;
+        return uint32_t(std::lround(x + (y - x) * t)) << shift;
+    };
+    return ch(24) | ch(16) | ch(8) | ch(0);
+}
+
+uint32_t shade(uint32_t c, double amount) { return mix(c, c & 0xFF000000u, amount); }
+uint32_t tintLight(uint32_t c, double amount) { return mix(c, c | 0x00FFFFFFu, amount); }
+
+int AtlasBuilder::add(engine::Image image) {
+    images_.push_back(std::move(image));
+    return int(images_.size()) - 1;
+}
+
+engine::ImageRef AtlasBuilder::build() {
+    std::vector<size_t> order(images_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return images_[a].height > images_[b].height; });
+    rects_.assign(images_.size(), {});
+    int x = gap_, y = gap_, shelf = 0, width = 0;
+    for (size_t i : order) {
+        const auto& im = images_[i];
+        if (x + im.width + gap_ > maxWidth_ && x > gap_) {
+            x = gap_;
+            y += shelf + gap_;
+            shelf = 0;
+        }
+        rects_[i] = {double(x), double(y), double(im.width), double(im.height)};
+        x += im.width + gap_;
+        width = std::max(width, x);
+        shelf = std::max(shelf, im.height);
+    }
+    auto atlas = std::make_shared<engine::Image>(std::max(1, width), std::max(1, y + shelf + gap_));
+    for (size_t i = 0; i < images_.size(); ++i) {
+        const auto& im = images_[i];
+        for (int j = 0; j < im.height; ++j)
+            for (int k = 0; k < im.width; ++k) atlas->at(int(rects_[i].x) + k, int(rects_[i].y) + j) = im.at(k, j);
+    }
+    images_.clear();
+    return atlas;
+}
+
+}  // namespace content::art
