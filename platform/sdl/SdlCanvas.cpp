@@ -1,0 +1,396 @@
+#include "platform/sdl/SdlCanvas.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/Log.h"
+
+namespace platform::sdl {
+
+namespace {
+
+// The texture of one image, kept in Image::gpu. It frees the texture only while the
+// canvas that made it is alive: a dead canvas's renderer has freed it already (or will).
+struct TextureHandle {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    std::weak_ptr<void> owner;
+    ~TextureHandle() {
+        if (tex && !owner.expired()) SDL_DestroyTexture(tex);
+    }
+};
+
+uint8_t toByte(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v * 255.0), 0L, 255L)); }
+
+// Nearest-neighbour sampling, alpha blending (straight alpha).
+void prepareTexture(SDL_Texture* t, SDL_BlendMode blend) {
+    SDL_SetTextureBlendMode(t, blend);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlCanvas> SdlCanvas::forWindow(SDL_Renderer* renderer, const engine::Rect& visible,
+                                                std::string& error) {
+    if (!renderer) {
+        error = "no renderer";
+        return nullptr;
+    }
+    if (!SDL_RenderTargetSupported(renderer)) {
+        error = "the renderer cannot draw into textures";
+        return nullptr;
+    }
+    std::unique_ptr<SdlCanvas> c(new SdlCanvas);
+    c->renderer_ = renderer;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        c->maxTexW_ = info.max_texture_width;
+        c->maxTexH_ = info.max_texture_height;
+    }
+    if (!c->layout(visible, error)) return nullptr;
+    return c;
+}
+
+std::unique_ptr<SdlCanvas> SdlCanvas::headless(const engine::Rect& visible, std::string& error) {
+    std::unique_ptr<SdlCanvas> c(new SdlCanvas);
+    if (!c->layout(visible, error)) return nullptr;
+    return c;
+}
+
+SdlCanvas::~SdlCanvas() {
+    // Cached textures stop owning theirs: the renderer frees them with itself.
+    alive_.reset();
+    if (white_ && renderer_) SDL_DestroyTexture(white_);
+    if (target_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_DestroyTexture(target_);
+    }
+    if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool SdlCanvas::makeTarget(int w, int h, std::string& error) {
+    if (target_ && targetW_ == w && targetH_ == h) return true;
+    if (target_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_DestroyTexture(target_);
+        target_ = nullptr;
+    }
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target_) {
+        error = std::string("cannot make the stage texture: ") + SDL_GetError();
+        return false;
+    }
+    prepareTexture(target_, SDL_BLENDMODE_NONE);
+    targetW_ = w;
+    targetH_ = h;
+    return true;
+}
+
+bool SdlCanvas::layout(const engine::Rect& visible, std::string& error) {
+    if (visible.empty()) {
+        error = "empty visible rectangle";
+        return false;
+    }
+    int vw = static_cast<int>(std::lround(visible.width)), vh = static_cast<int>(std::lround(visible.height));
+    if (vw <= 0 || vh <= 0 || vw > 16384 || vh > 16384) {
+        error = "visible rectangle out of range";
+        return false;
+    }
+    if (!renderer_ || ownsRenderer_) {
+        // Headless: a surface of exactly the visible rectangle.
+        if (!surface_ || surface_->w != vw || surface_->h != vh) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, vw, vh, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!s) {
+                error = std::string("cannot make the surface: ") + SDL_GetError();
+                return false;
+            }
+            SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+            if (!r) {
+                error = std::string("cannot make the software renderer: ") + SDL_GetError();
+                SDL_FreeSurface(s);
+                return false;
+            }
+            // Everything uploaded to the old renderer goes with it.
+            alive_ = std::make_shared<Alive>();
+            if (white_) SDL_DestroyTexture(white_);
+            white_ = nullptr;
+            if (renderer_) SDL_DestroyRenderer(renderer_);
+            if (surface_) SDL_FreeSurface(surface_);
+            surface_ = s;
+            renderer_ = r;
+            ownsRenderer_ = true;
+        }
+        visible_ = visible;
+        view_ = {visible.x, visible.y, double(vw), double(vh)};
+        originX_ = visible.x;
+        originY_ = visible.y;
+        scale_ = 1;
+        dstX_ = dstY_ = 0;
+    } else {
+        // The output size is the current target's: ask about the window itself.
+        SDL_SetRenderTarget(renderer_, nullptr);
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) {
+            error = std::string("cannot read the window size: ") + SDL_GetError();
+            return false;
+        }
+        // Mouse events come in window coordinates, which high-DPI windows scale.
+        int ww = ow, wh = oh;
+        if (SDL_Window* win = SDL_RenderGetWindow(renderer_)) SDL_GetWindowSize(win, &ww, &wh);
+        pointScaleX_ = ww > 0 ? double(ow) / ww : 1;
+        pointScaleY_ = wh > 0 ? double(oh) / wh : 1;
+        // Show all: the largest uniform scale that fits the visible rectangle, centred.
+        double s = std::min(ow / visible.width, oh / visible.height);
+        double viewW = ow / s, viewH = oh / s;
+        double viewX = visible.x + (visible.width - viewW) / 2, viewY = visible.y + (visible.height - viewH) / 2;
+        // The target starts on a whole point so stage pixels stay whole pixels.
+        double ox = std::floor(viewX), oy = std::floor(viewY);
+        int tw = static_cast<int>(std::ceil(viewX + viewW) - ox), th = static_cast<int>(std::ceil(viewY + viewH) - oy);
+        if (maxTexW_ > 0) tw = std::min(tw, maxTexW_);
+        if (maxTexH_ > 0) th = std::min(th, maxTexH_);
+        if (!makeTarget(tw, th, error)) return false;
+        if (SDL_SetRenderTarget(renderer_, target_) != 0) {
+            error = std::string("cannot draw into the stage texture: ") + SDL_GetError();
+            return false;
+        }
+        visible_ = visible;
+        view_ = {viewX, viewY, viewW, viewH};
+        originX_ = ox;
+        originY_ = oy;
+        scale_ = s;
+        dstX_ = (ox - viewX) * s;
+        dstY_ = (oy - viewY) * s;
+    }
+    if (!white_) {
+        white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        if (!white_) {
+            error = std::string("cannot make a texture: ") + SDL_GetError();
+            return false;
+        }
+        uint32_t px = 0xFFFFFFFFu;
+        SDL_UpdateTexture(white_, nullptr, &px, 4);
+        prepareTexture(white_, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+engine::Point SdlCanvas::windowToStage(double wx, double wy) const {
+    double px = wx * pointScaleX_, py = wy * pointScaleY_;
+    return {originX_ + (px - dstX_) / scale_, originY_ + (py - dstY_) / scale_};
+}
+
+// ---- textures ----
+
+SDL_Texture* SdlCanvas::textureFor(const engine::Image& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+        return nullptr;
+    TextureHandle* h = image.gpuOwner == alive_.get() ? static_cast<TextureHandle*>(image.gpu.get()) : nullptr;
+    if (h && image.gpuVersion == image.version) return h->tex;
+    if (h && h->w == image.width && h->h == image.height) {
+        SDL_UpdateTexture(h->tex, nullptr, image.pixels.data(), image.width * 4);
+        image.gpuVersion = image.version;
+        ++uploads_;
+        return h->tex;
+    }
+    if ((maxTexW_ > 0 && image.width > maxTexW_) || (maxTexH_ > 0 && image.height > maxTexH_)) {
+        engine::logOnce("canvas-too-big:" + std::to_string(image.width) + "x" + std::to_string(image.height),
+                        "canvas: image too big for a texture: " + std::to_string(image.width) + " x " +
+                            std::to_string(image.height));
+        return nullptr;
+    }
+    SDL_Texture* tex =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (!tex) {
+        engine::logOnce("canvas-texture", std::string("canvas: cannot make a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    prepareTexture(tex, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(tex, nullptr, image.pixels.data(), image.width * 4);
+    auto handle = std::make_shared<TextureHandle>();
+    handle->tex = tex;
+    handle->w = image.width;
+    handle->h = image.height;
+    handle->owner = alive_;
+    image.gpu = std::move(handle);
+    image.gpuOwner = alive_.get();
+    image.gpuVersion = image.version;
+    ++uploads_;
+    return tex;
+}
+
+// ---- drawing ----
+
+void SdlCanvas::drawTexture(SDL_Texture* tex, int texW, int texH, const engine::Rect& src, const engine::Matrix& m,
+                            uint32_t rgb, float alpha) {
+    uint8_t a = toByte(alpha);
+    if (a == 0) return;
+    uint8_t r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+    // Into target pixels.
+    const double A = m.a, B = m.b, C = m.c, D = m.d, tx = m.tx - originX_, ty = m.ty - originY_;
+    const double w = src.width, h = src.height;
+    const double sx = std::hypot(A, B), sy = std::hypot(C, D);
+    if (sx == 0 || sy == 0 || w <= 0 || h <= 0) return;
+
+    SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+               static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
+    s.x = std::clamp(s.x, 0, texW);
+    s.y = std::clamp(s.y, 0, texH);
+    s.w = std::min(s.w, texW - s.x);
+    s.h = std::min(s.h, texH - s.y);
+    if (s.w <= 0 || s.h <= 0) return;
+
+    const bool skewed = std::abs(A * C + B * D) > 1e-9 * sx * sy;
+    if (!skewed) {
+        SDL_SetTextureColorMod(tex, r, g, b);
+        SDL_SetTextureAlphaMod(tex, a);
+        if (std::abs(B) < 1e-12 && std::abs(C) < 1e-12) {
+            // Axis-aligned: snap both edges to whole pixels so neighbours tile exactly.
+            double x0 = tx, x1 = tx + A * w, y0 = ty, y1 = ty + D * h;
+            int l = static_cast<int>(std::lround(std::min(x0, x1))), rr = static_cast<int>(std::lround(std::max(x0, x1)));
+            int t = static_cast<int>(std::lround(std::min(y0, y1))), bb = static_cast<int>(std::lround(std::max(y0, y1)));
+            if (rr <= l || bb <= t) return;
+            SDL_Rect d{l, t, rr - l, bb - t};
+            int flip = (A < 0 ? SDL_FLIP_HORIZONTAL : 0) | (D < 0 ? SDL_FLIP_VERTICAL : 0);
+            if (flip) SDL_RenderCopyEx(renderer_, tex, &s, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            else SDL_RenderCopy(renderer_, tex, &s, &d);
+            return;
+        }
+        // Rotation and scale, mirrored when the determinant is negative: m = R(θ)·S.
+        const double det = A * D - B * C;
+        const float dw = static_cast<float>(sx * w), dh = static_cast<float>(sy * h);
+        if (det > 0) {
+            double angle = std::atan2(B, A) * (180.0 / M_PI);
+            SDL_FRect d{static_cast<float>(tx), static_cast<float>(ty), dw, dh};
+            SDL_FPoint center{0, 0};
+            SDL_RenderCopyExF(renderer_, tex, &s, &d, angle, &center, SDL_FLIP_NONE);
+        } else {
+            // m = R(θ)·diag(−sx, sy): flip horizontally, then rotate about the origin.
+            double angle = std::atan2(-B, -A) * (180.0 / M_PI);
+            SDL_FRect d{static_cast<float>(tx) - dw, static_cast<float>(ty), dw, dh};
+            SDL_FPoint center{dw, 0};
+            SDL_RenderCopyExF(renderer_, tex, &s, &d, angle, &center, SDL_FLIP_HORIZONTAL);
+        }
+        return;
+    }
+    // Skewed: two textured triangles through the full matrix.
+    const SDL_Color col{r, g, b, a};
+    const float u0 = float(s.x) / texW, v0 = float(s.y) / texH;
+    const float u1 = float(s.x + s.w) / texW, v1 = float(s.y + s.h) / texH;
+    auto at = [&](double lx, double ly, float u, float v) {
+        return SDL_Vertex{{static_cast<float>(A * lx + C * ly + tx), static_cast<float>(B * lx + D * ly + ty)}, col, {u, v}};
+    };
+    const SDL_Vertex verts[4] = {at(0, 0, u0, v0), at(w, 0, u1, v0), at(w, h, u1, v1), at(0, h, u0, v1)};
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, tex, verts, 4, indices, 6);
+}
+
+void SdlCanvas::drawImage(const engine::Image& image, const engine::Rect& src, const engine::Matrix& world,
+                          float alpha, uint32_t tint) {
+    SDL_Texture* tex = textureFor(image);
+    if (!tex) return;
+    float a = alpha * static_cast<float>((tint >> 24) & 255) / 255.0f;
+    drawTexture(tex, image.width, image.height, src, world, tint & 0xFFFFFFu, a);
+}
+
+void SdlCanvas::fillRect(const engine::Rect& r, const engine::Matrix& m, uint32_t color, float alpha) {
+    if (r.empty()) return;
+    float a = alpha * static_cast<float>((color >> 24) & 255) / 255.0f;
+    uint8_t a8 = toByte(a);
+    if (a8 == 0) return;
+    if (m.b == 0 && m.c == 0) {
+        // Axis-aligned: a plain filled rectangle.
+        double x0 = m.a * r.x + m.tx - originX_, x1 = m.a * r.right() + m.tx - originX_;
+        double y0 = m.d * r.y + m.ty - originY_, y1 = m.d * r.bottom() + m.ty - originY_;
+        int l = static_cast<int>(std::lround(std::min(x0, x1))), rr = static_cast<int>(std::lround(std::max(x0, x1)));
+        int t = static_cast<int>(std::lround(std::min(y0, y1))), bb = static_cast<int>(std::lround(std::max(y0, y1)));
+        if (rr <= l || bb <= t) return;
+        SDL_Rect d{l, t, rr - l, bb - t};
+        SDL_SetRenderDrawColor(renderer_, (color >> 16) & 255, (color >> 8) & 255, color & 255, a8);
+        SDL_RenderFillRect(renderer_, &d);
+        return;
+    }
+    // Rotated or skewed: the white pixel stretched over the rectangle.
+    engine::Matrix place = m * engine::Matrix{r.width, 0, 0, r.height, r.x, r.y};
+    drawTexture(white_, 1, 1, {0, 0, 1, 1}, place, color & 0xFFFFFFu, a);
+}
+
+void SdlCanvas::clear(uint32_t color) {
+    if (target_) SDL_SetRenderTarget(renderer_, target_);
+    SDL_SetRenderDrawColor(renderer_, (color >> 16) & 255, (color >> 8) & 255, color & 255, (color >> 24) & 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlCanvas::present() {
+    if (!target_) {
+        SDL_RenderFlush(renderer_);
+        return;
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_FRect d{static_cast<float>(dstX_), static_cast<float>(dstY_), static_cast<float>(targetW_ * scale_),
+                static_cast<float>(targetH_ * scale_)};
+    SDL_RenderCopyF(renderer_, target_, nullptr, &d);
+    SDL_RenderPresent(renderer_);
+    SDL_SetRenderTarget(renderer_, target_);
+}
+
+// ---- reading back ----
+
+engine::Image SdlCanvas::snapshot() const {
+    int x = static_cast<int>(std::lround(visible_.x - originX_)), y = static_cast<int>(std::lround(visible_.y - originY_));
+    int w = static_cast<int>(std::lround(visible_.width)), h = static_cast<int>(std::lround(visible_.height));
+    int tw = surface_ ? surface_->w : targetW_, th = surface_ ? surface_->h : targetH_;
+    x = std::clamp(x, 0, tw);
+    y = std::clamp(y, 0, th);
+    w = std::min(w, tw - x);
+    h = std::min(h, th - y);
+    if (w <= 0 || h <= 0) return {};
+    engine::Image out(w, h);
+    SDL_Rect rect{x, y, w, h};
+    if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_ARGB8888, out.pixels.data(), w * 4) != 0) {
+        engine::logOnce("canvas-read", std::string("canvas: cannot read pixels: ") + SDL_GetError());
+        return {};
+    }
+    return out;
+}
+
+bool SdlCanvas::savePng(const std::string& path, std::string& error) const {
+    engine::Image img = snapshot();
+    if (img.width <= 0) {
+        error = std::string("cannot read the rendered picture: ") + SDL_GetError();
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32, img.width * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        error = std::string("cannot wrap the picture: ") + SDL_GetError();
+        return false;
+    }
+    // Written beside the target and renamed, so a failed write leaves no half file.
+    std::string part = path + ".part";
+    int rc = IMG_SavePNG(s, part.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        error = "cannot write " + path + ": " + IMG_GetError();
+        std::remove(part.c_str());
+        return false;
+    }
+    if (std::rename(part.c_str(), path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        std::remove(part.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,101 @@
+#pragma once
+// The display list drawn through an SDL_Renderer.
+//
+// Two kinds:
+// - forWindow: the stage is drawn into a render-target texture of logical size (one
+//   pixel per point) that covers the whole window, then copied to the window with
+//   nearest-neighbour scaling. The scale is uniform and the largest that fits the visible
+//   rectangle into the window, centred ("show all"); logical space around the visible
+//   rectangle that falls inside the window is drawn too, not barred.
+// - headless: a software renderer on a surface of exactly the visible rectangle (pixel
+//   (0, 0) = the rectangle's top-left point). Needs no video driver and no SDL_Init.
+//
+// A frame: clear(colour), stage.render(canvas), present().
+// Images are uploaded once as textures and cached in Image::gpu until the image changes
+// its version; the cached texture is freed with the image (or with the renderer,
+// whichever goes first).
+#include <memory>
+#include <string>
+
+#include "engine/Canvas.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace platform::sdl {
+
+class SdlCanvas : public engine::Canvas {
+public:
+    // Over a window's renderer (which stays the caller's). The renderer must support
+    // render targets. Returns nullptr with `error` set on failure.
+    static std::unique_ptr<SdlCanvas> forWindow(SDL_Renderer* renderer, const engine::Rect& visible,
+                                                std::string& error);
+    // Software rendering into a surface of visible.width × visible.height pixels.
+    static std::unique_ptr<SdlCanvas> headless(const engine::Rect& visible, std::string& error);
+
+    ~SdlCanvas() override;
+    SdlCanvas(const SdlCanvas&) = delete;
+    SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+    // ---- engine::Canvas ----
+    engine::Rect view() const override { return view_; }
+    void drawImage(const engine::Image& image, const engine::Rect& src, const engine::Matrix& world, float alpha,
+                   uint32_t tint = 0xFFFFFFFFu) override;
+    void fillRect(const engine::Rect& r, const engine::Matrix& world, uint32_t color, float alpha) override;
+
+    // ---- the frame ----
+    // Starts a frame: fills everything the canvas shows with `color` (0xAARRGGBB).
+    void clear(uint32_t color);
+    // Ends a frame: a window canvas copies the stage to the window and presents it; a
+    // headless canvas finishes its drawing into the surface.
+    void present();
+
+    // The window's size or the visible rectangle changed. Reads the renderer's output
+    // size (pixels); does nothing for a headless canvas except take a new visible
+    // rectangle of the same size. Returns false with `error` set on failure.
+    bool layout(const engine::Rect& visible, std::string& error);
+    engine::Rect visible() const { return visible_; }
+    // A window point (window coordinates, as in mouse events) in stage points.
+    engine::Point windowToStage(double windowX, double windowY) const;
+    // Stage points per window pixel is 1 / scale().
+    double scale() const { return scale_; }
+
+    // ---- reading back ----
+    // The visible rectangle as drawn so far (one pixel per point), 0xAARRGGBB.
+    engine::Image snapshot() const;
+    // Writes snapshot() as a PNG file. False with `error` set when it cannot.
+    bool savePng(const std::string& path, std::string& error) const;
+
+    // How many textures have been uploaded (a shared image counts once).
+    size_t uploads() const { return uploads_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+
+private:
+    struct Alive {};
+    SdlCanvas() = default;
+    SDL_Texture* textureFor(const engine::Image& image);
+    void drawTexture(SDL_Texture* tex, int texW, int texH, const engine::Rect& src, const engine::Matrix& m,
+                     uint32_t rgb, float alpha);
+    bool makeTarget(int w, int h, std::string& error);
+
+    SDL_Renderer* renderer_ = nullptr;
+    bool ownsRenderer_ = false;
+    SDL_Surface* surface_ = nullptr;   // headless only
+    SDL_Texture* target_ = nullptr;    // window only: the logical stage
+    int targetW_ = 0, targetH_ = 0;
+    SDL_Texture* white_ = nullptr;     // 1 × 1 white, for filled rectangles
+    engine::Rect visible_;             // the logical rectangle that must be on screen
+    engine::Rect view_;                // the logical rectangle the canvas shows
+    double originX_ = 0, originY_ = 0; // logical point at target pixel (0, 0)
+    double scale_ = 1;                 // output pixels per point
+    double dstX_ = 0, dstY_ = 0;       // where the target's (0, 0) lands in the output
+    double pointScaleX_ = 1, pointScaleY_ = 1;  // output pixels per window coordinate
+    size_t uploads_ = 0;
+    int maxTexW_ = 0, maxTexH_ = 0;    // 0 = no limit
+    // Cached textures hold this weakly: once the canvas is gone they do not free their
+    // texture (the renderer took it with it).
+    std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
+};
+
+}  // namespace platform::sdl
