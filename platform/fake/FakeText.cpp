@@ -1,0 +1,56 @@
+#include "platform/fake/FakeText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace platform::fake {
+
+std::vector<size_t> FakeText::lineLengths(std::string_view utf8, const engine::TextStyle& style, int wrapWidth) {
+    const double glyph = 0.6 * style.size;
+    const size_t perLine = wrapWidth > 0 && glyph > 0 ? std::max<size_t>(1, static_cast<size_t>(wrapWidth / glyph)) : 0;
+    std::vector<size_t> lines;
+    size_t n = 0;
+    for (size_t i = 0; i <= utf8.size(); ++i) {
+        if (i == utf8.size() || utf8[i] == '\n') {
+            lines.push_back(n);
+            n = 0;
+            continue;
+        }
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;  // continuation byte
+        if (perLine && n == perLine) {
+            lines.push_back(n);
+            n = 0;
+        }
+        ++n;
+    }
+    return lines;
+}
+
+engine::ImageRef FakeText::render(std::string_view utf8, const engine::TextStyle& style, int wrapWidth) {
+    ++calls;
+    if (utf8.empty()) return nullptr;
+    std::vector<size_t> lines = lineLengths(utf8, style, wrapWidth);
+    const double glyph = 0.6 * style.size, lineH = 1.2 * style.size;
+    size_t widest = *std::max_element(lines.begin(), lines.end());
+    int area = std::max(wrapWidth, static_cast<int>(std::lround(glyph * widest)));
+    int h = static_cast<int>(std::lround(lineH * lines.size() + style.leading * (lines.size() - 1)));
+    auto img = std::make_shared<engine::Image>(std::max(1, area), std::max(1, h), 0u);
+    for (size_t l = 0; l < lines.size(); ++l) {
+        int lw = static_cast<int>(std::lround(glyph * lines[l]));
+        int x0 = style.align == engine::TextAlign::Center ? (area - lw) / 2
+                 : style.align == engine::TextAlign::Right ? area - lw
+                                                           : 0;
+        int y0 = static_cast<int>(std::lround(l * (lineH + style.leading)));
+        for (size_t c = 0; c < lines[l]; ++c) {
+            // A box inset by one pixel, so characters stay apart.
+            int bx = x0 + static_cast<int>(std::lround(c * glyph)), bw = static_cast<int>(std::lround(glyph));
+            for (int y = y0 + 1; y < y0 + static_cast<int>(lineH) - 1; ++y)
+                for (int x = bx + 1; x < bx + bw - 1; ++x)
+                    if (img->inside(x, y)) img->at(x, y) = style.color;
+        }
+    }
+    return img;
+}
+
+}  // namespace platform::fake
