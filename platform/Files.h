@@ -9,6 +9,8 @@
 // - WriteError / NoSpace: the data could not be written; the old file is intact.
 //   CloseError: syncing or closing failed (the new file may or may not have replaced the
 //   old one; either is whole).
+// - read gives the whole file; a failure to close it after reading is reported aside
+//   (closeFailed) because the bytes read are still good.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -42,8 +44,9 @@ inline const char* fileStatusName(FileStatus s) {
 }
 
 struct FileRead {
-    FileStatus status = FileStatus::NotFound;
-    std::vector<uint8_t> bytes;  // the whole file when status is Ok
+    FileStatus status = FileStatus::NotFound;  // Ok, NotFound, ReadError or BadName
+    std::vector<uint8_t> bytes;                // the whole file when status is Ok
+    bool closeFailed = false;                  // the file was read but closing it failed
 };
 
 class Files {

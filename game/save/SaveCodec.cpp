@@ -1,0 +1,499 @@
+#include "game/save/SaveCodec.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+namespace save {
+
+const char* decodeStatusName(DecodeStatus s) {
+    switch (s) {
+        case DecodeStatus::Ok: return "ok";
+        case DecodeStatus::Truncated: return "truncated";
+        case DecodeStatus::Damaged: return "damaged";
+    }
+    return "?";
+}
+
+// ---------------------------------------------------------------- CRC-32
+
+namespace {
+
+constexpr std::array<std::array<uint32_t, 256>, 4> makeCrcTables() {
+    std::array<std::array<uint32_t, 256>, 4> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[0][i] = c;
+    }
+    for (uint32_t i = 0; i < 256; ++i)
+        for (int s = 1; s < 4; ++s) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
+    return t;
+}
+
+constexpr auto kCrc = makeCrcTables();
+
+}  // namespace
+
+uint32_t crc32(std::span<const uint8_t> bytes, uint32_t crc) {
+    crc = ~crc;
+    const uint8_t* p = bytes.data();
+    size_t n = bytes.size();
+    while (n >= 4) {  // four bytes a step
+        crc ^= uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        crc = kCrc[3][crc & 0xFF] ^ kCrc[2][(crc >> 8) & 0xFF] ^ kCrc[1][(crc >> 16) & 0xFF] ^ kCrc[0][crc >> 24];
+        p += 4;
+        n -= 4;
+    }
+    while (n--) crc = kCrc[0][(crc ^ *p++) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+// ---------------------------------------------------------------- encoding
+
+namespace {
+
+void putHead(std::vector<uint8_t>& out, uint8_t major, uint64_t n) {
+    major <<= 5;
+    if (n < 24) {
+        out.push_back(static_cast<uint8_t>(major | n));
+    } else if (n <= 0xFF) {
+        out.push_back(major | 24);
+        out.push_back(static_cast<uint8_t>(n));
+    } else if (n <= 0xFFFF) {
+        out.push_back(major | 25);
+        out.push_back(static_cast<uint8_t>(n >> 8));
+        out.push_back(static_cast<uint8_t>(n));
+    } else if (n <= 0xFFFFFFFFu) {
+        out.push_back(major | 26);
+        for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(n >> s));
+    } else {
+        out.push_back(major | 27);
+        for (int s = 56; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(n >> s));
+    }
+}
+
+// Length of the valid UTF-8 sequence starting at s[i], or 0 if it is not one.
+size_t utf8Sequence(const unsigned char* s, size_t n, size_t i) {
+    unsigned char c = s[i];
+    if (c < 0x80) return 1;
+    size_t len;
+    uint32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07;
+    else return 0;
+    if (i + len > n) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        if ((s[i + k] & 0xC0) != 0x80) return 0;
+        cp = cp << 6 | (s[i + k] & 0x3F);
+    }
+    if (len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return 0;
+    if (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return 0;
+    return len;
+}
+
+bool validUtf8(const unsigned char* s, size_t n) {
+    for (size_t i = 0; i < n;) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len = utf8Sequence(s, n, i);
+        if (!len) return false;
+        i += len;
+    }
+    return true;
+}
+
+void putText(std::vector<uint8_t>& out, const std::string& text) {
+    auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    size_t n = text.size();
+    if (validUtf8(s, n)) {
+        putHead(out, 3, n);
+        out.insert(out.end(), s, s + n);
+        return;
+    }
+    // A text with bytes that are no UTF-8 is written with U+FFFD in their place, so the
+    // file stays valid CBOR that every reader (ours included) accepts.
+    std::string fixed;
+    for (size_t i = 0; i < n;) {
+        size_t len = utf8Sequence(s, n, i);
+        if (len) {
+            fixed.append(text, i, len);
+            i += len;
+        } else {
+            fixed += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    putHead(out, 3, fixed.size());
+    out.insert(out.end(), fixed.begin(), fixed.end());
+}
+
+void put(std::vector<uint8_t>& out, const Value& v) {
+    switch (v.kind()) {
+        case Value::Kind::Undefined: out.push_back(0xF7); break;
+        case Value::Kind::Null: out.push_back(0xF6); break;
+        case Value::Kind::Bool: out.push_back(*v.asBool() ? 0xF5 : 0xF4); break;
+        case Value::Kind::Int: {
+            int64_t i = *v.asInt();
+            if (i >= 0) putHead(out, 0, static_cast<uint64_t>(i));
+            else putHead(out, 1, ~static_cast<uint64_t>(i));  // -1 - i
+            break;
+        }
+        case Value::Kind::Real: {
+            uint64_t bits;
+            std::memcpy(&bits, v.asReal(), sizeof bits);
+            out.push_back(0xFB);
+            for (int s = 56; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(bits >> s));
+            break;
+        }
+        case Value::Kind::Text: putText(out, *v.asText()); break;
+        case Value::Kind::Array: {
+            const Array& a = *v.asArray();
+            putHead(out, 4, a.size());
+            for (const Value& e : a) put(out, e);
+            break;
+        }
+        case Value::Kind::Object: {
+            const Object& o = *v.asObject();
+            putHead(out, 5, o.size());
+            for (const auto& [k, e] : o) {
+                putText(out, k);
+                put(out, e);
+            }
+            break;
+        }
+        case Value::Kind::Picture: {
+            const auto& b = v.asPicture()->bytes;
+            putHead(out, 6, kPictureTag);
+            putHead(out, 2, b.size());
+            out.insert(out.end(), b.begin(), b.end());
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- decoding
+
+class Reader {
+public:
+    Reader(const uint8_t* p, size_t n) : p_(p), end_(p + n) {}
+    DecodeStatus status = DecodeStatus::Ok;
+    bool atEnd() const { return p_ == end_; }
+
+    bool item(Value& out, int depth) {
+        if (depth > kMaxDepth) return damaged();
+        uint8_t ib;
+        if (!byte(ib)) return false;
+        uint8_t major = ib >> 5, info = ib & 31;
+        if (major == 7) return simple(info, out);
+        if (info == 31) return indefinite(major, out, depth);
+        uint64_t n;
+        if (!argument(info, n)) return false;
+        switch (major) {
+            case 0:
+                if (n > uint64_t(INT64_MAX)) return damaged();
+                out = Value(static_cast<int64_t>(n));
+                return true;
+            case 1:
+                if (n > uint64_t(INT64_MAX)) return damaged();
+                out = Value(static_cast<int64_t>(~n));  // -1 - n
+                return true;
+            case 2: {
+                Picture pic;
+                if (!chunk(n, pic.bytes)) return false;
+                out = Value(std::move(pic));
+                return true;
+            }
+            case 3: {
+                std::string s;
+                if (!text(n, s)) return false;
+                out = Value(std::move(s));
+                return true;
+            }
+            case 4: {
+                if (n > remaining()) return truncated();  // every element takes a byte at least
+                Array a;
+                a.reserve(static_cast<size_t>(n < 256 ? n : 256));
+                for (uint64_t i = 0; i < n; ++i) {
+                    Value e;
+                    if (!item(e, depth + 1)) return false;
+                    a.push_back(std::move(e));
+                }
+                out = Value(std::move(a));
+                return true;
+            }
+            case 5: {
+                if (n > remaining() / 2) return truncated();
+                Object o;
+                for (uint64_t i = 0; i < n; ++i)
+                    if (!entry(o, depth)) return false;
+                out = Value(std::move(o));
+                return true;
+            }
+            case 6: return tagged(n, out, depth);
+        }
+        return damaged();
+    }
+
+private:
+    size_t remaining() const { return static_cast<size_t>(end_ - p_); }
+    bool truncated() {
+        status = DecodeStatus::Truncated;
+        return false;
+    }
+    bool damaged() {
+        status = DecodeStatus::Damaged;
+        return false;
+    }
+    bool byte(uint8_t& b) {
+        if (p_ == end_) return truncated();
+        b = *p_++;
+        return true;
+    }
+    bool argument(uint8_t info, uint64_t& n) {
+        if (info < 24) {
+            n = info;
+            return true;
+        }
+        if (info > 27) return damaged();
+        size_t len = size_t(1) << (info - 24);
+        if (remaining() < len) return truncated();
+        n = 0;
+        for (size_t i = 0; i < len; ++i) n = n << 8 | *p_++;
+        return true;
+    }
+    bool chunk(uint64_t n, std::vector<uint8_t>& into) {
+        if (n > remaining()) return truncated();
+        into.insert(into.end(), p_, p_ + n);
+        p_ += n;
+        return true;
+    }
+    bool text(uint64_t n, std::string& into) {
+        if (n > remaining()) return truncated();
+        if (!validUtf8(p_, static_cast<size_t>(n))) return damaged();
+        into.append(reinterpret_cast<const char*>(p_), static_cast<size_t>(n));
+        p_ += n;
+        return true;
+    }
+    bool entry(Object& o, int depth) {
+        uint8_t ib;
+        if (!byte(ib)) return false;
+        std::string key;
+        if ((ib >> 5) != 3) return damaged();  // keys are texts
+        if ((ib & 31) == 31) {
+            if (!chunks(3, key)) return false;
+        } else {
+            uint64_t n;
+            if (!argument(ib & 31, n) || !text(n, key)) return false;
+        }
+        Value v;
+        if (!item(v, depth + 1)) return false;
+        size_t before = o.size();
+        o.emplace_hint(o.end(), std::move(key), std::move(v));
+        if (o.size() == before) return damaged();  // a key twice
+        return true;
+    }
+    // The chunks of an indefinite-length byte or text string, up to the break.
+    template <class Into>
+    bool chunks(uint8_t major, Into& into) {
+        for (;;) {
+            uint8_t ib;
+            if (!byte(ib)) return false;
+            if (ib == 0xFF) return true;
+            if ((ib >> 5) != major || (ib & 31) == 31) return damaged();
+            uint64_t n;
+            if (!argument(ib & 31, n)) return false;
+            if constexpr (std::is_same_v<Into, std::string>) {
+                if (!text(n, into)) return false;
+            } else {
+                if (!chunk(n, into)) return false;
+            }
+        }
+    }
+    bool peekBreak() {
+        if (p_ != end_ && *p_ == 0xFF) {
+            ++p_;
+            return true;
+        }
+        return false;
+    }
+    bool indefinite(uint8_t major, Value& out, int depth) {
+        switch (major) {
+            case 2: {
+                Picture pic;
+                if (!chunks(2, pic.bytes)) return false;
+                out = Value(std::move(pic));
+                return true;
+            }
+            case 3: {
+                std::string s;
+                if (!chunks(3, s)) return false;
+                out = Value(std::move(s));
+                return true;
+            }
+            case 4: {
+                Array a;
+                while (!peekBreak()) {
+                    if (atEnd()) return truncated();
+                    Value e;
+                    if (!item(e, depth + 1)) return false;
+                    a.push_back(std::move(e));
+                }
+                out = Value(std::move(a));
+                return true;
+            }
+            case 5: {
+                Object o;
+                while (!peekBreak()) {
+                    if (atEnd()) return truncated();
+                    if (!entry(o, depth)) return false;
+                }
+                out = Value(std::move(o));
+                return true;
+            }
+        }
+        return damaged();
+    }
+    bool tagged(uint64_t tag, Value& out, int depth) {
+        if (tag == 55799) return item(out, depth + 1);  // self-described CBOR: no meaning
+        if (tag != kPictureTag) return damaged();
+        Value inner;
+        if (!item(inner, depth + 1)) return false;
+        if (inner.kind() != Value::Kind::Picture) return damaged();
+        out = std::move(inner);
+        return true;
+    }
+    bool simple(uint8_t info, Value& out) {
+        switch (info) {
+            case 20: out = Value(false); return true;
+            case 21: out = Value(true); return true;
+            case 22: out = Value(nullptr); return true;
+            case 23: out = Value(); return true;
+            case 25: {
+                uint64_t h;
+                if (!argument(25, h)) return false;
+                out = Value(halfToDouble(static_cast<uint16_t>(h)));
+                return true;
+            }
+            case 26: {
+                uint64_t b;
+                if (!argument(26, b)) return false;
+                uint32_t bits = static_cast<uint32_t>(b);
+                float f;
+                std::memcpy(&f, &bits, sizeof f);
+                out = Value(static_cast<double>(f));
+                return true;
+            }
+            case 27: {
+                uint64_t bits;
+                if (!argument(27, bits)) return false;
+                double d;
+                std::memcpy(&d, &bits, sizeof d);
+                out = Value(d);
+                return true;
+            }
+        }
+        return damaged();  // other simple values, and a break outside an indefinite item
+    }
+    static double halfToDouble(uint16_t h) {
+        int exp = (h >> 10) & 0x1F;
+        int mant = h & 0x3FF;
+        double v;
+        if (exp == 0) v = std::ldexp(mant, -24);
+        else if (exp != 31) v = std::ldexp(mant + 1024, exp - 25);
+        else v = mant == 0 ? INFINITY : NAN;
+        return (h & 0x8000) ? -v : v;
+    }
+
+    const uint8_t* p_;
+    const uint8_t* end_;
+};
+
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+void putBe32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+    out[at] = static_cast<uint8_t>(v >> 24);
+    out[at + 1] = static_cast<uint8_t>(v >> 16);
+    out[at + 2] = static_cast<uint8_t>(v >> 8);
+    out[at + 3] = static_cast<uint8_t>(v);
+}
+
+constexpr uint8_t kMagic[4] = {'T', 'V', 'R', 'S'};
+
+}  // namespace
+
+void encodeValue(const Value& v, std::vector<uint8_t>& out) { put(out, v); }
+
+std::vector<uint8_t> encodeValue(const Value& v) {
+    std::vector<uint8_t> out;
+    put(out, v);
+    return out;
+}
+
+DecodeStatus decodeValue(std::span<const uint8_t> bytes, Value& out) {
+    Reader r(bytes.data(), bytes.size());
+    Value v;
+    if (!r.item(v, 0)) return r.status;
+    if (!r.atEnd()) return DecodeStatus::Damaged;
+    out = std::move(v);
+    return DecodeStatus::Ok;
+}
+
+void encodeFile(const Record& record, std::vector<uint8_t>& out) {
+    out.clear();
+    out.insert(out.end(), kMagic, kMagic + 4);
+    out.push_back(static_cast<uint8_t>(kFileVersion >> 8));
+    out.push_back(static_cast<uint8_t>(kFileVersion));
+    out.push_back(0);
+    out.push_back(0);
+    out.resize(kFileHeaderSize);
+    putHead(out, 5, record.size());
+    for (const auto& [k, e] : record) {
+        putText(out, k);
+        put(out, e);
+    }
+    putBe32(out, 8, static_cast<uint32_t>(out.size() - kFileHeaderSize));
+    uint32_t crc = crc32(out);
+    out.resize(out.size() + 4);
+    putBe32(out, out.size() - 4, crc);
+}
+
+std::vector<uint8_t> encodeFile(const Record& record) {
+    std::vector<uint8_t> out;
+    encodeFile(record, out);
+    return out;
+}
+
+DecodeStatus decodeFile(std::span<const uint8_t> bytes, Record& out) {
+    out.clear();
+    const size_t n = bytes.size();
+    const uint8_t* p = bytes.data();
+    if (n == 0) return DecodeStatus::Truncated;
+    // A file that stops inside the header is short, unless what is there is already wrong.
+    if (std::memcmp(p, kMagic, n < 4 ? n : 4) != 0) return DecodeStatus::Damaged;
+    if (n < kFileHeaderSize) {
+        if (n >= 6 && (p[4] << 8 | p[5]) != kFileVersion) return DecodeStatus::Damaged;
+        return DecodeStatus::Truncated;
+    }
+    if ((p[4] << 8 | p[5]) != kFileVersion || p[6] != 0 || p[7] != 0) return DecodeStatus::Damaged;
+    uint32_t len = be32(p + 8);
+    if (len > kMaxPayload) return DecodeStatus::Damaged;
+    if (n < kFileOverhead + size_t(len)) return DecodeStatus::Truncated;
+    if (n > kFileOverhead + size_t(len)) return DecodeStatus::Damaged;
+    if (crc32(bytes.first(kFileHeaderSize + len)) != be32(p + kFileHeaderSize + len)) return DecodeStatus::Damaged;
+    Value v;
+    Reader r(p + kFileHeaderSize, len);
+    // The checksum vouches for the bytes, so a payload that ends early is damage too.
+    if (!r.item(v, 0) || !r.atEnd()) return DecodeStatus::Damaged;
+    Object* o = v.asObject();
+    if (!o) return DecodeStatus::Damaged;
+    out = std::move(*o);
+    return DecodeStatus::Ok;
+}
+
+}  // namespace save

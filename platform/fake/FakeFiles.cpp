@@ -1,0 +1,82 @@
+#include "platform/fake/FakeFiles.h"
+
+namespace platform::fake {
+
+bool FakeFiles::applies(std::string_view name) const {
+    return faults.only.empty() || name.find(faults.only) != std::string_view::npos;
+}
+
+uint64_t FakeFiles::used() const {
+    uint64_t n = 0;
+    for (const auto& [_, f] : files) n += f.bytes.size();
+    return n;
+}
+
+void FakeFiles::put(const std::string& name, std::vector<uint8_t> bytes, std::optional<int64_t> modified) {
+    int64_t date = modified.value_or(nowMs);
+    files[name] = File{std::move(bytes), date == kNoDate ? std::nullopt : std::optional<int64_t>(date)};
+}
+
+FileRead FakeFiles::read(std::string_view name) {
+    FileRead r;
+    if (!isSafeName(name)) {
+        r.status = FileStatus::BadName;
+        return r;
+    }
+    auto it = files.find(name);
+    if (it == files.end()) {
+        r.status = FileStatus::NotFound;
+        return r;
+    }
+    bool hit = applies(name);
+    if (hit && faults.readError) {
+        r.status = FileStatus::ReadError;
+        return r;
+    }
+    r.status = FileStatus::Ok;
+    r.bytes = it->second.bytes;
+    r.closeFailed = hit && faults.closeError;
+    return r;
+}
+
+FileStatus FakeFiles::writeAtomic(std::string_view name, std::span<const uint8_t> bytes) {
+    if (!isSafeName(name)) return FileStatus::BadName;
+    ++writes;
+    if (applies(name)) {
+        if (faults.failWriteNumber > 0 && --faults.failWriteNumber == 0) return FileStatus::WriteError;
+        if (faults.writeError) return FileStatus::WriteError;
+        if (faults.shortWrite && *faults.shortWrite < bytes.size()) return FileStatus::WriteError;
+        if (faults.capacity) {
+            auto it = files.find(name);
+            uint64_t after = used() - (it == files.end() ? 0 : it->second.bytes.size()) + bytes.size();
+            if (after > *faults.capacity) return FileStatus::NoSpace;
+        }
+        if (faults.closeError) return FileStatus::CloseError;
+    }
+    files[std::string(name)] = File{std::vector<uint8_t>(bytes.begin(), bytes.end()), nowMs};
+    nowMs += 1000;
+    return FileStatus::Ok;
+}
+
+bool FakeFiles::exists(std::string_view name) { return isSafeName(name) && files.find(name) != files.end(); }
+
+bool FakeFiles::remove(std::string_view name) {
+    if (!isSafeName(name)) return false;
+    auto it = files.find(name);
+    if (it != files.end()) files.erase(it);
+    return true;
+}
+
+std::optional<int64_t> FakeFiles::modifiedMs(std::string_view name) {
+    auto it = files.find(name);
+    if (it == files.end()) return std::nullopt;
+    return it->second.modifiedMs;
+}
+
+std::optional<uint64_t> FakeFiles::freeSpace() {
+    uint64_t cap = faults.capacity.value_or(uint64_t(64) << 30);
+    uint64_t u = used();
+    return u >= cap ? 0 : cap - u;
+}
+
+}  // namespace platform::fake

@@ -1,0 +1,55 @@
+#pragma once
+// In-memory app-private files with fault injection. Writes are atomic like the real ones:
+// a failed write leaves the old file as it was.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/Files.h"
+
+namespace platform::fake {
+
+class FakeFiles : public Files {
+public:
+    struct Faults {
+        // Faults apply to names that contain this text (empty: every name).
+        std::string only;
+        bool writeError = false;  // writing fails (WriteError)
+        bool closeError = false;  // closing fails: writes give CloseError (nothing replaced), reads closeFailed
+        bool readError = false;   // reading fails (ReadError)
+        // A short write: the device takes only this many bytes of the next writes (WriteError).
+        std::optional<size_t> shortWrite;
+        // A full disk: a write that would take the files past this many bytes fails (NoSpace).
+        std::optional<uint64_t> capacity;
+        // The n-th write from now fails with WriteError (1 = the next one); 0: none.
+        int failWriteNumber = 0;
+    };
+    Faults faults;
+
+    FileRead read(std::string_view name) override;
+    FileStatus writeAtomic(std::string_view name, std::span<const uint8_t> bytes) override;
+    bool exists(std::string_view name) override;
+    bool remove(std::string_view name) override;
+    std::optional<int64_t> modifiedMs(std::string_view name) override;
+    std::optional<uint64_t> freeSpace() override;
+
+    // Direct access for tests.
+    struct File {
+        std::vector<uint8_t> bytes;
+        std::optional<int64_t> modifiedMs;  // nullopt: the date cannot be read
+    };
+    std::map<std::string, File, std::less<>> files;
+    // Puts a file as it is; its date is `modified` (nowMs when not given; kNoDate: unreadable).
+    static constexpr int64_t kNoDate = INT64_MIN;
+    void put(const std::string& name, std::vector<uint8_t> bytes, std::optional<int64_t> modified = std::nullopt);
+    // The time stamped on the next write; each write moves it on by one second.
+    int64_t nowMs = 1'600'000'000'000;
+    int writes = 0;  // writes attempted
+    uint64_t used() const;
+
+private:
+    bool applies(std::string_view name) const;
+};
+
+}  // namespace platform::fake

@@ -1,0 +1,34 @@
+#pragma once
+// An in-memory key-value store with fault injection. A failed write changes nothing.
+#include <map>
+#include <string>
+
+#include "platform/KeyValueStore.h"
+
+namespace platform::fake {
+
+class FakeKeyValueStore : public KeyValueStore {
+public:
+    struct Faults {
+        std::string only;          // faults apply to entries whose name contains this (empty: all)
+        bool failRead = false;     // the store throws while reading (Failed)
+        bool failWrite = false;    // the store throws while writing (Failed)
+        bool pendingWrite = false;  // the store asks for more room (Pending)
+    };
+    Faults faults;
+
+    Status read(std::string_view entry, Entry& out) override;
+    Status write(std::string_view entry, const Rows& rows, bool replaceAll) override;
+    Status remove(std::string_view entry) override;
+
+    std::map<std::string, Entry, std::less<>> entries;
+    int64_t nowMs = 1'600'000'000'000;
+    int writes = 0;
+
+private:
+    bool applies(std::string_view name) const {
+        return faults.only.empty() || name.find(faults.only) != std::string_view::npos;
+    }
+};
+
+}  // namespace platform::fake

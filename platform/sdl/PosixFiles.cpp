@@ -1,0 +1,142 @@
+#include "platform/sdl/PosixFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform::sdl {
+
+namespace {
+
+bool writeAll(int fd, const uint8_t* p, size_t n, int& err) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return false;
+        }
+        if (w == 0) {
+            err = EIO;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+FileStatus writeFailure(int err) { return err == ENOSPC || err == EDQUOT ? FileStatus::NoSpace : FileStatus::WriteError; }
+
+}  // namespace
+
+PosixFiles::PosixFiles(std::string dir) : dir_(std::move(dir)) {
+    while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
+}
+
+bool PosixFiles::makeDirs(const std::string& dir) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    for (size_t i = 1; i <= dir.size(); ++i) {
+        if (i == dir.size() || dir[i] == '/') {
+            std::string part = dir.substr(0, i);
+            if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        }
+    }
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PosixFiles::ensureDir() { return makeDirs(dir_); }
+
+FileRead PosixFiles::read(std::string_view name) {
+    FileRead r;
+    if (!isSafeName(name)) {
+        r.status = FileStatus::BadName;
+        return r;
+    }
+    int fd = ::open(path(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        r.status = errno == ENOENT || errno == ENOTDIR ? FileStatus::NotFound : FileStatus::ReadError;
+        return r;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) r.bytes.reserve(static_cast<size_t>(st.st_size));
+    r.status = FileStatus::Ok;
+    uint8_t buf[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            r.status = FileStatus::ReadError;
+            r.bytes.clear();
+            break;
+        }
+        if (n == 0) break;
+        r.bytes.insert(r.bytes.end(), buf, buf + n);
+    }
+    if (::close(fd) != 0) r.closeFailed = true;
+    return r;
+}
+
+FileStatus PosixFiles::writeAtomic(std::string_view name, std::span<const uint8_t> bytes) {
+    if (!isSafeName(name)) return FileStatus::BadName;
+    if (!ensureDir()) return FileStatus::WriteError;
+    const std::string tmp = path(tempName(name));
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return writeFailure(errno);
+    int err = 0;
+    if (!writeAll(fd, bytes.data(), bytes.size(), err)) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return writeFailure(err);
+    }
+    if (::fsync(fd) != 0) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return FileStatus::CloseError;
+    }
+    if (::close(fd) != 0) {
+        ::unlink(tmp.c_str());
+        return FileStatus::CloseError;
+    }
+    if (::rename(tmp.c_str(), path(name).c_str()) != 0) {
+        int e = errno;
+        ::unlink(tmp.c_str());
+        return writeFailure(e);
+    }
+    // The rename itself lasts only once the directory is on disk.
+    int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return FileStatus::CloseError;
+    bool synced = ::fsync(dfd) == 0;
+    bool closed = ::close(dfd) == 0;
+    return synced && closed ? FileStatus::Ok : FileStatus::CloseError;
+}
+
+bool PosixFiles::exists(std::string_view name) {
+    if (!isSafeName(name)) return false;
+    struct stat st;
+    return ::stat(path(name).c_str(), &st) == 0;
+}
+
+bool PosixFiles::remove(std::string_view name) {
+    if (!isSafeName(name)) return false;
+    return ::unlink(path(name).c_str()) == 0 || errno == ENOENT;
+}
+
+std::optional<int64_t> PosixFiles::modifiedMs(std::string_view name) {
+    if (!isSafeName(name)) return std::nullopt;
+    struct stat st;
+    if (::stat(path(name).c_str(), &st) != 0) return std::nullopt;
+    return int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
+std::optional<uint64_t> PosixFiles::freeSpace() {
+    struct statvfs vfs;
+    if (::statvfs(dir_.c_str(), &vfs) != 0) return std::nullopt;
+    return uint64_t(vfs.f_bavail) * vfs.f_frsize;
+}
+
+}  // namespace platform::sdl

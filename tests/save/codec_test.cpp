@@ -1,0 +1,225 @@
+// The save encoding: exact round trips, the bytes other CBOR tools expect, and refusal
+// of everything malformed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "game/save/SaveCodec.h"
+#include "tests/save/SaveTestUtil.h"
+
+using namespace save;
+using savetest::hex;
+using savetest::unhex;
+
+namespace {
+
+double nanWithPayload() {
+    uint64_t bits = 0x7FF800000000BEEFull;
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+}  // namespace
+
+TEST(SaveCodec, EveryKindOfValueRoundTripsExactly) {
+    const double inf = std::numeric_limits<double>::infinity();
+    Array holes(5);  // [1, hole, hole, "x", hole]
+    holes[0] = 1;
+    holes[3] = "x";
+    const Value cases[] = {
+        Value(0), Value(23), Value(24), Value(-1), Value(-24), Value(-25), Value(255), Value(256), Value(65535),
+        Value(65536), Value(int64_t(4294967295)), Value(int64_t(4294967296)),
+        Value(std::numeric_limits<int64_t>::max()), Value(std::numeric_limits<int64_t>::min()),
+        Value(0.0), Value(-0.0), Value(3.0), Value(0.1), Value(-1e300), Value(5e-324), Value(inf), Value(-inf),
+        Value(nanWithPayload()), Value(std::numeric_limits<double>::quiet_NaN()),
+        Value(""), Value("ｗｗｗ ぴぶ１号"), Value("emoji \xF0\x9F\x8C\xB1 and a NUL: " + std::string(1, '\0') + "!"),
+        Value(true), Value(false), Value(nullptr), Value(),
+        Value(Array{}), Value(holes), Value(Array{Value(Array{Value(Array{Value(1.5)})}), Value(Object{})}),
+        Value(Object{{"a", 1}, {"b", Array{Value(), Value(nullptr)}}, {"", "empty key"}}),
+        Value(Picture{}), Value(Picture{{0x89, 'P', 'N', 'G', 0, 255}}),
+    };
+    for (const Value& v : cases) {
+        std::vector<uint8_t> bytes = encodeValue(v);
+        Value back;
+        ASSERT_EQ(decodeValue(bytes, back), DecodeStatus::Ok) << v.debugString() << " " << hex(bytes);
+        EXPECT_EQ(back, v) << v.debugString() << " came back as " << back.debugString();
+        EXPECT_EQ(back.kind(), v.kind()) << v.debugString();
+    }
+}
+
+TEST(SaveCodec, EqualityTellsIntegersFromRealsAndComparesRealsByBits) {
+    EXPECT_NE(Value(3), Value(3.0));
+    EXPECT_NE(Value(0.0), Value(-0.0));
+    EXPECT_EQ(Value(nanWithPayload()), Value(nanWithPayload()));
+    EXPECT_NE(Value(nullptr), Value());
+    EXPECT_NE(Value(Array{Value()}), Value(Array{Value(nullptr)}));
+}
+
+TEST(SaveCodec, WritesTheBytesOtherCborToolsExpect) {
+    struct Case {
+        Value v;
+        const char* bytes;
+    };
+    // Examples of RFC 8949 appendix A (with reals always as float64).
+    const Case cases[] = {
+        {0, "00"}, {23, "17"}, {24, "1818"}, {100, "1864"}, {1000, "1903e8"}, {1000000, "1a000f4240"},
+        {int64_t(1000000000000), "1b000000e8d4a51000"}, {-1, "20"}, {-1000, "3903e7"},
+        {std::numeric_limits<int64_t>::min(), "3b7fffffffffffffff"}, {1.5, "fb3ff8000000000000"},
+        {-0.0, "fb8000000000000000"}, {false, "f4"}, {true, "f5"}, {nullptr, "f6"}, {Value(), "f7"},
+        {"", "60"}, {"a", "6161"}, {"\xE6\xB0\xB4", "63e6b0b4"}, {Array{}, "80"},
+        {Array{1, Array{2, 3}, Array{4, 5}}, "8301820203820405"}, {Object{}, "a0"},
+        {Object{{"a", 1}, {"b", Array{2, 3}}}, "a26161016162820203"},
+        {Picture{{1, 2}}, "da7476726142" "0102"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hex(encodeValue(c.v)), c.bytes) << c.v.debugString();
+}
+
+TEST(SaveCodec, ReadsWhatOtherCborWritersMayUse) {
+    struct Case {
+        const char* bytes;
+        Value v;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"f93c00", 1.0}, {"f97bff", 65504.0}, {"f90001", std::ldexp(1.0, -24)}, {"f9fc00", -inf},
+        {"f98000", -0.0}, {"fa47c35000", 100000.0}, {"fa7f800000", inf},
+        {"9fff", Array{}}, {"9f018202039f0405ffff", Array{1, Array{2, 3}, Array{4, 5}}},
+        {"bf61610161629f0203ffff", Object{{"a", 1}, {"b", Array{2, 3}}}},
+        {"7f657374726561646d696e67ff", "streaming"}, {"5f42010243030405ff", Picture{{1, 2, 3, 4, 5}}},
+        {"4401020304", Picture{{1, 2, 3, 4}}}, {"d9d9f7a0", Object{}},
+        {"1800", 0}, {"190001", 1},  // longer heads than needed are fine
+    };
+    for (const Case& c : cases) {
+        Value back;
+        ASSERT_EQ(decodeValue(unhex(c.bytes), back), DecodeStatus::Ok) << c.bytes;
+        EXPECT_EQ(back, c.v) << c.bytes << " read as " << back.debugString();
+    }
+    Value nan;
+    ASSERT_EQ(decodeValue(unhex("f97e00"), nan), DecodeStatus::Ok);
+    EXPECT_TRUE(std::isnan(*nan.asReal()));
+}
+
+TEST(SaveCodec, RefusesMalformedInputWithAClearStatus) {
+    struct Case {
+        const char* bytes;
+        DecodeStatus status;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"", DecodeStatus::Truncated, "nothing"},
+        {"19", DecodeStatus::Truncated, "head cut short"},
+        {"6261", DecodeStatus::Truncated, "text cut short"},
+        {"8301020304", DecodeStatus::Damaged, "bytes after the item"},
+        {"8301", DecodeStatus::Truncated, "array cut short"},
+        {"9b7fffffffffffffff", DecodeStatus::Truncated, "absurd array length"},
+        {"5b7fffffffffffffff00", DecodeStatus::Truncated, "absurd byte-string length"},
+        {"bb7fffffffffffffff", DecodeStatus::Truncated, "absurd map length"},
+        {"a2616101616102", DecodeStatus::Damaged, "a key twice"},
+        {"a10101", DecodeStatus::Damaged, "a key that is no text"},
+        {"62c328", DecodeStatus::Damaged, "invalid UTF-8"},
+        {"63eda080", DecodeStatus::Damaged, "a UTF-16 surrogate in UTF-8"},
+        {"62c0af", DecodeStatus::Damaged, "overlong UTF-8"},
+        {"1c", DecodeStatus::Damaged, "reserved additional information"},
+        {"ff", DecodeStatus::Damaged, "a break outside an indefinite item"},
+        {"1bffffffffffffffff", DecodeStatus::Damaged, "an integer beyond 64 signed bits"},
+        {"3b8000000000000000", DecodeStatus::Damaged, "a negative integer beyond 64 signed bits"},
+        {"c11a514b67b0", DecodeStatus::Damaged, "a tag we do not know"},
+        {"da7476726101", DecodeStatus::Damaged, "a picture tag around no bytes"},
+        {"f0", DecodeStatus::Damaged, "an unassigned simple value"},
+        {"f820", DecodeStatus::Damaged, "a one-byte simple value"},
+        {"5f6161ff", DecodeStatus::Damaged, "a text chunk inside a byte string"},
+        {"9f01", DecodeStatus::Truncated, "an indefinite array without its break"},
+        {"1f", DecodeStatus::Damaged, "an indefinite integer"},
+    };
+    for (const Case& c : cases) {
+        Value v = 42;
+        EXPECT_EQ(decodeValue(unhex(c.bytes), v), c.status) << c.why;
+        EXPECT_EQ(v, Value(42)) << "output touched: " << c.why;
+    }
+}
+
+TEST(SaveCodec, RefusesNestingBeyondTheLimitButTakesItUpToTheLimit) {
+    auto nested = [](int depth) {
+        std::vector<uint8_t> b(depth, 0x81);  // [[[...]]]
+        b.push_back(0x00);
+        return b;
+    };
+    Value v;
+    EXPECT_EQ(decodeValue(nested(kMaxDepth), v), DecodeStatus::Ok);
+    EXPECT_EQ(decodeValue(nested(kMaxDepth + 1), v), DecodeStatus::Damaged);
+    EXPECT_EQ(decodeValue(nested(100000), v), DecodeStatus::Damaged);  // no stack overflow
+}
+
+TEST(SaveCodec, TextThatIsNoUtf8IsWrittenWithReplacementCharacters) {
+    Value bad(std::string("ok \xFF\xC3 end"));
+    Value back;
+    ASSERT_EQ(decodeValue(encodeValue(bad), back), DecodeStatus::Ok);
+    EXPECT_EQ(back, Value("ok \xEF\xBF\xBD\xEF\xBF\xBD end"));
+    Record r{{"name\xFF", bad}};
+    Record rr;
+    ASSERT_EQ(decodeFile(encodeFile(r), rr), DecodeStatus::Ok);
+    EXPECT_EQ(rr.size(), 1u);
+}
+
+TEST(SaveCodec, Crc32MatchesTheStandardCheckValue) {
+    const char* s = "123456789";
+    EXPECT_EQ(crc32({reinterpret_cast<const uint8_t*>(s), 9}), 0xCBF43926u);
+    EXPECT_EQ(crc32({}), 0u);
+    // in pieces, as well as whole
+    std::vector<uint8_t> big(1000);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7 + 3);
+    uint32_t whole = crc32(big);
+    uint32_t parts = crc32(std::span(big).subspan(333), crc32(std::span(big).first(333)));
+    EXPECT_EQ(whole, parts);
+}
+
+TEST(SaveCodec, FileHeaderTellsShortFilesFromDamagedOnes) {
+    Record r = savetest::realisticRecord(7);
+    std::vector<uint8_t> file = encodeFile(r);
+    ASSERT_EQ(std::string(file.begin(), file.begin() + 4), "TVRS");
+    Record back;
+    ASSERT_EQ(decodeFile(file, back), DecodeStatus::Ok);
+    EXPECT_EQ(back, r);
+
+    auto with = [&](size_t at, uint8_t value) {
+        auto f = file;
+        f[at] = value;
+        return f;
+    };
+    auto bigLength = file;
+    bigLength[8] = 0x7F;  // length field far beyond the file and the limit
+    auto longer = file;
+    longer.push_back(0);
+    auto wrongPayload = encodeFile(Record{});
+    wrongPayload[12] = 0x80;  // an array where the record belongs (checksum fixed below)
+    {
+        uint32_t crc = crc32(std::span(wrongPayload).first(13));
+        for (int i = 0; i < 4; ++i) wrongPayload[13 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    }
+    struct Case {
+        std::vector<uint8_t> bytes;
+        DecodeStatus status;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{}, DecodeStatus::Truncated, "empty file"},
+        {{'T', 'V'}, DecodeStatus::Truncated, "cut inside the magic"},
+        {{'X', 'V'}, DecodeStatus::Damaged, "wrong magic, short"},
+        {std::vector<uint8_t>(file.begin(), file.end() - 1), DecodeStatus::Truncated, "checksum cut"},
+        {with(0, 'X'), DecodeStatus::Damaged, "wrong magic"},
+        {with(5, 2), DecodeStatus::Damaged, "unknown version"},
+        {with(7, 1), DecodeStatus::Damaged, "unknown flags"},
+        {bigLength, DecodeStatus::Damaged, "absurd length"},
+        {longer, DecodeStatus::Damaged, "bytes after the checksum"},
+        {with(20, file[20] ^ 0x10), DecodeStatus::Damaged, "payload changed"},
+        {wrongPayload, DecodeStatus::Damaged, "payload is no map"},
+    };
+    for (const Case& c : cases) {
+        Record out{{"left", 1}};
+        EXPECT_EQ(decodeFile(c.bytes, out), c.status) << c.why;
+        EXPECT_TRUE(out.empty()) << c.why;
+    }
+}
