@@ -8,6 +8,7 @@
 #include "app/GameHost.h"
 #include "engine/Clock.h"
 #include "game/shell/Main.h"
+#include "platform/sdl/CurlHttp.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/SdlText.h"
 #include "platform/sdl/SystemBrowser.h"
@@ -22,7 +23,8 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
     engine::RealClock clock;
     platform::sdl::SdlText text;
     uint64_t seed = o.seed.value_or(std::random_device{}());
-    GameHost host(o, settings, clock, seed, GameHost::describeSystem(o, desktopW, desktopH), nullptr,
+    GameHost host(o, settings, clock, seed, GameHost::describeSystem(o, desktopW, desktopH),
+                  std::make_unique<platform::sdl::CurlHttp>(),
                   std::make_unique<platform::sdl::SystemBrowser>(), text.ok() ? &text : nullptr);
     if (!host.start(error)) {
         std::fprintf(stderr, "tovra: %s\n", error.c_str());
