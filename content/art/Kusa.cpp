@@ -67,30 +67,30 @@ Pix sparkle(uint32_t core, uint32_t ray) {
 
 }  // namespace
 
+Pix kusaPix(int kind) {
+    if (kind != 2) return tuft({0xFF8FD966, pal::kGrassPale, pal::kGrassDark});
+    Pix p(kW, kH);
+    // a soft golden halo behind the tuft
+    p.ellipse(11, 10, 10.5, 8, withAlpha(pal::kGoldPale, 0x70));
+    Pix t = tuft({pal::kGold, pal::kGoldPale, pal::kGoldDark});
+    p.blit(t, 0, 0);
+    // sparkles around the tips, and a glint on the blades
+    Pix big = sparkle(pal::kWhite, pal::kGoldPale);
+    big.outline(pal::kGoldDark);
+    p.blit(big, 4, -1);
+    p.blit(big, 15, 4);
+    p.pattern(0, 12, {".w.", "w.w", ".w."}, {{'w', pal::kWhite}});
+    p.put(19, 13, pal::kWhite);
+    return p;
+}
+
 engine::ImageRef kusaBD1() {
-    static const engine::ImageRef img = [] {
-        Pix p = tuft({0xFF8FD966, pal::kGrassPale, pal::kGrassDark});
-        return std::make_shared<engine::Image>(p.toImage(kKusaScale));
-    }();
+    static const engine::ImageRef img = std::make_shared<engine::Image>(kusaPix(1).toImage(kKusaScale));
     return img;
 }
 
 engine::ImageRef kusaBD2() {
-    static const engine::ImageRef img = [] {
-        Pix p(kW, kH);
-        // a soft golden halo behind the tuft
-        p.ellipse(10, 10.5, 9.5, 7.5, withAlpha(pal::kGoldPale, 0x70));
-        Pix t = tuft({pal::kGold, pal::kGoldPale, pal::kGoldDark});
-        p.blit(t, 0, 0);
-        // sparkles around the tips, and a glint on the blades
-        Pix big = sparkle(pal::kWhite, pal::kGoldPale);
-        big.outline(pal::kGoldDark);
-        p.blit(big, 4, -1);
-        p.blit(big, 15, 4);
-        p.pattern(0, 12, {".w.", "w.w", ".w."}, {{'w', pal::kWhite}});
-        p.put(19, 13, pal::kWhite);
-        return std::make_shared<engine::Image>(p.toImage(kKusaScale));
-    }();
+    static const engine::ImageRef img = std::make_shared<engine::Image>(kusaPix(2).toImage(kKusaScale));
     return img;
 }
 

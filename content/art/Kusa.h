@@ -18,6 +18,10 @@ engine::ImageRef kusaBD1();
 // The fever tuft, worth more: golden, with sparkles.
 engine::ImageRef kusaBD2();
 
+class Pix;
+// A tuft at design resolution (kind 1 ordinary, 2 fever), for composing larger pictures.
+Pix kusaPix(int kind);
+
 // The pop-up's digits: "+" and the points in outlined pixel digits (white for an
 // ordinary tuft, gold from 3 points up): 2-point font pixels, a 1-point outline. The picture's
 // centre goes on the eaten tuft's position. Cached per value; values are clamped to

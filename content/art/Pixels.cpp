@@ -6,6 +6,19 @@
 
 namespace content::art {
 
+static uint32_t over(uint32_t dst, uint32_t src) {
+    unsigned sa = src >> 24;
+    if (sa == 255) return src;
+    if (sa == 0) return dst;
+    unsigned da = dst >> 24;
+    double a = sa / 255.0, b = da / 255.0 * (1 - a), oa = a + b;
+    auto ch = [&](int shift) {
+        double s = (src >> shift) & 255, d = (dst >> shift) & 255;
+        return unsigned(std::lround((s * a + d * b) / oa));
+    };
+    return engine::argb(unsigned(std::lround(oa * 255)), ch(16), ch(8), ch(0));
+}
+
 Pix::Pix(int w, int h, uint32_t fill) : w_(std::max(0, w)), h_(std::max(0, h)), px_(size_t(w_) * h_, fill) {}
 
 void Pix::fill(uint32_t c) { std::fill(px_.begin(), px_.end(), c); }
@@ -114,7 +127,7 @@ void Pix::blit(const Pix& src, int x, int y, bool mirror) {
     for (int j = 0; j < src.h_; ++j)
         for (int i = 0; i < src.w_; ++i) {
             uint32_t c = src.px_[size_t(j) * src.w_ + (mirror ? src.w_ - 1 - i : i)];
-            if (c >> 24) put(x + i, y + j, c);
+            if (c >> 24) put(x + i, y + j, over(get(x + i, y + j), c));
         }
 }
 
@@ -185,19 +198,6 @@ engine::Image upscale(const engine::Image& src, int f) {
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) img.at(x, y) = src.at(x / f, y / f);
     return img;
-}
-
-static uint32_t over(uint32_t dst, uint32_t src) {
-    unsigned sa = src >> 24;
-    if (sa == 255) return src;
-    if (sa == 0) return dst;
-    unsigned da = dst >> 24;
-    double a = sa / 255.0, b = da / 255.0 * (1 - a), oa = a + b;
-    auto ch = [&](int shift) {
-        double s = (src >> shift) & 255, d = (dst >> shift) & 255;
-        return unsigned(std::lround((s * a + d * b) / oa));
-    };
-    return engine::argb(unsigned(std::lround(oa * 255)), ch(16), ch(8), ch(0));
 }
 
 void compose(engine::Image& dst, const engine::Image& src, int x, int y, engine::Rect r) {

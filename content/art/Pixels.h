@@ -4,7 +4,7 @@
 // by a whole number into an engine::Image in stage points. Nothing is smoothed: every
 // fill tests pixel centres, so shapes come out as crisp pixel shapes.
 // Colours are 0xAARRGGBB; drawing replaces pixels (no blending) except `blit`, which lays
-// opaque source pixels over the canvas.
+// the source over the canvas (see-through pixels blend).
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -55,8 +55,8 @@ public:
     void pattern(int x, int y, const std::vector<std::string_view>& rows,
                  const std::vector<std::pair<char, uint32_t>>& keys);
 
-    // Lays the opaque pixels of `src` over this canvas with its top-left at (x, y);
-    // `mirror` flips `src` horizontally first.
+    // Lays `src` over this canvas with its top-left at (x, y), blending see-through
+    // pixels; `mirror` flips `src` horizontally first.
     void blit(const Pix& src, int x, int y, bool mirror = false);
     // Only where this canvas is already opaque (shading inside a shape).
     void blitMasked(const Pix& src, int x, int y);

@@ -8,6 +8,8 @@
 #include "content/art/Palette.h"
 #include "content/art/Pibu.h"
 #include "content/art/PixelFont.h"
+#include "content/art/TitleArt.h"
+#include "engine/Bitmap.h"
 #include "content/art/Pixels.h"
 
 using namespace content::art;
@@ -109,6 +111,83 @@ void lawnSheet() {
     }());
 }
 
+// Draws the bitmaps of a display tree (nearest neighbour, any scale or mirror, alpha).
+void renderTree(engine::Image& dst, const engine::DisplayObject& o, const engine::Matrix& parent, double alpha) {
+    if (!o.visible) return;
+    engine::Matrix m = parent * o.localMatrix();
+    alpha *= o.alpha;
+    if (auto* b = dynamic_cast<const engine::Bitmap*>(&o); b && b->image()) {
+        const engine::Rect src = b->source();
+        engine::Rect box = m.mapRect({0, 0, src.width, src.height});
+        engine::Matrix inv = m.inverted();
+        for (int y = int(box.y); y < int(box.bottom()); ++y)
+            for (int x = int(box.x); x < int(box.right()); ++x) {
+                if (!dst.inside(x, y)) continue;
+                engine::Point l = inv.apply(x + 0.5, y + 0.5);
+                if (l.x < 0 || l.y < 0 || l.x >= src.width || l.y >= src.height) continue;
+                uint32_t c = b->image()->at(int(src.x + l.x), int(src.y + l.y));
+                unsigned a = unsigned(((c >> 24) & 255) * alpha);
+                engine::Image px(1, 1, withAlpha(c, a));
+                compose(dst, px, x, y);
+            }
+    }
+    if (auto* c = dynamic_cast<const engine::DisplayObjectContainer*>(&o))
+        for (const auto& ch : c->children()) renderTree(dst, *ch, m, alpha);
+}
+
+// The whole title as the player sees it, on the largest screen (720 × 1160) with the
+// 640 × 960 stage marked, and the stage alone.
+void titleSheet() {
+    engine::Image big(kTitleBgWidth, kTitleBgHeight, pal::kBlack);
+    engine::Sprite root;
+    root.x = -kTitleBgX;
+    root.y = -kTitleBgY;
+    root.addChild(makeTitlePicture());
+    root.addChild(makeStartPrompt());
+    const TitleLayout& l = titleLayout();
+    root.addChild(makeSoundButton());
+    auto place = [&](TitleButton b, engine::Point p) {
+        auto bmp = std::make_shared<engine::Bitmap>(titleButton(b));
+        bmp->x = p.x;
+        bmp->y = p.y;
+        root.addChild(bmp);
+    };
+    place(TitleButton::Line, l.lineBtn);
+    place(TitleButton::Osusume, l.osusumeBtn);
+    place(TitleButton::Privacy, l.pBtn);
+    renderTree(big, root, {}, 1.0);
+    engine::Image stage(640, 960);
+    compose(stage, big, 0, 0, {double(-kTitleBgX), double(-kTitleBgY), 640, 960});
+    save("title_stage.png", stage);
+    for (int x = 0; x < 640; ++x) {
+        big.at(x - kTitleBgX, -kTitleBgY) = 0xFFFF00FF;
+        big.at(x - kTitleBgX, 959 - kTitleBgY) = 0xFFFF00FF;
+    }
+    for (int y = 0; y < 960; ++y) {
+        big.at(-kTitleBgX, y - kTitleBgY) = 0xFFFF00FF;
+        big.at(639 - kTitleBgX, y - kTitleBgY) = 0xFFFF00FF;
+    }
+    save("title_full.png", big);
+
+    // the pieces: buttons, both sound looks, loading frames
+    engine::Image parts(900, 300, pal::kSkyPale);
+    int x = 10;
+    for (TitleButton b : {TitleButton::SoundOn, TitleButton::SoundMuted, TitleButton::Line}) {
+        compose(parts, *titleButton(b), x, 10);
+        x += titleButton(b)->width + 14;
+    }
+    compose(parts, *titleButton(TitleButton::Osusume), 380, 10);
+    compose(parts, *titleButton(TitleButton::Privacy), 600, 10);
+    for (int f = 0; f < kTitleLoadingFrames; ++f) {
+        engine::Rect c = titleLoadingCell(f);
+        compose(parts, *titleLoadingAtlas(), 10 + (f % 4) * 150, 110 + (f / 4) * 90 + (f < 4 ? 0 : 0) + 0 * f, c);
+    }
+    save("title_parts.png", parts);
+    engine::Image logo(titleLogo()->width + 20, titleLogo()->height + 20, pal::kSky);
+    compose(logo, *titleLogo(), 10, 10);
+    save("title_logo.png", logo);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,5 +196,6 @@ int main(int argc, char** argv) {
     largeSheet();
     fontSheet();
     lawnSheet();
+    titleSheet();
     return 0;
 }
