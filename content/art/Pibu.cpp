@@ -120,7 +120,7 @@ const Feature& featureOf(int no) {
                            "aba.aba",
                            "aa...aa"}}}};
         // 9: cat ears (and whiskers)
-        f[8] = {0xFFA9ADBF, 0xFFFFB3C6, 0,
+        f[8] = {0xFF9FA3B6, 0xFFFFB3C6, 0,
                 {{-9, -4, {"a.....",
                            "aa....",
                            "aba...",

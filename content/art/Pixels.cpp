@@ -192,6 +192,26 @@ engine::Image Pix::toImage(int scale) const {
     return img;
 }
 
+Pix nineSlice(const Pix& src, int left, int top, int right, int bottom, int w, int h) {
+    w = std::max(w, left + right);
+    h = std::max(h, top + bottom);
+    const int midW = std::max(1, src.width() - left - right), midH = std::max(1, src.height() - top - bottom);
+    auto srcX = [&](int x) {
+        if (x < left) return x;
+        if (x >= w - right) return src.width() - (w - x);
+        return left + (x - left) % midW;
+    };
+    auto srcY = [&](int y) {
+        if (y < top) return y;
+        if (y >= h - bottom) return src.height() - (h - y);
+        return top + (y - top) % midH;
+    };
+    Pix out(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out.put(x, y, src.get(srcX(x), srcY(y)));
+    return out;
+}
+
 engine::Image upscale(const engine::Image& src, int f) {
     f = std::max(1, f);
     engine::Image img(src.width * f, src.height * f);

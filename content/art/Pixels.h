@@ -91,6 +91,11 @@ private:
     std::vector<uint32_t> px_;
 };
 
+// Stretches a small framed picture to any size without stretching its frame: the four
+// corners (`left`/`top`/`right`/`bottom` pixels) are copied, the edges and the middle
+// repeated. Sizes below the corners' sum are raised to it.
+Pix nineSlice(const Pix& src, int left, int top, int right, int bottom, int w, int h);
+
 // Nearest-neighbour integer upscaling of a finished image.
 engine::Image upscale(const engine::Image& src, int factor);
 // Lays `src` over `dst` at (x, y) with source-over alpha blending (for composing art).

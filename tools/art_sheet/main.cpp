@@ -9,6 +9,7 @@
 #include "content/art/Pibu.h"
 #include "content/art/PixelFont.h"
 #include "content/art/TitleArt.h"
+#include "content/art/Ui.h"
 #include "engine/Bitmap.h"
 #include "content/art/Pixels.h"
 
@@ -188,6 +189,32 @@ void titleSheet() {
     save("title_logo.png", logo);
 }
 
+void uiSheet() {
+    engine::Image im(640, 700, pal::kSky);
+    lawn(im, 0, 420, 640, 280);
+    compose(im, *uiPanel(200, 120, UiColor::Paper), 10, 10);
+    compose(im, *uiPanel(120, 120, UiColor::Cream), 220, 10);
+    compose(im, *uiPanel(280, 60, UiColor::Sky), 350, 10);
+    compose(im, *uiPanel(280, 50, UiColor::Pink), 350, 80);
+    int x = 10;
+    for (UiColor c : {UiColor::Pink, UiColor::Yellow, UiColor::Sky, UiColor::Green, UiColor::Grey}) {
+        compose(im, *uiButton(110, 56, c, false), x, 150);
+        compose(im, *uiButton(110, 56, c, true), x, 214);
+        x += 120;
+    }
+    compose(im, *uiCloseButton(false), 10, 290);
+    compose(im, *uiCloseButton(true), 84, 290);
+    compose(im, *uiButton(240, 80, UiColor::Pink), 170, 290);
+    compose(im, *uiDialogFrame(420, 300), 110, 380);
+    DialogLayout l = uiDialogLayout(420, 300);
+    compose(im, *uiCloseButton(false), 110 + int(l.closeBtn.x), 380 + int(l.closeBtn.y));
+    engine::Image body(int(l.body.width), int(l.body.height), 0x30FF0000);
+    compose(im, body, 110 + int(l.body.x), 380 + int(l.body.y));
+    engine::Image title(int(l.title.width), int(l.title.height), 0x300000FF);
+    compose(im, title, 110 + int(l.title.x), 380 + int(l.title.y));
+    save("ui_sheet.png", im);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,5 +224,6 @@ int main(int argc, char** argv) {
     fontSheet();
     lawnSheet();
     titleSheet();
+    uiSheet();
     return 0;
 }
