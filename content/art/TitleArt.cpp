@@ -267,12 +267,7 @@ Pix drawLogo() {
 // ---------------------------------------------------------------- prompts
 
 Pix drawTagline() {
-    PixelTextStyle st;
-    st.fill = pal::kWhite;
-    st.ink = pal::kInk;
-    st.weight = 2;
-    st.spacing = 1;
-    Pix text = pixelText("わらうと くさが はえる", st);
+    Pix text = pixelText("わらうと くさが はえる");
     const int w = text.width() + 28, h = text.height() + 10;
     Pix p(w + 20, h + 8);
     // ribbon tails, folded behind
@@ -301,12 +296,7 @@ Pix drawTagline() {
 }
 
 Pix drawStartPrompt() {
-    PixelTextStyle st;
-    st.fill = pal::kWhite;
-    st.ink = pal::kInk;
-    st.weight = 2;
-    st.spacing = 1;
-    Pix text = pixelText("タップしてスタート", st);
+    Pix text = pixelText("タップしてスタート");
     const int w = text.width() + 40, h = text.height() + 16;
     Pix p(w + 6, h + 8);
     Pix pill(p.width(), p.height());
@@ -364,10 +354,7 @@ Pix drawSoundButton(bool muted) {
 }
 
 Pix labelButton(const char* label, uint32_t face, const Pix& icon) {
-    PixelTextStyle st;
-    st.fill = pal::kWhite;
-    st.ink = pal::kInk;
-    Pix text = pixelText(label, st);
+    Pix text = pixelText(label);
     int w = icon.width() + text.width() + 18, h = 34;
     Pix p = buttonFace(w, h, 8, face);
     p.blit(icon, 9, 1 + (h - icon.height()) / 2);
