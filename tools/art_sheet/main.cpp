@@ -205,13 +205,26 @@ void uiSheet() {
     compose(im, *uiCloseButton(false), 10, 290);
     compose(im, *uiCloseButton(true), 84, 290);
     compose(im, *uiButton(240, 80, UiColor::Pink), 170, 290);
+    auto label = [&](const char* text, engine::Rect area, int ox, int oy) {
+        PixelTextStyle st;
+        Pix t = pixelText(text, st);
+        engine::Image ti = t.toImage(2);
+        compose(im, ti, ox + int(area.x + (area.width - ti.width) / 2), oy + int(area.y + (area.height - ti.height) / 2));
+    };
+    label("スタート", uiButtonLabelArea(240, 80), 170, 290);
+    compose(im, *uiButton(160, 80, UiColor::Green, true), 430, 290);
+    label("OK", uiButtonLabelArea(160, 80, true), 430, 290);
     compose(im, *uiDialogFrame(420, 300), 110, 380);
     DialogLayout l = uiDialogLayout(420, 300);
     compose(im, *uiCloseButton(false), 110 + int(l.closeBtn.x), 380 + int(l.closeBtn.y));
-    engine::Image body(int(l.body.width), int(l.body.height), 0x30FF0000);
-    compose(im, body, 110 + int(l.body.x), 380 + int(l.body.y));
-    engine::Image title(int(l.title.width), int(l.title.height), 0x300000FF);
-    compose(im, title, 110 + int(l.title.x), 380 + int(l.title.y));
+    label("LEVEL UP!", l.title, 110, 380);
+    auto face = pibuLarge(4, PibuLook::TappedAgain, 0);
+    engine::Image half(112, 112);
+    for (int y = 0; y < 112; ++y)
+        for (int x = 0; x < 112; ++x) half.at(x, y) = face->at(x * 2, y * 2);
+    compose(im, half, 110 + int(l.body.x + (l.body.width - 112) / 2), 380 + int(l.body.y) + 10);
+    compose(im, *uiButton(200, 64, UiColor::Pink), 110 + 110, 380 + 200);
+    label("OK", uiButtonLabelArea(200, 64), 110 + 110, 380 + 200);
     save("ui_sheet.png", im);
 }
 
