@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 
 #include "content/art/Kusa.h"
 #include "content/art/Palette.h"
@@ -366,7 +367,7 @@ Pix starIcon() {
     Pix s(14, 14);
     std::vector<engine::Point> pts;
     for (int i = 0; i < 10; ++i) {
-        double a = -M_PI / 2 + i * M_PI / 5, r = (i % 2) ? 3.0 : 7.0;
+        double a = -std::numbers::pi / 2 + i * std::numbers::pi / 5, r = (i % 2) ? 3.0 : 7.0;
         pts.push_back({7 + r * std::cos(a), 7.5 + r * std::sin(a)});
     }
     s.polygon(pts, pal::kYellow);
@@ -580,7 +581,7 @@ engine::MovieClipPtr makeStartPrompt() {
     // bob up and down over two seconds; dim briefly at the bottom of the bob
     auto clip = std::make_shared<PoseClip>(48, [raw](PoseClip&, int f) {
         double t = (f - 1) / 48.0;
-        raw->y = -raw->source().height / 2 + std::round(std::sin(t * 2 * M_PI) * 3) * 2;
+        raw->y = -raw->source().height / 2 + std::round(std::sin(t * 2 * std::numbers::pi) * 3) * 2;
         raw->alpha = (f > 30 && f <= 36) ? 0.55 : 1.0;
     });
     clip->addChild(bmp);
