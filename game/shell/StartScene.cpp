@@ -1,13 +1,13 @@
 #include "game/shell/StartScene.h"
 
-#include "content/art/Palette.h"
+#include "content/art/TitleArt.h"
+#include "engine/Bitmap.h"
 #include "engine/Shape.h"
 #include "engine/TextField.h"
 #include "game/shell/Main.h"
 #include "game/util/MyUtil.h"
 
 using engine::PointerType;
-namespace pal = content::palette;
 
 StartScene::StartScene(int no) : Scene(no) {
     name = "startScene";
@@ -25,86 +25,54 @@ StartScene::StartScene(int no) : Scene(no) {
 }
 
 namespace {
-std::shared_ptr<engine::Sprite> labelButton(const std::string& text, double w, double h, uint32_t face) {
+std::shared_ptr<engine::Sprite> pictureButton(engine::ImageRef image, const char* name, engine::Point at) {
     auto b = std::make_shared<engine::Sprite>();
-    auto s = std::make_shared<engine::Shape>();
-    s->fillRoundRect(0, 4, w, h, 18, pal::kInk);
-    s->fillRoundRect(0, 0, w, h, 18, face);
-    b->addChild(s);
-    auto t = std::make_shared<engine::TextField>(text, engine::TextStyle{22, pal::kInk, true, engine::TextAlign::Center}, w);
-    t->y = h / 2 - 14;
-    b->addChild(t);
+    b->name = name;
+    b->addChild(std::make_shared<engine::Bitmap>(std::move(image)));
+    b->x = at.x;
+    b->y = at.y;
     return b;
 }
 }  // namespace
 
 void StartScene::buildArt() {
-    auto back = engine::Shape::rect(displayWidth, displaynHeight, pal::kSky, stdX, stdY);
-    addChild(back);
-    auto title = std::make_shared<engine::Sprite>();
-    title->name = "title_mc";
-    auto chara = std::make_shared<engine::MovieClip>();
-    chara->name = "chara";
-    auto body = std::make_shared<engine::Shape>();
-    body->fillEllipse(320, 540, 110, 95, pal::kPink);
-    chara->addChild(body);
-    chara->mouseEnabled = false;  // a tap on the creature falls through to the start area
-    chara->mouseChildren = false;
-    title->addChild(chara);
-    auto logo = std::make_shared<engine::TextField>("tovra", engine::TextStyle{96, pal::kInk, true, engine::TextAlign::Center}, 640);
-    logo->y = 150 + stdY / 2.0;
-    title->addChild(logo);
-    title->mouseEnabled = false;
-    title_mc = addChild(title);
-
+    namespace art = content::art;
+    const art::TitleLayout& at = art::titleLayout();
     auto tap = std::make_shared<engine::Sprite>();
     tap->name = "startTap";
-    auto area = engine::Shape::rect(640, 520, 0x00FFFFFFu, 0, 330);
-    tap->addChild(area);
-    auto prompt = std::make_shared<engine::TextField>("タップしてスタート",
-                                                      engine::TextStyle{34, pal::kInk, true, engine::TextAlign::Center}, 640);
-    prompt->y = 730;
-    tap->addChild(prompt);
+    tap->addChild(engine::Shape::rect(at.startTap.width, at.startTap.height, 0x00FFFFFFu, at.startTap.x, at.startTap.y));
+    auto prompt = art::makeStartPrompt();  // placed by the art; shown once the scene starts
+    prompt->visible = false;
+    prompt_ = tap->add(prompt);
+    auto picture = art::makeTitlePicture();
+    picture->name = "title_mc";
+    // The picture takes no touches (its creature included): taps reach the start area.
+    picture->mouseEnabled = false;
+    picture->mouseChildren = false;
+    title_mc = addChild(picture);
     startTap = addChild(tap);
 
-    double bottom = 960 - stdY - 110;
-    auto sound = std::make_shared<engine::MovieClip>(2);
+    // Corner controls stick to the edges of the visible area.
+    auto sound = art::makeSoundButton();
     sound->name = "sound_btn";
-    auto on = labelButton("サウンド ON", 170, 64, pal::kYellow);
-    auto off = labelButton("サウンド OFF", 170, 64, 0xFFB8B0C8u);
-    sound->showOnFrames(sound->add(on), 1, 1);
-    sound->showOnFrames(sound->add(off), 2, 2);
-    sound->x = 24 + stdX / 2.0;
-    sound->y = bottom;
+    sound->x -= stdX;  // top right
+    sound->y += stdY;
     sound_btn = add(sound);
-
-    auto osusume = labelButton("おすすめ", 130, 64, pal::kOrange);
-    osusume->name = "osusume_btn";
-    osusume->x = 210;
-    osusume->y = bottom;
-    osusume_btn = addChild(osusume);
-
-    auto line = labelButton("LINE", 110, 64, 0xFF7ED957u);
-    line->name = "lineBtn";
-    line->x = 356;
-    line->y = bottom;
-    lineBtn = addChild(line);
-
-    auto priv = labelButton("プライバシー", 140, 64, pal::kPaper);
-    priv->name = "p_btn";
-    priv->x = 482 - stdX / 2.0;
-    priv->y = bottom;
-    p_btn = addChild(priv);
-
-    auto load = std::make_shared<engine::TextField>("よみこみちゅう…", engine::TextStyle{26, pal::kInk, false, engine::TextAlign::Center}, 640);
+    osusume_btn = addChild(pictureButton(art::titleButton(art::TitleButton::Osusume), "osusume_btn",
+                                         {at.osusumeBtn.x, at.osusumeBtn.y - stdY}));
+    lineBtn = addChild(pictureButton(art::titleButton(art::TitleButton::Line), "lineBtn",
+                                     {at.lineBtn.x + stdX, at.lineBtn.y + stdY}));
+    p_btn = addChild(pictureButton(art::titleButton(art::TitleButton::Privacy), "p_btn",
+                                   {at.pBtn.x, at.pBtn.y - stdY}));
+    auto load = art::makeLoading();
     load->name = "loading";
-    load->y = 820;
     loading = addChild(load);
 }
 
 void StartScene::_start() {
     started_ = true;
     loading->visible = false;
+    prompt_->visible = true;
     startTap->on(PointerType::Down, [this](engine::PointerEvent&) { onStart(); });
     sound_btn->on(PointerType::Down, [this](engine::PointerEvent&) { onSound(); });
     osusume_btn->on(PointerType::Down, [this](engine::PointerEvent&) { onOsusume(); });

@@ -25,6 +25,7 @@ public:
     engine::DisplayObject* title_mc = nullptr;  // the title picture with its creature
 
 private:
+    engine::DisplayObject* prompt_ = nullptr;
     void buildArt();
     void onStart();
     void onSound();

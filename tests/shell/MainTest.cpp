@@ -77,7 +77,7 @@ TEST_F(MainTest, TapBeforeTheGateDoesNothingAfterItGoesHome) {
 TEST_F(MainTest, TheCreatureOnTheTitleLetsTapsFallThroughToTheStartArea) {
     boot();
     frames(10);
-    auto* chara = static_cast<engine::DisplayObjectContainer*>(main->startScene->title_mc)->getChildByName("chara");
+    auto* chara = static_cast<engine::DisplayObjectContainer*>(main->startScene->title_mc)->getChildByName("pibu");
     ASSERT_NE(chara, nullptr);
     engine::Rect b = chara->getBounds(nullptr);
     engine::DisplayObject* hit = rt->stage().hitTarget(b.x + b.width / 2, b.y + b.height / 2);
