@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "game/save/MyFileObject.h"
 #include "game/shell/Main.h"
+#include "platform/sdl/PosixFiles.h"
+#include "platform/sdl/SqliteKeyValueStore.h"
 
 GameHost::GameHost(const Options& options, const ResolvedSettings& settings, engine::Clock& clock, uint64_t seed,
                    platform::SystemInfo system, std::unique_ptr<platform::Http> network,
@@ -33,6 +36,7 @@ GameHost::~GameHost() {
         runtime_.stage().root().removeChild(main_.get());
         main_.reset();
     }
+    MyFileObject::forgetAll();
     platform::install(nullptr);
 }
 
@@ -43,6 +47,10 @@ bool GameHost::start(std::string& error) {
         error = "cannot make the data directory '" + settings_.dataDir + "': " + ec.message();
         return false;
     }
+    files_ = std::make_unique<platform::sdl::PosixFiles>(settings_.dataDir);
+    kv_ = std::make_unique<platform::sdl::SqliteKeyValueStore>(settings_.dataDir);
+    platform_.files = files_.get();
+    platform_.kv = kv_.get();
     main_ = Main::create(settings_.servers);
     return true;
 }

@@ -7,6 +7,8 @@
 #include "app/Options.h"
 #include "app/Settings.h"
 #include "engine/Runtime.h"
+#include "platform/Files.h"
+#include "platform/KeyValueStore.h"
 #include "platform/OfflineHttp.h"
 #include "platform/Platform.h"
 
@@ -42,6 +44,8 @@ private:
     std::unique_ptr<platform::Http> network_;
     std::unique_ptr<platform::OfflineHttp> http_;
     std::unique_ptr<platform::Browser> browser_;
+    std::unique_ptr<platform::Files> files_;
+    std::unique_ptr<platform::KeyValueStore> kv_;
     std::shared_ptr<Main> main_;
     bool exitRequested_ = false;
     int exitCode_ = 0;

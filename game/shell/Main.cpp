@@ -1,12 +1,14 @@
 #include "game/shell/Main.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Shape.h"
 #include "game/dungeon/GameScene2.h"
 #include "game/home/GameScene1.h"
+#include "game/save/MyFileObject.h"
 #include "game/shell/InterLoadMC.h"
 #include "game/shell/StartScene.h"
 #include "game/util/MyUtil.h"
@@ -52,13 +54,24 @@ bool Main::isDesktop() const {
 
 // ---- save record access ----
 
-int64_t Main::savedInt(const std::string& /*key*/) const { return 0; }
-void Main::storeInt(const std::string& /*key*/, int64_t /*value*/) {}
-bool Main::flushSave() { return false; }
+int64_t Main::savedInt(const std::string& key) const {
+    if (!so) return 0;
+    double v = save::readReal(so->data, key, 0);
+    return std::isfinite(v) ? static_cast<int64_t>(v) : 0;
+}
+
+void Main::storeInt(const std::string& key, int64_t value) {
+    if (so) so->data[key] = value;
+}
+
+bool Main::flushSave() { return so && so->flush(); }
 
 // ---- start-up ----
 
 void Main::startUp() {
+    // 2. the save record holder; its alert is shown on top of the application root.
+    MyFileObject::alertRoot = [] { return static_cast<engine::DisplayObjectContainer*>(Main::getInstance()); };
+    so = MyFileObject::getLocal(appName);
     // 3. frame rate to restore; low quality and show-all are how the platform canvas draws.
     fps = rt().stage().frameRate();
     // 4. phones keep the screen awake while the game runs.

@@ -15,6 +15,8 @@
 #include "game/shell/Scene.h"
 #include "game/shell/ServerSettings.h"
 
+class MyFileObject;
+
 class StartScene;
 class GameScene1;
 class GameScene2;
@@ -70,6 +72,7 @@ public:
     bool blackMCAddFlg = false;
 
     // ---- owned objects (set as their subsystems exist) ----
+    std::shared_ptr<MyFileObject> so;  // the save record holder
     InterstitialSource* videoRewards = nullptr;
 
     // ---- operations ----

@@ -207,3 +207,119 @@ TEST_F(MainTest, InterstitialNeedsProgressAndArrivalFromTheDungeon) {
     EXPECT_EQ(main->interLoadMC, nullptr);
     main->videoRewards = nullptr;
 }
+
+TEST_F(MainTest, FirstLaunchSkipsTheFullscreenAdLaterLaunchesShowItOnce) {
+    boot();
+    frames(10);
+    EXPECT_EQ(main->savedInt("pushFirst"), 1);  // the first launch takes the push turn
+    EXPECT_EQ(main->infoDialogFlg, 1);
+    relaunch();
+    frames(10);
+    EXPECT_EQ(main->infoDialogFlg, 1);  // the first title of this launch may show the ad
+    main->toTitle();
+    frames(10);
+    EXPECT_EQ(main->infoDialogFlg, 2);  // later titles of the launch do not
+}
+
+TEST_F(MainTest, PauseStampsAndSavesTheTimeAway) {
+    boot();
+    frames(10);
+    rt->lifecycle().dispatch(engine::AppEvent::Deactivate);
+    EXPECT_EQ(main->savedInt("lastAppData"), clock.wallMs() / 1000);
+    relaunch();  // the stamp survived on disk
+    EXPECT_EQ(main->savedInt("lastAppData"), (kEpoch + 10 * 1000 / 24) / 1000);
+}
+
+TEST_F(MainTest, FifteenMinutesAwayReturnsToTheTitle) {
+    struct Case {
+        int64_t awayMs;
+        int scene;
+    } cases[] = {{14 * 60 * 1000 + 59 * 1000, 2}, {15 * 60 * 1000, 1}};
+    for (const Case& c : cases) {
+        boot();
+        frames(10);
+        main->toGame1();
+        frames(10);
+        main->infoDialogFlg = 5;
+        rt->lifecycle().dispatch(engine::AppEvent::Deactivate);
+        clock.advanceMs(c.awayMs);
+        rt->lifecycle().dispatch(engine::AppEvent::Activate);
+        EXPECT_EQ(main->nowSceneNo, c.scene) << c.awayMs;
+        EXPECT_EQ(main->infoDialogFlg, c.scene == 1 ? 0 : 5) << c.awayMs;
+        EXPECT_EQ(rt->stage().frameRate(), 24);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(MainTest, ActivationDuringAVideoIsIgnoredAndTheVideoResumesWithoutTheReturnTest) {
+    boot();
+    frames(10);
+    TestInterstitials ads;
+    main->videoRewards = &ads;
+    main->_chudan();
+    ads.auto_active_ng = 1;
+    ads.fukki_no_ad = 1;
+    clock.advanceMs(60 * 60 * 1000);
+    rt->lifecycle().dispatch(engine::AppEvent::Activate);
+    EXPECT_EQ(main->chudanFlg, 1);  // ignored while the video plays
+    ads.auto_active_ng = 0;
+    main->_active();  // the controller resumes the app when the video ends
+    EXPECT_EQ(main->chudanFlg, 0);
+    EXPECT_EQ(ads.fukki_no_ad, 0);
+    EXPECT_EQ(main->nowSceneNo, 1);  // no 15-minute return after a video
+    main->videoRewards = nullptr;
+}
+
+TEST_F(MainTest, InterstitialSequenceHoldsTheLoadingClipAroundTheVideo) {
+    boot();
+    TestInterstitials ads;
+    main->videoRewards = &ads;
+    main->storeInt("stageNo", 2);
+    main->storeInt("chapterNo", 2);
+    main->toGame1();  // from the title: never
+    EXPECT_EQ(main->interLoadMC, nullptr);
+    main->toGame1();  // from the home scene (as from the dungeon): may
+    ASSERT_NE(main->interLoadMC, nullptr);
+    InterLoadMC* clip = main->interLoadMC.get();
+    EXPECT_EQ(clip->currentFrame(), 2);
+    frames(7);  // frames 3..9
+    EXPECT_EQ(clip->currentFrame(), 9);
+    frames(1);  // frame 10: c holds it at 11 and the count starts in the same frame
+    EXPECT_EQ(clip->currentFrame(), 11);
+    frames(18);
+    EXPECT_EQ(ads.shown, 0);
+    frames(1);  // e reaches 20, f asks for the video
+    EXPECT_EQ(ads.shown, 1);
+    ads.playing = true;
+    frames(40);  // d holds the picture while the video plays
+    EXPECT_EQ(clip->currentFrame(), 11);
+    ads.playing = false;
+    frames(20);  // g counts 20 more frames, h lets the clip play out
+    frames(7);   // frames 12..18: it removes itself
+    EXPECT_EQ(main->interLoadMC, nullptr);
+    main->videoRewards = nullptr;
+}
+
+TEST_F(MainTest, ASecondGatePassRestartsTheLoadingClip) {
+    boot();
+    TestInterstitials ads;
+    main->videoRewards = &ads;
+    main->storeInt("stageNo", 3);
+    main->storeInt("chapterNo", 4);
+    main->interGameFlg = 1;
+    ASSERT_TRUE(main->interLoadPlay());
+    frames(5);
+    InterLoadMC* clip = main->interLoadMC.get();
+    EXPECT_EQ(clip->currentFrame(), 7);
+    ASSERT_TRUE(main->interLoadPlay());
+    EXPECT_EQ(main->interLoadMC.get(), clip);
+    EXPECT_EQ(clip->currentFrame(), 2);
+    EXPECT_EQ(main->cmStat, 0);
+    ads.available = false;
+    EXPECT_FALSE(main->interLoadPlay());
+    main->storeInt("chapterNo", 1);
+    ads.available = true;
+    EXPECT_FALSE(main->interLoadPlay());  // chapter 2 not reached yet
+    main->videoRewards = nullptr;
+}

@@ -8,6 +8,9 @@
 #include "engine/Runtime.h"
 #include "game/shell/Main.h"
 #include "platform/Platform.h"
+#include "game/save/MyFileObject.h"
+#include "platform/fake/FakeFiles.h"
+#include "platform/fake/FakeKeyValueStore.h"
 #include "platform/fake/FakeServices.h"
 
 struct ShellFixture : ::testing::Test {
@@ -17,6 +20,8 @@ struct ShellFixture : ::testing::Test {
     platform::Platform plat;
     platform::fake::FakeHttp http;
     platform::fake::FakeBrowser browser;
+    platform::fake::FakeFiles files;
+    platform::fake::FakeKeyValueStore kv;
     std::shared_ptr<Main> main;
     int exitCode = -1;
     std::filesystem::path dataDir;
@@ -33,12 +38,15 @@ struct ShellFixture : ::testing::Test {
         plat.system.language = "ja";
         plat.http = &http;
         plat.browser = &browser;
+        plat.files = &files;
+        plat.kv = &kv;
         plat.requestExit = [this](int c) { exitCode = c; };
         platform::install(&plat);
     }
     void TearDown() override {
         if (main) rt->stage().root().removeChild(main.get());
         main.reset();
+        MyFileObject::forgetAll();
         rt.reset();
         platform::install(nullptr);
         std::filesystem::remove_all(dataDir);
@@ -51,6 +59,13 @@ struct ShellFixture : ::testing::Test {
         plat.system.screenHeight = h;
     }
     void boot(ServerSettings s = {}) { main = Main::create(s); }
+    // Ends this "process" (the files stay) so the next boot is a new launch.
+    void relaunch(ServerSettings s = {}) {
+        rt->stage().root().removeChild(main.get());
+        main.reset();
+        MyFileObject::forgetAll();
+        boot(s);
+    }
     // One frame: tick at the current time, then 1000/24 ms pass.
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
