@@ -229,8 +229,78 @@ SDL_Texture* SdlCanvas::textureFor(const engine::Image& image) {
 
 // ---- drawing ----
 
-void SdlCanvas::drawTexture(SDL_Texture* tex, int texW, int texH, const engine::Rect& src, const engine::Matrix& m,
-                            uint32_t rgb, float alpha) {
+void SdlCanvas::blitAffine(const engine::Image& img, int sx, int sy, int sw, int sh, const engine::Matrix& m,
+                           uint32_t rgb, uint8_t alpha) {
+    engine::Matrix inv = m.inverted();
+    if (inv.a == 0 && inv.b == 0 && inv.c == 0 && inv.d == 0) return;
+    // What SDL has queued lands first.
+    SDL_RenderFlush(renderer_);
+    engine::Rect box = m.mapRect({0, 0, double(sw), double(sh)});
+    int x0 = std::max(0, static_cast<int>(std::floor(box.x))), x1 = std::min(surface_->w, static_cast<int>(std::ceil(box.right())));
+    int y0 = std::max(0, static_cast<int>(std::floor(box.y))), y1 = std::min(surface_->h, static_cast<int>(std::ceil(box.bottom())));
+    if (x0 >= x1 || y0 >= y1) return;
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    const unsigned mr = (rgb >> 16) & 255, mg = (rgb >> 8) & 255, mb = rgb & 255, ma = alpha;
+    const bool plainColour = mr == 255 && mg == 255 && mb == 255;
+    auto fixed = [](double v) { return static_cast<int32_t>(std::floor(v * 65536.0 + 0.5)); };
+    const int32_t du = fixed(inv.a), dv = fixed(inv.b);
+    const uint32_t* texels = img.pixels.data() + static_cast<size_t>(sy) * img.width + sx;
+    const size_t stride = static_cast<size_t>(img.width);
+    for (int py = y0; py < y1; ++py) {
+        // Local coordinates along the row, at pixel centres: u = u0 + x·ia, v = v0 + x·ib.
+        const double cy = py + 0.5;
+        const double u0 = inv.c * cy + inv.tx, v0 = inv.d * cy + inv.ty;
+        // The span of the row inside 0 <= u < sw and 0 <= v < sh (one pixel of slack each side;
+        // every pixel is still checked).
+        double lo = x0, hi = x1;
+        auto clip = [&](double base, double step, double limit) {
+            if (step == 0) {
+                if (base < 0 || base >= limit) hi = lo;  // the whole row is outside
+                return;
+            }
+            double a = (0 - base) / step - 0.5, b = (limit - base) / step - 0.5;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, std::floor(a) - 1);
+            hi = std::min(hi, std::ceil(b) + 1);
+        };
+        clip(u0, inv.a, sw);
+        clip(v0, inv.b, sh);
+        int xs = static_cast<int>(lo), xe = static_cast<int>(hi);
+        if (xs >= xe) continue;
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + py * surface_->pitch);
+        // Fixed point (16.16) along the row.
+        int32_t fu = fixed(u0 + inv.a * (xs + 0.5)), fv = fixed(v0 + inv.b * (xs + 0.5));
+        for (int px = xs; px < xe; ++px, fu += du, fv += dv) {
+            const unsigned iu = static_cast<unsigned>(fu >> 16), iv = static_cast<unsigned>(fv >> 16);
+            if (iu >= static_cast<unsigned>(sw) || iv >= static_cast<unsigned>(sh)) continue;
+            const uint32_t s = texels[static_cast<size_t>(iv) * stride + iu];
+            unsigned sa = s >> 24;
+            if (ma != 255) sa = sa * ma / 255;
+            if (!sa) continue;
+            unsigned r = (s >> 16) & 255, g = (s >> 8) & 255, b = s & 255;
+            if (!plainColour) {
+                r = r * mr / 255;
+                g = g * mg / 255;
+                b = b * mb / 255;
+            }
+            uint32_t& d = row[px];
+            if (sa == 255) {
+                d = 0xFF000000u | r << 16 | g << 8 | b;
+                continue;
+            }
+            // As SDL blends: dst = src·a + dst·(1 − a), alpha = a + dstA·(1 − a).
+            const unsigned na = 255 - sa;
+            const unsigned dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
+            d = (sa + da * na / 255) << 24 | (r * sa + dr * na) / 255 << 16 | (g * sa + dg * na) / 255 << 8 |
+                (b * sa + db * na) / 255;
+        }
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+}
+
+void SdlCanvas::drawTexture(SDL_Texture* tex, const engine::Image& pixels, const engine::Rect& src,
+                            const engine::Matrix& m, uint32_t rgb, float alpha) {
+    const int texW = pixels.width, texH = pixels.height;
     uint8_t a = toByte(alpha);
     if (a == 0) return;
     uint8_t r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
@@ -248,11 +318,16 @@ void SdlCanvas::drawTexture(SDL_Texture* tex, int texW, int texH, const engine::
     s.h = std::min(s.h, texH - s.y);
     if (s.w <= 0 || s.h <= 0) return;
 
+    const bool axisAligned = std::abs(B) < 1e-12 && std::abs(C) < 1e-12;
+    if (surface_ && !axisAligned) {
+        blitAffine(pixels, s.x, s.y, s.w, s.h, {A, B, C, D, tx, ty}, rgb, a);
+        return;
+    }
     const bool skewed = std::abs(A * C + B * D) > 1e-9 * sx * sy;
     if (!skewed) {
         SDL_SetTextureColorMod(tex, r, g, b);
         SDL_SetTextureAlphaMod(tex, a);
-        if (std::abs(B) < 1e-12 && std::abs(C) < 1e-12) {
+        if (axisAligned) {
             // Axis-aligned: snap both edges to whole pixels so neighbours tile exactly.
             double x0 = tx, x1 = tx + A * w, y0 = ty, y1 = ty + D * h;
             int l = static_cast<int>(std::lround(std::min(x0, x1))), rr = static_cast<int>(std::lround(std::max(x0, x1)));
@@ -298,7 +373,7 @@ void SdlCanvas::drawImage(const engine::Image& image, const engine::Rect& src, c
     SDL_Texture* tex = textureFor(image);
     if (!tex) return;
     float a = alpha * static_cast<float>((tint >> 24) & 255) / 255.0f;
-    drawTexture(tex, image.width, image.height, src, world, tint & 0xFFFFFFu, a);
+    drawTexture(tex, image, src, world, tint & 0xFFFFFFu, a);
 }
 
 void SdlCanvas::fillRect(const engine::Rect& r, const engine::Matrix& m, uint32_t color, float alpha) {
@@ -320,7 +395,8 @@ void SdlCanvas::fillRect(const engine::Rect& r, const engine::Matrix& m, uint32_
     }
     // Rotated or skewed: the white pixel stretched over the rectangle.
     engine::Matrix place = m * engine::Matrix{r.width, 0, 0, r.height, r.x, r.y};
-    drawTexture(white_, 1, 1, {0, 0, 1, 1}, place, color & 0xFFFFFFu, a);
+    static const engine::Image whitePixel(1, 1, 0xFFFFFFFFu);
+    drawTexture(white_, whitePixel, {0, 0, 1, 1}, place, color & 0xFFFFFFu, a);
 }
 
 void SdlCanvas::clear(uint32_t color) {

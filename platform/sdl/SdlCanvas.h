@@ -11,6 +11,10 @@
 //   (0, 0) = the rectangle's top-left point). Needs no video driver and no SDL_Init.
 //
 // A frame: clear(colour), stage.render(canvas), present().
+// Turned and skewed pictures go through SDL_RenderCopyEx / SDL_RenderGeometry on a
+// window; the software renderer's own rotation makes a new surface per call, so a
+// headless canvas draws those itself, straight into its surface (same sampling and
+// blending: nearest texel at each pixel centre, straight-alpha blend).
 // Images are uploaded once as textures and cached in Image::gpu until the image changes
 // its version; the cached texture is freed with the image (or with the renderer,
 // whichever goes first).
@@ -75,8 +79,11 @@ private:
     struct Alive {};
     SdlCanvas() = default;
     SDL_Texture* textureFor(const engine::Image& image);
-    void drawTexture(SDL_Texture* tex, int texW, int texH, const engine::Rect& src, const engine::Matrix& m,
+    // `pixels` is the texture's picture in memory, for the software renderer's own path.
+    void drawTexture(SDL_Texture* tex, const engine::Image& pixels, const engine::Rect& src, const engine::Matrix& m,
                      uint32_t rgb, float alpha);
+    void blitAffine(const engine::Image& img, int sx, int sy, int sw, int sh, const engine::Matrix& toTarget,
+                    uint32_t rgb, uint8_t alpha);
     bool makeTarget(int w, int h, std::string& error);
 
     SDL_Renderer* renderer_ = nullptr;
