@@ -16,9 +16,11 @@ void MovieClip::setTotalFrames(int n) {
 
 void MovieClip::enter(int frame) {
     frame = std::clamp(frame, 1, totalFrames_);
+    // Sent to a frame during the advance pass (even the one it stands on): not advanced
+    // again in that pass, wherever it comes in the display order.
+    if (Runtime::has()) jumpedInPass_ = Runtime::get().stage().currentAdvancePass();
     if (frame == currentFrame_) return;
     currentFrame_ = frame;
-    if (Runtime::has()) jumpedInPass_ = Runtime::get().stage().currentAdvancePass();
     showFrame(frame);
     if (static_cast<size_t>(frame) < scripts_.size() && scripts_[frame]) {
         auto script = scripts_[frame];  // the script may replace itself
@@ -53,12 +55,14 @@ void MovieClip::addFrameScript(int frame, std::function<void()> script) {
 }
 
 void MovieClip::showOnFrames(DisplayObject* child, int from, int to) {
-    layers_.push_back({child, from, to});
+    if (!child) return;
+    layers_.push_back({child->weak_from_this(), from, to});
     child->visible = currentFrame_ >= from && currentFrame_ <= to;
 }
 
 void MovieClip::showFrame(int frame) {
-    for (auto& l : layers_) l.child->visible = frame >= l.from && frame <= l.to;
+    for (auto& l : layers_)  // a layer whose object is gone is skipped
+        if (auto child = l.child.lock()) child->visible = frame >= l.from && frame <= l.to;
 }
 
 void MovieClip::advance(uint64_t pass) {
