@@ -59,14 +59,15 @@ double DisplayObject::height() const {
     return boundsThrough(*this, m).height;
 }
 
+// The sign of the scale is kept: a mirrored bar stays mirrored when its width is set.
 void DisplayObject::setWidth(double w) {
     double unscaled = boundsThrough(*this, Matrix{}).width;
-    if (unscaled > 0) scaleX = w / unscaled;
+    if (unscaled > 0) scaleX = std::copysign(w / unscaled, scaleX);
 }
 
 void DisplayObject::setHeight(double h) {
     double unscaled = boundsThrough(*this, Matrix{}).height;
-    if (unscaled > 0) scaleY = h / unscaled;
+    if (unscaled > 0) scaleY = std::copysign(h / unscaled, scaleY);
 }
 
 static bool hitThrough(const DisplayObject& o, Point world, const Matrix& toWorld) {
@@ -114,8 +115,10 @@ DisplayObject* DisplayObjectContainer::addChild(DisplayObjectPtr child) {
 }
 
 DisplayObject* DisplayObjectContainer::addChildAt(DisplayObjectPtr child, size_t index) {
-    if (!child || child.get() == this) return nullptr;
+    if (!child) return nullptr;
     DisplayObject* raw = child.get();
+    // An object cannot hold itself or one of its ancestors (the tree would become a loop).
+    if (DisplayObjectContainer* c = raw->asContainer(); c && c->contains(this)) return nullptr;
     if (raw->parent_) {
         // Keep the object alive while it moves.
         DisplayObjectPtr keep = raw->parent_->removeChild(raw);

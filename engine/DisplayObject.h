@@ -54,7 +54,8 @@ public:
     virtual Rect contentBounds() const { return {}; }
     // Bounds of the whole subtree in the space of `space` (nullptr = stage space).
     Rect getBounds(const DisplayObject* space) const;
-    // Size in the parent's space. Setting it scales the object (a bar's width can be set).
+    // Size in the parent's space. Setting it scales the object (a bar's width can be set);
+    // a mirrored object (negative scale) stays mirrored.
     double width() const;
     double height() const;
     void setWidth(double w);
@@ -96,6 +97,7 @@ public:
     bool mouseChildren = true;
 
     // add / addAt take the child from its old parent first. Indices are clamped.
+    // Adding the container itself or one of its ancestors is refused (nullptr).
     DisplayObject* addChild(DisplayObjectPtr child);
     DisplayObject* addChildAt(DisplayObjectPtr child, size_t index);
     template <class T>

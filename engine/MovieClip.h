@@ -10,10 +10,14 @@
 // - gotoAndPlay(f) / gotoAndStop(f) / nextFrame() / prevFrame() enter frame f at once,
 //   inside the call (its script runs there), unless the clip is already on f (then
 //   nothing runs). nextFrame and prevFrame also stop the clip, and do not wrap.
-// - A clip sent to a frame while the stage is advancing clips is not advanced again in
-//   that same pass; sent there from an input event, a timer or an enter-frame handler,
-//   it is advanced in the next advance pass. So a clip played from frame 2 by a tap
-//   reaches frame 61 on the 59th advance after the tap ("59 frames later").
+// - A clip sent to a frame while the stage is advancing clips (even to the frame it is
+//   on) is not advanced again in that same pass; sent there from an input event, a
+//   timer or an enter-frame handler, it is advanced in the next advance pass. So a clip
+//   played from frame 2 by a tap reaches frame 61 on the 59th advance after the tap, in
+//   the 59th tick counting the one that delivered the tap ("59 frames later").
+// - Scripts may change the display list while clips advance: a clip added during the
+//   pass first advances in the next one, a clip taken off the stage before its turn is
+//   not advanced, and a clip moved among its siblings is advanced once.
 // - play() and stop() only change whether the clip advances; they run no script.
 // - Frames are clamped into 1 … totalFrames.
 // - Clips advance on their own timeline: stopping a scene's per-frame loop does not
@@ -66,7 +70,7 @@ private:
     uint64_t jumpedInPass_ = 0;
     std::vector<std::function<void()>> scripts_;
     struct Layer {
-        DisplayObject* child;
+        std::weak_ptr<DisplayObject> child;  // not kept alive by the timeline
         int from, to;
     };
     std::vector<Layer> layers_;

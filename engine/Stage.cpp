@@ -107,19 +107,20 @@ void Stage::fireTimers() {
 void Stage::advanceTree(DisplayObject* o) {
     if (MovieClip* mc = o->asMovieClip()) mc->advance(pass_);
     DisplayObjectContainer* c = o->asContainer();
-    if (!c) return;
-    const auto& kids = c->children();
-    for (size_t i = 0; i < kids.size();) {
-        DisplayObjectPtr hold = kids[i];  // scripts may remove it
-        advanceTree(hold.get());
-        if (i < kids.size() && kids[i] == hold) {
-            ++i;
-        } else {
-            long at = c->getChildIndex(hold.get());
-            if (at >= 0) i = static_cast<size_t>(at) + 1;  // moved: continue after it
-            // removed: the next child slid into slot i
-        }
+    if (!c || c->numChildren() == 0) return;
+    // The children as they were when the container's turn came, kept alive in a buffer
+    // shared by the whole pass (no allocation once it has grown). Scripts may add, remove
+    // or reorder children meanwhile: each child of the snapshot is advanced once, unless
+    // it has left this container or the container has left the stage.
+    size_t base = advanceSnapshot_.size();
+    for (const auto& k : c->children()) advanceSnapshot_.push_back(k);
+    size_t end = advanceSnapshot_.size();
+    for (size_t i = base; i < end; ++i) {
+        DisplayObject* child = advanceSnapshot_[i].get();
+        if (child->parent() != c || c->root() != root_.get()) continue;
+        advanceTree(child);
     }
+    advanceSnapshot_.resize(base);
 }
 
 void Stage::advanceClips() {
@@ -156,44 +157,31 @@ void Stage::render(Canvas& canvas) { root_->draw(canvas, root_->localMatrix(), s
 // ---- pointer dispatch ----
 
 namespace {
-enum class HitKind { None, HitNoTarget, Target };
-struct Hit {
-    HitKind kind = HitKind::None;
-    DisplayObject* target = nullptr;
-};
-
-Hit findTarget(DisplayObject* o, Point world, const Matrix& toWorld) {
-    if (!o->visible) return {};
+// The target under a stage point in o's subtree, or nullptr. An object that takes no
+// pointer input is not hit at all: the search goes on to whatever lies beneath it.
+DisplayObject* findTarget(DisplayObject* o, Point world, const Matrix& toWorld) {
+    if (!o->visible) return nullptr;
     DisplayObjectContainer* c = o->asContainer();
-    bool passesChildren = c && c->mouseChildren;
-    if (!o->mouseEnabled && !passesChildren) return {};  // transparent to touches
     if (c && !c->mouseChildren) {
-        Point p = toWorld.inverted().apply(world);
-        (void)p;
-        // The container answers for all its descendants.
-        if (o->hitTestPoint(world.x, world.y)) return {HitKind::Target, o};
-        return {};
+        // The container answers for all its descendants, or lets them all fall through.
+        return o->mouseEnabled && o->hitTestPoint(world.x, world.y) ? o : nullptr;
     }
     if (c) {
         const auto& kids = c->children();
         for (size_t i = kids.size(); i-- > 0;) {
             DisplayObject* ch = kids[i].get();
-            Hit h = findTarget(ch, world, toWorld * ch->localMatrix());
-            if (h.kind == HitKind::Target) return h;
-            if (h.kind == HitKind::HitNoTarget) return o->mouseEnabled ? Hit{HitKind::Target, o} : h;
+            if (DisplayObject* t = findTarget(ch, world, toWorld * ch->localMatrix())) return t;
         }
     }
+    if (!o->mouseEnabled) return nullptr;
     Point local = toWorld.inverted().apply(world);
-    if (o->contentBounds().contains(local.x, local.y))
-        return o->mouseEnabled ? Hit{HitKind::Target, o} : Hit{HitKind::HitNoTarget, nullptr};
-    return {};
+    return o->contentBounds().contains(local.x, local.y) ? o : nullptr;
 }
 }  // namespace
 
 DisplayObject* Stage::hitTarget(double x, double y) {
-    Hit h = findTarget(root_.get(), {x, y}, root_->localMatrix());
-    if (h.kind != HitKind::Target || h.target == root_.get()) return nullptr;
-    return h.target;
+    DisplayObject* t = findTarget(root_.get(), {x, y}, root_->localMatrix());
+    return t == root_.get() ? nullptr : t;
 }
 
 void Stage::dispatchBubbling(DisplayObject* target, PointerType type, double x, double y) {

@@ -95,6 +95,7 @@ private:
     uint64_t ticks_ = 0;
     uint64_t pass_ = 0;
     bool advancing_ = false;
+    std::vector<DisplayObjectPtr> advanceSnapshot_;  // the advance pass's child snapshots
 
     std::mutex queueMutex_;
     std::deque<Queued> queue_;

@@ -43,8 +43,10 @@ void TimerQueue::remove(Timer* t) {
 
 void TimerQueue::fire(double nowMs) {
     firing_ = true;
-    // Timers started while firing are appended; they are due a full delay later.
-    for (size_t i = 0; i < timers_.size(); ++i) {
+    // Only the timers already queued fire in this pass: a timer started (or restarted)
+    // by a handler is appended and waits for the next tick, even with a delay of 0, so
+    // no timer fires twice in a tick and a handler cannot keep the pass going for ever.
+    for (size_t i = 0, n = timers_.size(); i < n; ++i) {
         Timer* t = timers_[i];
         if (!t || !t->running_ || t->dueMs_ > nowMs) continue;
         ++t->count_;

@@ -3,7 +3,8 @@
 // A timer fires at most once per tick; a late timer does not catch up on the ticks it
 // missed (after a jump of the clock it fires once, then keeps its period from then).
 // repeatCount 0 repeats for ever; otherwise the timer stops after that many firings and
-// then calls onComplete. Destroying a timer stops it.
+// then calls onComplete. Destroying a timer stops it. A timer started (or restarted)
+// from inside a timer handler fires at the earliest in the next tick.
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "platform/Browser.h"
 
 #include <cctype>
+#include <string_view>
 
 namespace platform {
 
@@ -11,7 +12,9 @@ bool isWebUrl(const std::string& url) {
     if (lower.rfind("https://", 0) == 0) skip = 8;
     else if (lower.rfind("http://", 0) == 0) skip = 7;
     else return false;
-    if (url.size() <= skip || url[skip] == '/' || url[skip] == ':') return false;  // needs a host
+    // Needs a host right after the scheme, not a path, port, query or fragment ('\\' is
+    // read as '/' by browsers).
+    if (url.size() <= skip || std::string_view("/:?#\\").find(url[skip]) != std::string_view::npos) return false;
     for (unsigned char c : url)
         if (c < 0x21 || c == 0x7F) return false;  // no spaces or control characters
     return true;
