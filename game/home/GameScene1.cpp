@@ -1,20 +1,636 @@
 #include "game/home/GameScene1.h"
 
-#include "content/art/Palette.h"
-#include "engine/Shape.h"
+#include "engine/Runtime.h"
+#include "game/home/ChSelectPop.h"
+#include "game/home/FeverInfo.h"
+#include "game/home/GamePro.h"
+#include "game/home/HomeArt.h"
+#include "game/home/KusaField.h"
+#include "game/home/LvAnimePop.h"
+#include "game/home/LvUpPop.h"
+#include "game/home/MenuBar.h"
+#include "game/home/PopupKit.h"
+#include "game/home/PrmBoard.h"
+#include "game/home/StartMenuPop.h"
+#include "game/save/MyFileObject.h"
+#include "game/save/SaveRead.h"
 #include "game/shell/Main.h"
+
+// The popups still being written are wired in as they land.
+#if __has_include("game/home/VolumePop.h")
+#include "game/home/VolumePop.h"
+#define HOME_HAS_VOLUME 1
+#endif
+#if __has_include("game/home/KabegamiPop2.h")
+#include "game/home/KabegamiPop2.h"
+#define HOME_HAS_KABEGAMI 1
+#endif
+#if __has_include("game/home/TutoPop.h")
+#include "game/home/TutoPop.h"
+#define HOME_HAS_TUTO 1
+#endif
+#if __has_include("game/home/VuskPop.h")
+#include "game/home/VuskPop.h"
+#define HOME_HAS_VUSK 1
+#endif
+#if __has_include("game/story/MangaPlayPop.h")
+#include "game/story/MangaPlayPop.h"
+#define HOME_HAS_MANGA 1
+#endif
+
+using engine::PointerType;
+namespace layout = homeart::layout;
+
+namespace {
+engine::Runtime& rt() { return engine::Runtime::get(); }
+constexpr double kParkX = 5000;  // hidden popups wait off the stage
+}  // namespace
+
+void GameScene1::playSE(const std::string& id) {
+    if (Main* m = Main::getInstance()) m->playSE(id);
+}
+
+// ---- construction ----
 
 GameScene1::GameScene1(int no) : Scene(no) {
     name = "gameScene1";
-    Main* m = Main::getInstance();
-    auto lawn = engine::Shape::rect(m ? m->displayWidth : 640, m ? m->displaynHeight : 960, content::palette::kGrass,
-                                    m ? m->stdX : 0, m ? m->stdY : 0);
-    lawn->name = "haikei";
-    addChild(lawn);
+    // 1. Main, the save record and the display metrics; the progress fields
+    parentMC = Main::getInstance();
+    if (parentMC) {
+        stageWidth = parentMC->stageWidth;
+        stageHeight = parentMC->stageHeight;
+        displayWidth = parentMC->displayWidth;
+        displaynHeight = parentMC->displaynHeight;
+        stdX = parentMC->stdX;
+        stdY = parentMC->stdY;
+    }
+    so_ = MyFileObject::getLocal("tovra");
+    loadProgress();
+    // 2. one creature per unlocked stage
+    PIBU_NUM = stageNo <= PIBU_NUM_MAX ? stageNo : PIBU_NUM_MAX;
+    // 3. the children, the edge-anchored ones shifted by the display offsets
+    buildChildren();
+    // 4. hand the scene to its parts (the mail, the new-creature introduction, the
+    //    encyclopedias and the diary join this list when the story popups land)
+    info_mc->_start(this);
+    lvAnime_pop->_set(this);
+    lvup_pop->_set(this);
+    chSelect_pop->_set(this);
+    startMenu_pop->_set(this);
+#ifdef HOME_HAS_VOLUME
+    volume_pop->_set(this);
+#endif
+#ifdef HOME_HAS_VUSK
+    vusk_pop->_set(this);
+#endif
+#ifdef HOME_HAS_KABEGAMI
+    kabegami_pop2->_set(this);
+#endif
+#ifdef HOME_HAS_MANGA
+    manga_player->_set(this);
+#endif
+#ifdef HOME_HAS_TUTO
+    tuto_pop->_set(this);
+#endif
+    // 5. the lawn with its creatures, the taskbar
+    kusa_field->_start(this, PIBU_NUM);
+    menu_bar->_start(this);
+    // 6. wallpaper, finger marker, board
+    changeKabegami(kabegamiNo);
+    cursor_mc->x = 500;
+    cursor_mc->y = 500;
+    prm_board->_display(lv, lvExp, lvExpMax, exp, PIBU_NUM);
+    // 7. the home music (this also cuts off the click of the wallpaper)
+    if (parentMC) parentMC->setMainSound(1);
+    // 8. the opening, the first time
+    if (opMangaFlg == 0) openMangaPlayPop();
+    // 9. a stage cleared since the last visit: its home chapter (and, once the story
+    //    popups land, the new creature's introduction for stages 2 … 10)
+    if (chapterNo < (stageNo - 1) * 2) openMangaPlayPop();
 }
 
-void GameScene1::_start() { started_ = true; }
-
-void GameScene1::_remove() { started_ = false; }
-
 GameScene1::~GameScene1() = default;
+
+void GameScene1::loadProgress() {
+    const save::Record empty;
+    const save::Record& d = so_ ? so_->data : empty;
+    exp = save::readInt(d, "exp", 0, 0);
+    lv = save::readInt(d, "lv", 1, 0);
+    lvExp = save::readInt(d, "lvExp", 0, 0);
+    kabegamiNo = save::readInt(d, "kabegamiNo", 1, 1);
+    chapterNo = save::readInt(d, "chapterNo", 0, 0);
+    stageNo = save::readInt(d, "stageNo", 1, 1);
+    lastFeverTime = save::readReal(d, "lastFeverTime", -1, 0);
+    if (lastFeverTime < 0) {
+        // never stored: the first fever is due 40 minutes after this first visit
+        lastFeverTime = double(rt().clock().wallMs());
+        storeReal("lastFeverTime", lastFeverTime);
+        flush();
+    }
+    tutoFlg = save::readInt(d, "tutoFlg", 0, 0);
+    opMangaFlg = save::readInt(d, "opMangaFlg", 0, 1);
+    lvExpMax = GamePro::getLvExp(lv);
+}
+
+void GameScene1::place(engine::DisplayObject* o, double px, double py) {
+    o->x = px;
+    o->y = py;
+}
+
+template <class T>
+T* GameScene1::addPopup(std::shared_ptr<T> pop) {
+    T* raw = add(std::move(pop));
+    raw->x = kParkX;
+    raw->y = 0;
+    popups_.push_back(raw);
+    return raw;
+}
+
+void GameScene1::buildChildren() {
+    kabegami_mc = add(homeart::makeKabegami(stdX, stdY, displayWidth, displaynHeight));
+    addChild(homeart::makeLawn());
+    kusa_field = add(std::make_shared<KusaField>());
+
+    // along the top: the board and the desktop icons (moved up on a tall screen)
+    prm_board = add(std::make_shared<PrmBoard>());
+    prm_board->name = "prm_board";
+    place(prm_board, 6, 0 + stdY);
+    tap0 = add(homeart::makeMailIcon());
+    place(tap0, layout::kMailX, layout::kIconY + stdY);
+    tap1 = add(homeart::makeZukanIcon());
+    place(tap1, layout::kZukanX, layout::kIconY + stdY);
+    osusume_btn = add(homeart::makeOsusumeIcon());
+    place(osusume_btn, layout::kOsusumeX, layout::kIconY + stdY);
+
+    // along the bottom: the taskbar with its buttons, the w-key and the fever panel
+    menu_bar = add(std::make_shared<MenuBar>());
+    menu_bar->name = "menu_bar";
+    place(menu_bar, 0, layout::kTaskbarY - stdY);
+    start_btn = add(homeart::makeStartBtn());
+    place(start_btn, layout::kStartX + stdX, layout::kStartY - stdY);
+    sound_btn = add(homeart::makeSoundBtn());
+    place(sound_btn, layout::kSoundX - stdX, layout::kSoundY - stdY);
+    wkey = add(std::make_shared<homeart::WKey>());
+    place(wkey, layout::kWkeyX, layout::kWkeyY - stdY);
+    info_mc = add(std::make_shared<FeverInfo>());
+    info_mc->name = "info_mc";
+    place(info_mc, layout::kFeverX - stdX, layout::kFeverY - stdY);
+
+    // the popups, hidden; later ones open over earlier ones
+    startMenu_pop = addPopup(std::make_shared<StartMenuPop>());
+    startMenu_pop->name = "startMenu_pop";
+    chSelect_pop = addPopup(std::make_shared<ChSelectPop>());
+    chSelect_pop->name = "chSelect_pop";
+#ifdef HOME_HAS_KABEGAMI
+    kabegami_pop2 = addPopup(std::make_shared<KabegamiPop2>());
+    kabegami_pop2->name = "kabegami_pop2";
+#endif
+#ifdef HOME_HAS_VUSK
+    vusk_pop = addPopup(std::make_shared<VuskPop>());
+    vusk_pop->name = "vusk_pop";
+#endif
+#ifdef HOME_HAS_VOLUME
+    volume_pop = addPopup(std::make_shared<VolumePop>());
+    volume_pop->name = "volume_pop";
+#endif
+    lvAnime_pop = addPopup(std::make_shared<LvAnimePop>());
+    lvAnime_pop->name = "lvAnime_pop";
+    lvup_pop = addPopup(std::make_shared<LvUpPop>());
+    lvup_pop->name = "lvup_pop";
+#ifdef HOME_HAS_TUTO
+    tuto_pop = addPopup(std::make_shared<TutoPop>());
+    tuto_pop->name = "tuto_pop";
+#endif
+#ifdef HOME_HAS_MANGA
+    manga_player = addPopup(std::make_shared<MangaPlayPop>());
+    manga_player->name = "manga_player";
+#endif
+
+    cursor_mc = add(homeart::makeCursor());
+    auto dan = std::make_shared<homeart::DanTimer>(stdX, stdY, displayWidth, displaynHeight);
+    dan->onGo = [this] { gotoGame2(); };
+    danTimer_ = dan.get();
+    dan_timer = add(std::move(dan));
+    dan_timer->x = kParkX;
+    loading = add(homeart::makeLoading(stdX, stdY, displayWidth, displaynHeight));
+}
+
+// ---- start and removal ----
+
+void GameScene1::_start() {
+    started_ = true;
+    // 1.
+    sound_btn->gotoAndStop(parentMC && parentMC->soundNg != 0 ? 2 : 1);
+    loading->visible = false;
+    loading->stop();
+    // 2.
+    wire();
+    // 3.
+    if (!mangaOwed()) {
+        startLoop();
+        startAds();
+    }
+    // 4.
+    if (tutoFlg == 0) openTutoPop(1);
+}
+
+void GameScene1::_start_in() {
+    startLoop();
+    startAds();
+}
+
+bool GameScene1::mangaOwed() const { return chapterNo < (stageNo - 1) * 2 || opMangaFlg == 0; }
+
+void GameScene1::wire() {
+    sound_btn->on(PointerType::Down, [this](engine::PointerEvent&) {
+        playSE("clickSound");
+        openVolumePop();
+    });
+    osusume_btn->on(PointerType::Down, [this](engine::PointerEvent&) { openJisha(); });
+    tap0->on(PointerType::Down, [](engine::PointerEvent&) {
+        // the mail (chapter-driven) opens here once the story popups land
+    });
+    tap1->on(PointerType::Down, [](engine::PointerEvent&) {
+        // the encyclopedia menu opens here once the story popups land
+    });
+    start_btn->on(PointerType::Down, [this](engine::PointerEvent&) {
+        playSE("clickSound");
+        openStartMenuPop();
+    });
+    wkey->on(PointerType::Down, [this](engine::PointerEvent&) { wkeyDown(); });
+    wkey->on(PointerType::Up, [this](engine::PointerEvent&) { wkeyUp(); });
+    on(PointerType::Move, [this](engine::PointerEvent& e) {
+        engine::Point p = globalToLocal({e.stageX, e.stageY});
+        cursor_mc->x = p.x;
+        cursor_mc->y = p.y;
+    });
+    keyToken_ = rt().stage().addKeyHandler([this](const engine::KeyEvent& e) { onKey(e); });
+}
+
+void GameScene1::unwire() {
+    for (engine::DisplayObject* o : {static_cast<engine::DisplayObject*>(sound_btn), static_cast<engine::DisplayObject*>(osusume_btn),
+                                     static_cast<engine::DisplayObject*>(tap0), static_cast<engine::DisplayObject*>(tap1),
+                                     static_cast<engine::DisplayObject*>(start_btn)})
+        o->off(PointerType::Down);
+    wkey->off(PointerType::Down);
+    wkey->off(PointerType::Up);
+    off(PointerType::Move);
+    keyToken_.reset();
+}
+
+void GameScene1::_remove() {
+    stopAds();
+    stopLoop();
+    info_mc->_remove();
+    kusa_field->_remove();
+    menu_bar->_remove();
+    lvAnime_pop->_remove();
+    lvup_pop->_remove();
+    startMenu_pop->_remove();
+    chSelect_pop->_remove();
+#ifdef HOME_HAS_VOLUME
+    volume_pop->_remove();
+#endif
+#ifdef HOME_HAS_KABEGAMI
+    kabegami_pop2->_remove();
+#endif
+#ifdef HOME_HAS_TUTO
+    tuto_pop->_remove();
+#endif
+#ifdef HOME_HAS_VUSK
+    vusk_pop->_remove();
+#endif
+#ifdef HOME_HAS_MANGA
+    manga_player->_remove();
+#endif
+    // the mail, diary, encyclopedias and introduction are removed here once they land
+    unwire();
+    started_ = false;
+}
+
+void GameScene1::startLoop() {
+    if (!loopToken_) loopToken_ = rt().stage().addEnterFrame([this] { play_loop(); });
+}
+
+void GameScene1::stopLoop() { loopToken_.reset(); }
+
+void GameScene1::startAds() {
+    adsRunning_ = true;  // Main.ad_fotter._start() once the banner views land
+}
+
+void GameScene1::stopAds() {
+    adsRunning_ = false;  // Main.ad_fotter._stop() once the banner views land
+}
+
+// ---- the save record ----
+
+void GameScene1::store(const char* key, int64_t value) {
+    if (so_) so_->data[key] = value;
+}
+
+void GameScene1::storeReal(const char* key, double value) {
+    if (so_) so_->data[key] = value;
+}
+
+void GameScene1::flush() {
+    if (so_) so_->flush();
+}
+
+// ---- the per-frame loop ----
+
+void GameScene1::play_loop() {
+    frameCnt += 1;
+    if (frameCnt >= 24) {
+        if (feverStat == 0) {
+            double elapsed = double(rt().clock().wallMs()) - lastFeverTime;
+            if (elapsed >= FEVER_TIME_KANKAKU) {
+                feverStat = 1;
+                info_mc->setFeverMode();
+                playSE("msgSound");
+            }
+            info_mc->dispTime(FEVER_TIME_KANKAKU - elapsed);
+        } else if (feverStat == 2) {
+            feverCnt += 1;
+            if (feverCnt >= FEVER_CNT_MAX) {
+                feverStat = 0;
+                info_mc->setNormalMode();
+                if (parentMC) parentMC->setMainSound(1);
+                wkey->gotoAndStop(1);
+            }
+            info_mc->dispFeverTime(FEVER_CNT_MAX - feverCnt);
+        }
+        // feverStat 1: the fever waits for the player's tap
+        frameCnt = 0;
+    }
+    kusa_field->play_loop();
+}
+
+void GameScene1::startFever() {
+    feverStat = 2;
+    feverCnt = 0;
+    lastFeverTime = double(rt().clock().wallMs());
+    storeReal("lastFeverTime", lastFeverTime);
+    flush();
+    if (parentMC) parentMC->setMainSound(4);
+    wkey->gotoAndStop(2);
+}
+
+// ---- the w-key ----
+
+void GameScene1::wkeyDown() {
+    playSE("clickSound");
+    for (int i = 0; i < 2; ++i) {
+        if (feverStat == 2) kusa_field->addKusa(2, 3);
+        else kusa_field->addKusa(1, 1);
+    }
+    static_cast<homeart::WKey*>(wkey)->in()->gotoAndStop(2);
+}
+
+void GameScene1::wkeyUp() { static_cast<homeart::WKey*>(wkey)->in()->gotoAndStop(1); }
+
+bool GameScene1::wkeyReachable() {
+    // The key acts only where a finger could touch the on-screen key: nothing over it.
+    engine::Rect b = wkey->getBounds(nullptr);
+    engine::DisplayObject* hit = rt().stage().hitTarget(b.x + b.width / 2, b.y + b.height / 2);
+    return hit && (hit == wkey || wkey->contains(hit));
+}
+
+void GameScene1::onKey(const engine::KeyEvent& e) {
+    if (e.name == "W" || e.name == "w") {
+        if (e.down) {
+            if (e.repeat || keyHeld_) return;  // holding the key grows nothing more
+            keyHeld_ = true;
+            if (wkeyReachable()) wkeyDown();
+        } else if (keyHeld_) {
+            keyHeld_ = false;
+            wkeyUp();
+        }
+        return;
+    }
+    if (e.name == "Escape" && e.down && !e.repeat) {
+        for (auto it = popups_.rbegin(); it != popups_.rend(); ++it)
+            if (auto* pop = dynamic_cast<homekit::HomePop*>(*it); pop && pop->pressClose()) return;
+    }
+}
+
+// ---- experience ----
+
+void GameScene1::addExp(int64_t points) {
+    exp += points;
+    store("exp", exp);
+    flush();
+    lvExp += points;
+    if (lvExp >= lvExpMax) {
+        lvExp -= lvExpMax;  // the excess carries over
+        if (lv < LV_MAX) {
+            lv += 1;
+            store("lv", lv);
+            flush();
+            lvExpMax = GamePro::getLvExp(lv);
+            openLvAnimePop();
+        }
+    }
+    store("lvExp", lvExp);
+    flush();
+    prm_board->_display(lv, lvExp, lvExpMax, exp, PIBU_NUM);
+}
+
+// ---- scene operations ----
+
+void GameScene1::changeKabegami(int no) {
+    playSE("clickSound");
+    kabegami_mc->gotoAndStop(no);
+    kabegamiNo = no;
+    store("kabegamiNo", no);
+    flush();
+}
+
+void GameScene1::setStageNo(int stage) {
+    if (parentMC) parentMC->selectStageNo = stage;
+}
+
+void GameScene1::setCharaNo(int chara) {
+    if (parentMC) parentMC->selectCharaNo = chara;
+}
+
+void GameScene1::gotoDanjon() {
+    danTimer_->charaNo = parentMC ? parentMC->selectCharaNo : 0;
+    place(dan_timer, 0, 0);
+    dan_timer->gotoAndPlay(2);
+    stopLoop();
+    if (parentMC) parentMC->setMainSound(0);
+    playSE("chSlSound");
+}
+
+void GameScene1::gotoGame2() {
+    if (parentMC) parentMC->toGame2();
+}
+
+void GameScene1::_soundON(int on) {
+    if (!parentMC) return;
+    if (on == 0 && parentMC->soundNg == 0) {
+        parentMC->changeSetSound(1);
+        sound_btn->gotoAndStop(2);
+    } else if (on == 1 && parentMC->soundNg == 1) {
+        parentMC->changeSetSound(0);
+        sound_btn->gotoAndStop(1);
+    }
+}
+
+void GameScene1::openJisha() {
+    playSE("clickSound");
+    if (parentMC) parentMC->call_appJisha_start();
+    // Main.ad_appJisha._start() once the in-house promotion lands
+}
+
+void GameScene1::vusk() {
+    if (parentMC) parentMC->vusk();
+}
+
+void GameScene1::_review() {
+    if (parentMC) parentMC->_review();
+}
+
+// ---- popups: open moves to (0, 0) then _open; close moves to x = 5000 then _close ----
+
+void GameScene1::openLvAnimePop() {
+    if (parentMC) parentMC->setMainSound(0);
+    playSE("lvUpSound");
+    stopLoop();
+    place(lvAnime_pop, 0, 0);
+    lvAnime_pop->_open();
+}
+
+void GameScene1::closeLvAnimePop() {
+    if (parentMC) parentMC->setMainSound(feverStat == 2 ? 4 : 1);
+    lvAnime_pop->x = kParkX;
+    lvAnime_pop->_close();
+    playSE("clickSound");
+    openLvUpPop();
+}
+
+void GameScene1::openLvUpPop() {
+    place(lvup_pop, 0, 0);
+    lvup_pop->_open(lv);
+}
+
+void GameScene1::closeLvUpPop() {
+    lvup_pop->x = kParkX;
+    lvup_pop->_close();
+    playSE("clickSound");
+    startLoop();
+    if (tutoFlg == 1) {
+        start_btn->gotoAndStop(2);
+        openTutoPop(2);
+    }
+    if (parentMC) parentMC->interLoadPlay();
+}
+
+void GameScene1::openStartMenuPop() {
+    place(startMenu_pop, 0, 0);
+    startMenu_pop->_open(stageNo);
+}
+
+void GameScene1::closeStartMenuPop() {
+    startMenu_pop->x = kParkX;
+    startMenu_pop->_close();
+    playSE("clickSound");
+}
+
+void GameScene1::openChSelectPop() {
+    place(chSelect_pop, 0, 0);
+    chSelect_pop->_open(parentMC ? parentMC->selectStageNo : 1, PIBU_NUM);
+}
+
+void GameScene1::closeChSelectPop() {
+    chSelect_pop->x = kParkX;
+    chSelect_pop->_close();
+    playSE("clickSound");
+}
+
+void GameScene1::openVolumePop() {
+#ifdef HOME_HAS_VOLUME
+    place(volume_pop, 0, 0);
+    volume_pop->_open();
+#endif
+}
+
+void GameScene1::closeVolumePop() {
+#ifdef HOME_HAS_VOLUME
+    volume_pop->x = kParkX;
+    volume_pop->_close();
+    playSE("clickSound");
+#endif
+}
+
+void GameScene1::openKabegamiPop2() {
+#ifdef HOME_HAS_KABEGAMI
+    place(kabegami_pop2, 0, 0);
+    kabegami_pop2->_open(kabegamiNo);
+#endif
+}
+
+void GameScene1::closeKabegamiPop2() {
+#ifdef HOME_HAS_KABEGAMI
+    kabegami_pop2->x = kParkX;
+    kabegami_pop2->_close();
+    playSE("clickSound");
+#endif
+}
+
+void GameScene1::openVuskPop() {
+#ifdef HOME_HAS_VUSK
+    place(vusk_pop, 0, 0);
+    vusk_pop->_open();
+#endif
+}
+
+void GameScene1::closeVuskPop() {
+#ifdef HOME_HAS_VUSK
+    vusk_pop->x = kParkX;
+    vusk_pop->_close();
+    playSE("clickSound");
+#endif
+}
+
+void GameScene1::openMangaPlayPop() {
+#ifdef HOME_HAS_MANGA
+    place(manga_player, 0, 0);
+    manga_player->_open((stageNo - 1) * 2);
+#endif
+}
+
+void GameScene1::closeMangaPlayPop() {
+#ifdef HOME_HAS_MANGA
+    manga_player->x = kParkX;
+    manga_player->_close();
+#endif
+    if (opMangaFlg == 0) {
+        opMangaFlg = 1;
+        store("opMangaFlg", 1);  // saved with the next flush
+    } else {
+        chapterNo += 1;
+        store("chapterNo", chapterNo);
+        flush();
+    }
+    _start_in();
+}
+
+void GameScene1::openTutoPop(int no) {
+#ifdef HOME_HAS_TUTO
+    place(tuto_pop, 0, 0);
+    tuto_pop->_open(no);
+#else
+    (void)no;
+#endif
+}
+
+void GameScene1::closeTutoPop() {
+#ifdef HOME_HAS_TUTO
+    tuto_pop->x = kParkX;
+    tuto_pop->_close();
+#endif
+    tutoFlg += 1;
+    store("tutoFlg", tutoFlg);
+    flush();
+}

@@ -10,9 +10,12 @@
 // after `_close`; its open/close operations are named open/close + the popup's class.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Listener.h"
 #include "engine/MovieClip.h"
+#include "engine/Pointer.h"
 #include "game/shell/Scene.h"
 
 class Main;
@@ -29,6 +32,10 @@ class KabegamiPop2;
 class TutoPop;
 class VuskPop;
 class MangaPlayPop;
+class MyFileObject;
+namespace homeart {
+class DanTimer;
+}
 
 class GameScene1 : public Scene {
 public:
@@ -121,7 +128,39 @@ public:
     void closeTutoPop();
 
     bool loopRunning() const { return static_cast<bool>(loopToken_); }
+    // The bottom banner runs while the scene plays (from the loop's start to _remove).
+    bool adsRunning() const { return adsRunning_; }
+    // The w-key's touch-down and touch-up (the on-screen key and the keyboard's W).
+    void wkeyDown();
+    void wkeyUp();
+    // The desktop keyboard: W presses the on-screen w-key while a finger could reach it;
+    // Escape closes the top-most open popup that has a close control.
+    void onKey(const engine::KeyEvent& e);
+    // Plays a sound effect through the application.
+    static void playSE(const std::string& id);
 
 private:
+    void loadProgress();
+    void buildChildren();
+    void place(engine::DisplayObject* o, double x, double y);
+    template <class T>
+    T* addPopup(std::shared_ptr<T> pop);
+    void startLoop();
+    void stopLoop();
+    void startAds();
+    void stopAds();
+    void store(const char* key, int64_t value);
+    void storeReal(const char* key, double value);
+    void flush();
+    bool mangaOwed() const;
+    bool wkeyReachable();
+    void wire();
+    void unwire();
+
+    std::shared_ptr<MyFileObject> so_;
+    homeart::DanTimer* danTimer_ = nullptr;
+    std::vector<engine::DisplayObject*> popups_;  // in stacking order, bottom first
+    bool adsRunning_ = false;
+    bool keyHeld_ = false;
     engine::ListenerToken loopToken_, keyToken_;
 };

@@ -1,0 +1,109 @@
+#pragma once
+// What the editor would have drawn for the home scene itself: the wallpapers, the lawn,
+// the w-key, the taskbar buttons, the desktop icons, the way into the dungeon, the
+// finger marker and the loading sign. The home is a computer's desktop: a lawn window
+// on a wallpaper, icons at the top, a taskbar along the bottom. Pictures are chunky
+// pixel art (two points per design pixel, ink outline, no smoothing), made once and
+// shared; each factory makes a fresh clip carrying the instance names the scene uses.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Bitmap.h"
+#include "engine/DisplayObject.h"
+#include "engine/Image.h"
+#include "engine/MovieClip.h"
+#include "engine/Shape.h"
+
+namespace homeart {
+
+constexpr int kPx = 2;  // points per design pixel
+constexpr int kKabegamiCount = 4;
+
+// Where the scene's own controls sit on the 640 × 960 stage (before the display shifts).
+namespace layout {
+constexpr double kIconY = 10;                  // desktop icons along the top right, 70 apart
+constexpr double kMailX = 428, kZukanX = 498, kOsusumeX = 568;
+constexpr double kIconW = 70;
+constexpr double kWkeyX = 124, kWkeyY = 746;   // the w-key above the taskbar, left of the fever panel
+constexpr double kFeverX = 410, kFeverY = 782; // the fever panel (220 × 104)
+constexpr double kTaskbarY = 896;              // the taskbar's top edge (64 high)
+constexpr double kStartX = 8, kStartY = 903;   // the start button at the taskbar's left
+constexpr double kSoundX = 446, kSoundY = 903; // the sound button in the tray, left of the clock
+}  // namespace layout
+
+// A touch area that draws nothing: its rectangle (local space) takes the touches.
+class HitArea : public engine::DisplayObject {
+public:
+    explicit HitArea(engine::Rect r) : rect_(r) {}
+    engine::Rect contentBounds() const override { return rect_; }
+    void setRect(engine::Rect r) { rect_ = r; }
+
+private:
+    engine::Rect rect_;
+};
+
+// Wallpaper `no` (1 … 4: sky, night, sakura, circuit) in design pixels, `w` × `h`
+// (a thumbnail or the whole screen at kPx points a pixel). Cached per number and size.
+engine::ImageRef kabegamiArt(int no, int w, int h);
+// The wallpaper clip: frame n shows wallpaper n over the visible rectangle.
+std::shared_ptr<engine::MovieClip> makeKabegami(double x, double y, int w, int h);
+// The lawn window under the grass field (its grass covers 50 … 590 × 150 … 710).
+std::shared_ptr<engine::DisplayObject> makeLawn();
+
+// The w-key: frame 1 normal, frame 2 fever; its child `_in` shows the cap released
+// (frame 1) or pressed (frame 2), in the look of the key's frame.
+class WKey : public engine::MovieClip {
+public:
+    WKey();
+    engine::MovieClip* in() const { return in_; }
+
+protected:
+    void showFrame(int frame) override;
+
+private:
+    engine::MovieClip* in_ = nullptr;
+};
+
+// Taskbar start button (frame 2: highlighted), the tray's sound button (frame 1 on,
+// frame 2 muted), and the three desktop icons with their labels.
+std::shared_ptr<engine::MovieClip> makeStartBtn();
+std::shared_ptr<engine::MovieClip> makeSoundBtn();
+std::shared_ptr<engine::MovieClip> makeMailIcon();
+std::shared_ptr<engine::MovieClip> makeZukanIcon();
+std::shared_ptr<engine::MovieClip> makeOsusumeIcon();
+// The finger marker: a desktop pointer whose tip is at (0, 0). Takes no touches.
+std::shared_ptr<engine::MovieClip> makeCursor();
+// The loading sign over the visible rectangle: a looping spinner.
+std::shared_ptr<engine::MovieClip> makeLoading(double x, double y, int w, int h);
+
+// The way into the dungeon, over the visible rectangle: stopped on frame 1 (hidden);
+// played from frame 2 the chosen creature (`charaNo`) hops,
+// the screen closes in around it, it dives into a portal and the screen whites out; on
+// frame FRAME_GO it runs `onGo` (the scene's gotoGame2).
+class DanTimer : public engine::MovieClip {
+public:
+    static constexpr int FRAME_GO = 61;
+    DanTimer(double x, double y, int w, int h);
+    std::function<void()> onGo;
+    int charaNo = 0;  // the creature that dives in (set before playing)
+
+protected:
+    void showFrame(int frame) override;
+
+private:
+    engine::ImageRef irisArt(int radiusPx);
+    double vx_, vy_;
+    int vw_, vh_;
+    engine::Shape* dim_ = nullptr;
+    engine::Shape* outside_ = nullptr;
+    engine::Bitmap* iris_ = nullptr;
+    engine::Sprite* portal_ = nullptr;
+    std::vector<engine::Bitmap*> rings_;
+    engine::Sprite* chara_ = nullptr;
+    engine::Bitmap* charaPic_ = nullptr;
+    engine::Shape* white_ = nullptr;
+    std::vector<engine::ImageRef> irisCache_;
+};
+
+}  // namespace homeart
