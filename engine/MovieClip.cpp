@@ -7,6 +7,21 @@
 
 namespace engine {
 
+namespace {
+// Frame scripts now running, innermost first, so that one which replaces or removes
+// itself (or its clip) while it runs is noticed.
+struct RunningScript;
+RunningScript* g_running = nullptr;
+struct RunningScript {
+    RunningScript(const MovieClip* c, int f) : clip(c), frame(f), outer(g_running) { g_running = this; }
+    ~RunningScript() { g_running = outer; }
+    const MovieClip* clip;
+    int frame;
+    bool replaced = false;
+    RunningScript* outer;
+};
+}  // namespace
+
 MovieClip::MovieClip(int totalFrames) : totalFrames_(std::max(1, totalFrames)) {}
 
 void MovieClip::setTotalFrames(int n) {
@@ -23,8 +38,20 @@ void MovieClip::enter(int frame) {
     currentFrame_ = frame;
     showFrame(frame);
     if (static_cast<size_t>(frame) < scripts_.size() && scripts_[frame]) {
-        auto script = scripts_[frame];  // the script may replace itself
-        script();
+        // Moved out while it runs, not copied (a copy may allocate, every time the frame
+        // comes round); it goes back unless it replaced or removed itself, or its clip died.
+        std::function<void()> script = std::move(scripts_[frame]);
+        scripts_[frame] = nullptr;
+        std::weak_ptr<DisplayObject> self = weak_from_this();
+        const bool owned = !self.expired();
+        bool replaced;
+        {
+            RunningScript run(this, frame);
+            script();
+            replaced = run.replaced;
+        }
+        if (owned && self.expired()) return;
+        if (!replaced && static_cast<size_t>(frame) < scripts_.size()) scripts_[frame] = std::move(script);
     }
 }
 
@@ -52,6 +79,8 @@ void MovieClip::addFrameScript(int frame, std::function<void()> script) {
     if (frame < 1) return;
     if (scripts_.size() <= static_cast<size_t>(frame)) scripts_.resize(frame + 1);
     scripts_[frame] = std::move(script);
+    for (RunningScript* r = g_running; r; r = r->outer)
+        if (r->clip == this && r->frame == frame) r->replaced = true;
 }
 
 void MovieClip::showOnFrames(DisplayObject* child, int from, int to) {
