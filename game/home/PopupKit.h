@@ -1,0 +1,124 @@
+#pragma once
+// What the home scene's panels and popups share: the popup base (its scene, its close
+// control, shown / hidden), touch wiring, and the pieces they are drawn with: windows,
+// buttons, tiles, marks and the icons of the ten programs. Every picture is made once
+// and cached; building a popup twice reuses the same images.
+//
+// Frames, panels and buttons come from the game's UI kit (content/art/Ui.h), so the
+// menus look like every other dialog; what is drawn here is theirs alone.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Bitmap.h"
+#include "engine/MovieClip.h"
+#include "engine/Shape.h"
+#include "engine/TextField.h"
+#include "content/art/Pibu.h"
+#include "content/art/Ui.h"
+
+class GameScene1;
+
+namespace homekit {
+
+// ---- the popup base ----
+
+// A popup of the home scene. `_set` hands it the scene once; each showing is `_open`
+// (arguments of its own) … `_close()`; `_remove()` is `_close()`. Handlers are wired in
+// `_open` and unwired in `_close`, so a hidden popup reacts to nothing.
+class HomePop : public engine::MovieClip {
+public:
+    explicit HomePop(int frames = 1);
+
+    GameScene1* parentMC = nullptr;
+    // The popup's close button, or nullptr if it has none.
+    engine::DisplayObject* close_btn = nullptr;
+
+    virtual void _set(GameScene1* scene) { parentMC = scene; }
+    virtual void _close() = 0;
+    void _remove() { _close(); }
+
+    // The control whose touch closes the popup (the close button, or a backdrop for the
+    // popups without one), or nullptr: the scene's Escape key presses it.
+    virtual engine::DisplayObject* closeControl() const { return close_btn; }
+    // Touches the close control as a finger would (its touch-down handler). False when
+    // there is no close control or it is not wired (the popup is closed).
+    bool pressClose();
+};
+
+// ---- touches ----
+
+void onDown(engine::DisplayObject* o, std::function<void()> fn);
+void onOver(engine::DisplayObject* o, std::function<void()> fn);
+// Removes the touch-down and roll-over handlers.
+void unwire(engine::DisplayObject* o);
+// Plays a sound effect through the application ("clickSound").
+void playSE(const char* id);
+
+// ---- text ----
+
+constexpr uint32_t kTextDark = 0xFF333333;   // unselected tile names
+constexpr uint32_t kTextLight = 0xFFFFFFFF;  // selected tile names
+
+engine::TextStyle style(double size, uint32_t color, engine::TextAlign align = engine::TextAlign::Left,
+                        bool bold = false);
+// A text box added to `parent` at (x, y). A box width of 0 fits the text.
+engine::TextField* addText(engine::DisplayObjectContainer& parent, const std::string& name, const std::string& text,
+                           const engine::TextStyle& st, double x, double y, double boxW = 0, double boxH = 0,
+                           bool wrap = false);
+
+// ---- pictures (cached) ----
+
+// A padlock (32 × 40).
+engine::ImageRef lockArt();
+// A four-pointed twinkle `size` points across in `color`.
+engine::ImageRef sparkleArt(int size, uint32_t color);
+// The icon of stage `no`'s program (1 … 10), of the wallpapers (11) or of the sibling app
+// (kVuskIcon): 16 × 16 design pixels and an ink outline, at `scale` points a pixel.
+engine::ImageRef appIcon(int no, int scale);
+constexpr int kWallpaperIcon = 11;
+constexpr int kVuskIcon = 12;
+constexpr int kAppIconDesign = 16;
+// A picture of the whole screen's w-key (the key cap with "ｗ"), `scale` points a pixel.
+engine::ImageRef wKeyArt(int scale);
+
+// Creature `no` (0 … 9) without its ground shadow, each design pixel `scale` points
+// (kPibuDesign × scale square). Its feet stand on design row kPibuFeet, the middle of its
+// body on row kPibuMiddle, centred at column kPibuDesign / 2.
+engine::ImageRef pibuPicture(int no, content::art::PibuLook look, int frame, int scale);
+constexpr int kPibuFeet = 25;
+constexpr int kPibuMiddle = 16;
+
+std::shared_ptr<engine::Bitmap> bitmap(engine::ImageRef img, double x = 0, double y = 0);
+
+// ---- building blocks ----
+
+// An invisible rectangle that takes touches (a hit area drawn in the editor).
+std::shared_ptr<engine::DisplayObject> hitArea(double w, double h, double x = 0, double y = 0);
+// A dim layer over the whole visible screen, whatever the display offsets; it takes
+// touches so nothing under it reacts.
+std::shared_ptr<engine::Shape> dimLayer(uint32_t color = 0x99201A2A);
+
+// A dialog: the kit's frame `w` × `h` with a white title in its band and the round ×
+// button (named close_btn) on its corner. Returns the dialog; `closeBtn` receives the button.
+std::shared_ptr<engine::Sprite> dialog(const std::string& name, int w, int h, const std::string& title,
+                                       engine::MovieClip** closeBtn);
+// The kit's panel as a bitmap that takes touches (so they do not fall through).
+std::shared_ptr<engine::Bitmap> panel(int w, int h, content::art::UiColor color, double x = 0, double y = 0);
+// A button clip: the kit's button with a centred label; its children take no touches of
+// their own.
+std::shared_ptr<engine::MovieClip> button(const std::string& name, int w, int h, content::art::UiColor color,
+                                          const std::string& label, double labelSize);
+
+// A tile background: frame 1 unselected (paper), frame 2 selected (sky).
+std::shared_ptr<engine::MovieClip> tileHaikei(int w, int h);
+
+// A clip that shows one child per frame (frame i shows pictures[i - 1]).
+std::shared_ptr<engine::MovieClip> framePictures(const std::vector<engine::ImageRef>& pictures, double x = 0,
+                                                 double y = 0);
+
+// A two-frame check box: frame 1 ticked, frame 2 empty.
+std::shared_ptr<engine::MovieClip> checkBox();
+
+}  // namespace homekit
