@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace platform::sdl {
 
@@ -35,6 +36,14 @@ FileStatus writeFailure(int err) { return err == ENOSPC || err == EDQUOT ? FileS
 
 PosixFiles::PosixFiles(std::string dir) : dir_(std::move(dir)) {
     while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
+}
+
+bool PosixFiles::syncDir() {
+    int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return false;
+    bool synced = ::fsync(dfd) == 0;
+    bool closed = ::close(dfd) == 0;
+    return synced && closed;
 }
 
 bool PosixFiles::makeDirs(const std::string& dir) {
@@ -85,15 +94,35 @@ FileStatus PosixFiles::writeAtomic(std::string_view name, std::span<const uint8_
     if (!isSafeName(name)) return FileStatus::BadName;
     if (!ensureDir()) return FileStatus::WriteError;
     const std::string tmp = path(tempName(name));
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::string target = path(name);
+    struct stat st;
+    bool targetExists = ::lstat(target.c_str(), &st) == 0;
+    if (targetExists && !S_ISREG(st.st_mode)) return FileStatus::WriteError;  // only files are replaced
+    // The temporary file is reused, not recreated: after the exchange below it is the
+    // previous version, whose blocks are already allocated, so overwriting it and syncing
+    // its data needs no file-system metadata to be written (most of the time the size is
+    // the same too). That keeps a replacement near the cost of one data write.
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return writeFailure(errno);
     int err = 0;
-    if (!writeAll(fd, bytes.data(), bytes.size(), err)) {
+    bool written = writeAll(fd, bytes.data(), bytes.size(), err);
+    if (written && (::fstat(fd, &st) != 0 || st.st_size != static_cast<off_t>(bytes.size()))) {
+        if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+            err = errno;
+            written = false;
+        }
+    }
+    if (!written) {
         ::close(fd);
         ::unlink(tmp.c_str());
         return writeFailure(err);
     }
-    if (::fsync(fd) != 0) {
+#ifdef __linux__
+    bool dataSynced = ::fdatasync(fd) == 0;
+#else
+    bool dataSynced = ::fsync(fd) == 0;
+#endif
+    if (!dataSynced) {
         ::close(fd);
         ::unlink(tmp.c_str());
         return FileStatus::CloseError;
@@ -102,17 +131,22 @@ FileStatus PosixFiles::writeAtomic(std::string_view name, std::span<const uint8_
         ::unlink(tmp.c_str());
         return FileStatus::CloseError;
     }
-    if (::rename(tmp.c_str(), path(name).c_str()) != 0) {
+    // Swap the new file in: the old one becomes the next temporary file. Where the file
+    // system cannot exchange, a plain rename does the same job.
+    bool swapped = false;
+#ifdef RENAME_EXCHANGE
+    if (exchange_ && targetExists) {
+        if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) swapped = true;
+        else if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) exchange_ = false;
+    }
+#endif
+    if (!swapped && ::rename(tmp.c_str(), target.c_str()) != 0) {
         int e = errno;
         ::unlink(tmp.c_str());
         return writeFailure(e);
     }
-    // The rename itself lasts only once the directory is on disk.
-    int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return FileStatus::CloseError;
-    bool synced = ::fsync(dfd) == 0;
-    bool closed = ::close(dfd) == 0;
-    return synced && closed ? FileStatus::Ok : FileStatus::CloseError;
+    // The swap itself lasts only once the directory is on disk.
+    return syncDir() ? FileStatus::Ok : FileStatus::CloseError;
 }
 
 bool PosixFiles::exists(std::string_view name) {
@@ -123,6 +157,7 @@ bool PosixFiles::exists(std::string_view name) {
 
 bool PosixFiles::remove(std::string_view name) {
     if (!isSafeName(name)) return false;
+    ::unlink(path(tempName(name)).c_str());  // the previous version kept for the next swap
     return ::unlink(path(name).c_str()) == 0 || errno == ENOENT;
 }
 

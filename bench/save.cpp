@@ -1,0 +1,167 @@
+// The save store's costs on this machine's disk: one primary flush of a realistic record
+// (the ~40 keys of the game) against one SQLite transaction writing the same keys, and
+// the encoding step alone.
+//
+// BM_FlushAgainstSqlite runs both, interleaved, in one run (the machine is shared and
+// noisy: compare the ratio) and reports median and 99th percentile of each, their ratios,
+// and the 99th percentile of a flush as a share of the 41.7 ms frame budget. A third
+// column writes the same bytes the plain way (a new temporary file each time, fsync,
+// rename, directory fsync) to show what reusing the temporary file saves.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "engine/Runtime.h"
+#include "game/save/MyFileObject.h"
+#include "game/save/SaveCodec.h"
+#include "platform/Platform.h"
+#include "platform/sdl/PosixFiles.h"
+#include "platform/sdl/SqliteKeyValueStore.h"
+#include "tests/save/SaveTestUtil.h"
+
+namespace {
+
+constexpr double kFrameBudgetUs = 1e6 / 24;
+
+// A store on real files and a real SQLite database in a temporary directory.
+struct RealStore {
+    savetest::TempDir dir{"bench"};
+    engine::SteppedClock clock{1'700'000'000'000};
+    engine::Runtime rt{clock};
+    platform::sdl::PosixFiles files{dir.path()};
+    platform::sdl::SqliteKeyValueStore kv{dir.path()};
+    platform::Platform plat;
+    savetest::LogCapture quiet;
+    std::shared_ptr<MyFileObject> so;
+
+    RealStore() {
+        MyFileObject::forgetAll();
+        plat.files = &files;
+        plat.kv = &kv;
+        platform::install(&plat);
+        so = MyFileObject::getLocal("tovra");
+        for (const auto& [k, v] : savetest::realisticRecord(5)) so->data[k] = v;
+        so->flush();
+    }
+    ~RealStore() {
+        so.reset();
+        MyFileObject::forgetAll();
+        platform::install(nullptr);
+    }
+    // The rows a secondary write of the record gives.
+    platform::KeyValueStore::Rows rows() const {
+        platform::KeyValueStore::Rows r;
+        for (const auto& [k, v] : so->data) r.emplace(k, save::encodeValue(v));
+        return r;
+    }
+};
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(p * (v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+// The plain durable replacement: a fresh temporary file every time.
+bool plainReplace(const std::string& dir, const std::vector<uint8_t>& bytes) {
+    std::string tmp = dir + "/x.tmp", target = dir + "/x";
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok && rename(tmp.c_str(), target.c_str()) == 0;
+    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = dfd >= 0 && fsync(dfd) == 0 && ok;
+    if (dfd >= 0) close(dfd);
+    return ok;
+}
+
+double microsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t).count();
+}
+
+void BM_FlushAgainstSqlite(benchmark::State& state) {
+    RealStore s;
+    savetest::TempDir plainDir{"bench_plain"};
+    std::vector<double> flushUs, sqliteUs, plainUs;
+    std::vector<uint8_t> bytes;
+    int n = 0;
+    for (auto _ : state) {
+        s.so->data["exp"] = 12345 + ++n;  // a tuft eaten
+        auto t0 = std::chrono::steady_clock::now();
+        bool ok = s.so->flush();
+        flushUs.push_back(microsSince(t0));
+        auto rows = s.rows();
+        auto t1 = std::chrono::steady_clock::now();
+        auto st = s.kv.write("bench_seco", rows, false);
+        sqliteUs.push_back(microsSince(t1));
+        auto t2 = std::chrono::steady_clock::now();
+        save::encodeFile(s.so->data, bytes);
+        bool plain = plainReplace(plainDir.path(), bytes);
+        plainUs.push_back(microsSince(t2));
+        if (!ok || st != platform::KeyValueStore::Status::Ok || !plain) state.SkipWithError("a write failed");
+    }
+    state.counters["plain_median_us"] = percentile(plainUs, 0.5);
+    state.counters["plain_p99_us"] = percentile(plainUs, 0.99);
+    state.counters["plain_over_flush_p99"] = percentile(plainUs, 0.99) / percentile(flushUs, 0.99);
+    double fm = percentile(flushUs, 0.5), f99 = percentile(flushUs, 0.99);
+    double sm = percentile(sqliteUs, 0.5), s99 = percentile(sqliteUs, 0.99);
+    state.counters["flush_median_us"] = fm;
+    state.counters["flush_p99_us"] = f99;
+    state.counters["sqlite_median_us"] = sm;
+    state.counters["sqlite_p99_us"] = s99;
+    state.counters["sqlite_over_flush_median"] = sm / fm;
+    state.counters["sqlite_over_flush_p99"] = s99 / f99;
+    state.counters["flush_p99_frame_pct"] = 100 * f99 / kFrameBudgetUs;
+    state.counters["sqlite_p99_frame_pct"] = 100 * s99 / kFrameBudgetUs;
+    state.counters["file_bytes"] = static_cast<double>(s.files.read("tovra_prim").bytes.size());
+}
+BENCHMARK(BM_FlushAgainstSqlite)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_PrimaryFlush(benchmark::State& state) {
+    RealStore s;
+    int n = 0;
+    for (auto _ : state) {
+        s.so->data["exp"] = ++n;
+        benchmark::DoNotOptimize(s.so->flush());
+    }
+}
+BENCHMARK(BM_PrimaryFlush)->Unit(benchmark::kMicrosecond);
+
+void BM_SecondaryFlush(benchmark::State& state) {
+    RealStore s;
+    s.so->activationFlg = 1;  // the flush made while the app goes to the background
+    int n = 0;
+    for (auto _ : state) {
+        s.so->data["exp"] = ++n;
+        benchmark::DoNotOptimize(s.so->flush());
+    }
+}
+BENCHMARK(BM_SecondaryFlush)->Unit(benchmark::kMicrosecond);
+
+// The encoding step of a primary flush: the record to the bytes of the file.
+void BM_EncodeRecord(benchmark::State& state) {
+    save::Record r = savetest::realisticRecord(5);
+    std::vector<uint8_t> out;
+    for (auto _ : state) {
+        save::encodeFile(r, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_EncodeRecord);
+
+void BM_DecodeRecord(benchmark::State& state) {
+    std::vector<uint8_t> bytes = save::encodeFile(savetest::realisticRecord(5));
+    save::Record r;
+    for (auto _ : state) benchmark::DoNotOptimize(save::decodeFile(bytes, r));
+}
+BENCHMARK(BM_DecodeRecord);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,18 @@
+# Two more checks of the save store:
+# - the outside check: a save written by tovra decodes with the npm "cbor" package (run by
+#   node) to the same values; the package is installed into the build directory if missing;
+# - a short fuzz run of the save decoder with a fixed seed (needs clang; skipped without).
+add_test(NAME save_outside_cbor
+         COMMAND bash ${dir}/outside_check.sh $<TARGET_FILE:test_save> ${CMAKE_BINARY_DIR}/save_outside)
+set_tests_properties(save_outside_cbor PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+find_program(TOVRA_CLANGXX NAMES clang++ clang++-18 clang++-17 clang++-16 clang++-15 clang++-14)
+set(save_fuzz_work ${CMAKE_BINARY_DIR}/fuzz_save_decoder_run)
+if(TOVRA_CLANGXX)
+  add_test(NAME save_decoder_fuzz_short
+           COMMAND sh -c "rm -rf '${save_fuzz_work}' && mkdir -p '${save_fuzz_work}' && exec '${CMAKE_BINARY_DIR}/fuzz_save_decoder' -seed=1 -runs=60000 -max_len=2048 '${save_fuzz_work}' '${CMAKE_SOURCE_DIR}/fuzz/corpus/save_decoder'")
+  set_tests_properties(save_decoder_fuzz_short PROPERTIES TIMEOUT 300)
+else()
+  add_test(NAME save_decoder_fuzz_short COMMAND sh -c "echo 'clang++ not found: fuzz run skipped'; exit 77")
+  set_tests_properties(save_decoder_fuzz_short PROPERTIES SKIP_RETURN_CODE 77)
+endif()
