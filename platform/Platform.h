@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Audio.h"
 #include "platform/Browser.h"
 #include "platform/Files.h"
 #include "platform/Http.h"
@@ -18,6 +19,7 @@ struct Platform {
     std::string dataDir;  // the app-private directory (created on demand)
     Http* http = nullptr;
     Browser* browser = nullptr;
+    AudioOutput* audio = nullptr;  // sound output; none: the sound layer runs silently
     Files* files = nullptr;        // the app-private files (in dataDir)
     KeyValueStore* kv = nullptr;   // the local key-value store
     // Ends the program with this exit code after the current frame (the app's exiting event).

@@ -1,0 +1,174 @@
+#include "platform/MixerOutput.h"
+
+#include <cstring>
+
+#include "engine/Runtime.h"
+
+namespace platform {
+
+struct MixerOutput::Shared {
+    mutable std::mutex mutex;
+    Mixer mixer;
+    std::function<int64_t()> clock;  // set: no device, voices follow this clock
+    int64_t clockMs = 0;
+
+    // Moves the voices on to the clock's present (clock mode only); mutex held.
+    void sync() {
+        if (!clock) return;
+        int64_t now = clock();
+        if (now > clockMs) mixer.render(nullptr, static_cast<size_t>(msToFrames(now - clockMs)));
+        clockMs = now;  // a clock that went back (a new runtime) is simply followed
+    }
+};
+
+namespace {
+
+class MixerChannel final : public AudioChannel {
+public:
+    MixerChannel(std::shared_ptr<MixerOutput::Shared> shared, Mixer::VoiceId id, double gain)
+        : shared_(std::move(shared)), id_(id), gain_(clampGain(gain)) {}
+
+    int64_t positionMs() const override {
+        if (!live_) return frozenMs_;
+        std::lock_guard lock(shared_->mutex);
+        shared_->sync();
+        int64_t p = shared_->mixer.position(id_);
+        return p < 0 ? frozenMs_ : framesToMs(p);
+    }
+    double gain() const override { return gain_; }
+    void setGain(double gain) override {
+        gain_ = clampGain(gain);
+        if (!live_) return;
+        std::lock_guard lock(shared_->mutex);
+        shared_->mixer.setGain(id_, gain_);
+    }
+    void stop() override {
+        if (!live_) return;
+        std::lock_guard lock(shared_->mutex);
+        shared_->sync();
+        int64_t p = shared_->mixer.position(id_);
+        if (p >= 0) frozenMs_ = framesToMs(p);
+        shared_->mixer.stop(id_);
+        live_ = false;
+    }
+    bool playing() const override { return live_; }
+
+    // Called by the output: the channel completed or was stopped with everything else.
+    void finish(int64_t atMs) {
+        frozenMs_ = atMs;
+        live_ = false;
+    }
+    Mixer::VoiceId id() const { return id_; }
+
+private:
+    std::shared_ptr<MixerOutput::Shared> shared_;
+    Mixer::VoiceId id_;
+    double gain_;
+    bool live_ = true;
+    int64_t frozenMs_ = 0;
+};
+
+}  // namespace
+
+MixerOutput::MixerOutput() : shared_(std::make_shared<Shared>()) {}
+MixerOutput::~MixerOutput() = default;
+
+std::shared_ptr<AudioChannel> MixerOutput::play(const Sound& sound, const PlayRequest& request,
+                                                std::function<void()> onComplete) {
+    const int64_t from = msToFrames(request.offsetMs < 0 ? 0 : request.offsetMs);
+    const int64_t then = request.thenFromMs >= 0 ? msToFrames(request.thenFromMs) : -1;
+    Mixer::VoiceId id = 0;
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->sync();
+        if (pending_.voice && !pending_.claimed && pending_.pcm == sound.pcm.get() && pending_.fromFrames == from) {
+            id = shared_->mixer.claim(pending_.voice, request.gain, then);
+            pending_.claimed = id != 0;
+        }
+        // Starting mid-sound ramps in so the cut does not click; a start at 0 keeps its attack.
+        if (!id) id = shared_->mixer.start(sound, from, request.gain, then, from > 0);
+    }
+    auto channel = std::make_shared<MixerChannel>(shared_, id, request.gain);
+    records_[id] = Record{channel, std::move(onComplete), sound, then};
+    return channel;
+}
+
+void MixerOutput::stopAll() {
+    std::lock_guard lock(shared_->mutex);
+    shared_->sync();
+    for (auto& [id, record] : records_) {
+        auto channel = std::static_pointer_cast<MixerChannel>(record.channel);
+        if (!channel->playing()) continue;  // stopped already: keeps where it stopped
+        int64_t p = shared_->mixer.position(id);
+        channel->finish(p >= 0 ? framesToMs(p) : 0);
+    }
+    shared_->mixer.stopAll();
+    records_.clear();
+    pending_.claimed = true;
+}
+
+void MixerOutput::poll() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->sync();
+        ended_.clear();
+        shared_->mixer.collectEnded(ended_);
+    }
+    const std::vector<Mixer::Ended> ended = ended_;  // callbacks may play and stop
+    for (const Mixer::Ended& e : ended) {
+        auto it = records_.find(e.id);
+        if (it == records_.end()) {  // stopped meanwhile: no notice, and no further pass
+            if (e.continuing) {
+                std::lock_guard lock(shared_->mutex);
+                shared_->mixer.stop(e.id);
+            }
+            continue;
+        }
+        Record record = std::move(it->second);
+        records_.erase(it);
+        auto channel = std::static_pointer_cast<MixerChannel>(record.channel);
+        if (channel) channel->finish(record.sound.lengthMs());
+        if (e.continuing) pending_ = Continuation{e.id, record.sound.pcm.get(), record.thenFromFrames, false};
+        if (record.onComplete) record.onComplete();
+        if (e.continuing && !pending_.claimed) {
+            std::lock_guard lock(shared_->mutex);
+            shared_->mixer.stop(e.id);
+        }
+        pending_ = Continuation{};
+    }
+    // Channels stopped by their owner leave their records behind; drop them here.
+    std::erase_if(records_, [](const auto& entry) { return !entry.second.channel->playing(); });
+}
+
+bool MixerOutput::silent() const {
+    std::lock_guard lock(shared_->mutex);
+    return static_cast<bool>(shared_->clock);
+}
+
+void MixerOutput::render(float* out, size_t frames) {
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->clock) {
+        std::memset(out, 0, 2 * frames * sizeof(float));
+        return;
+    }
+    shared_->mixer.render(out, frames);
+}
+
+void MixerOutput::runOnClock(std::function<int64_t()> nowMs) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->clock = std::move(nowMs);
+    shared_->clockMs = shared_->clock ? shared_->clock() : 0;
+}
+
+size_t MixerOutput::activeVoices() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->mixer.activeVoices();
+}
+
+void MixerOutput::runOnAppClock() {
+    runOnClock([] { return engine::Runtime::has() ? engine::Runtime::get().clock().appMs() : int64_t{0}; });
+}
+
+SilentAudio::SilentAudio() { runOnAppClock(); }
+
+}  // namespace platform
