@@ -19,6 +19,7 @@ namespace {
 // canvas that made it is alive: a dead canvas's renderer has freed it already (or will).
 struct TextureHandle {
     SDL_Texture* tex = nullptr;
+    const engine::Image* image = nullptr;  // a copied Image carries the handle along: not its texture
     int w = 0, h = 0;
     std::weak_ptr<void> owner;
     ~TextureHandle() {
@@ -194,6 +195,7 @@ SDL_Texture* SdlCanvas::textureFor(const engine::Image& image) {
         image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
         return nullptr;
     TextureHandle* h = image.gpuOwner == alive_.get() ? static_cast<TextureHandle*>(image.gpu.get()) : nullptr;
+    if (h && h->image != &image) h = nullptr;
     if (h && image.gpuVersion == image.version) return h->tex;
     if (h && h->w == image.width && h->h == image.height) {
         SDL_UpdateTexture(h->tex, nullptr, image.pixels.data(), image.width * 4);
@@ -217,6 +219,7 @@ SDL_Texture* SdlCanvas::textureFor(const engine::Image& image) {
     SDL_UpdateTexture(tex, nullptr, image.pixels.data(), image.width * 4);
     auto handle = std::make_shared<TextureHandle>();
     handle->tex = tex;
+    handle->image = &image;
     handle->w = image.width;
     handle->h = image.height;
     handle->owner = alive_;

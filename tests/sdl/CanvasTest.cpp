@@ -187,6 +187,37 @@ TEST_F(CanvasTest, SharedImageUploadsOnceAndReuploadsWhenChanged) {
     EXPECT_EQ(at(101, 51), kGreen);  // the bitmap still shows its 4 × 2 source
 }
 
+TEST_F(CanvasTest, ACopiedImageGetsATextureOfItsOwn) {
+    auto img = texels();
+    add(img, 100, 50);
+    draw();
+    auto copy = std::make_shared<Image>(*img);  // carries the cached handle along
+    copy->at(0, 0) = kWhite;
+    copy->touch();
+    add(copy, 110, 50);
+    draw();
+    draw();
+    EXPECT_EQ(at(110, 50), kWhite);
+    EXPECT_EQ(at(100, 50), kRed);  // the original's texture is untouched
+    EXPECT_EQ(canvas->uploads(), 2u);
+}
+
+TEST_F(CanvasTest, NewLayoutMovesTheOriginAndResizesTheSurface) {
+    add(texels(), 100, 50);
+    draw();
+    std::string err;
+    ASSERT_TRUE(canvas->layout({98, 49, 80, 60}, err)) << err;
+    draw();
+    EXPECT_EQ(shot.at(2, 1), kRed);
+    EXPECT_EQ(canvas->uploads(), 1u);
+    ASSERT_TRUE(canvas->layout({100, 50, 40, 20}, err)) << err;  // a new surface and renderer
+    draw();
+    EXPECT_EQ(shot.width, 40);
+    EXPECT_EQ(shot.at(0, 0), kRed);
+    EXPECT_EQ(canvas->uploads(), 2u);
+    EXPECT_FALSE(canvas->layout({0, 0, 0, 10}, err));
+}
+
 TEST_F(CanvasTest, TexturesOutliveTheirCanvasSafely) {
     auto img = texels();
     add(img, 100, 50);
