@@ -1,0 +1,160 @@
+// manga_pages: draws every page of the manga through the display list and the software
+// canvas and writes them as PNG files, with one contact sheet per chapter; prints any
+// layout fault the page renderer reports (a balloon off the page, overlapping balloons,
+// a balloon over a face). Usage: manga_pages [OUTPUT_DIR] [--paper] [--page N] [--cast]
+// (--cast also draws the cast: every program in its three moods, and every ぴぶ look.)
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "content/story/MangaPage.h"
+#include "content/story/MangaScript.h"
+#include "engine/Clock.h"
+#include "engine/Runtime.h"
+#include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/SdlText.h"
+
+namespace story = content::story;
+
+namespace {
+
+engine::Rect visible{0, 0, story::kPageWidth, story::kPageHeight};
+
+bool savePage(engine::Runtime& rt, const story::RenderedPage& page, const std::string& path) {
+    std::string error;
+    auto view = story::pageView(page);
+    auto canvas = platform::sdl::SdlCanvas::headless(visible, error);
+    if (!canvas) {
+        std::fprintf(stderr, "manga_pages: %s\n", error.c_str());
+        return false;
+    }
+    canvas->clear(0xFF000000);
+    rt.stage().root().addChild(view);
+    rt.stage().render(*canvas);
+    canvas->present();
+    rt.stage().root().removeChild(view.get());
+    if (!canvas->savePng(path, error)) {
+        std::fprintf(stderr, "manga_pages: %s\n", error.c_str());
+        return false;
+    }
+    std::printf("%s\n", path.c_str());
+    return true;
+}
+
+// The cast on a few pages, to look at every character and mark at once.
+std::string castScript() {
+    std::string s = "chapter 0 \"cast\"\n";
+    for (const char* mood : {"normal", "virus", "sorry"}) {
+        s += "page\n";
+        for (int row = 0; row < 3; ++row) {
+            s += "row 1\n";
+            for (int col = 0; col < 4 && row * 4 + col < 10; ++col)
+                s += "panel white\nprog " + std::to_string(row * 4 + col + 1) + " 50 95 s=3 " + mood + "\n";
+        }
+    }
+    for (const char* look : {"normal", "eat", "tap", "laugh", "happy", "sleep"}) {
+        s += "page\n";
+        for (int row = 0; row < 2; ++row) {
+            s += "row 1\npanel lawn\n";
+            for (int col = 0; col < 5; ++col)
+                s += "pibu " + std::to_string(row * 5 + col + 1) + " " + std::to_string(10 + col * 20) + " 90 s=2 " + look + "\n";
+        }
+    }
+    s += "page\nrow 1\npanel white\nvirus 15 40 s=3\nwkey 40 40 s=3\nwkey 65 40 s=3 down\ncursor 85 20 s=3\n"
+         "kusa 15 90 s=2\nkusa 40 90 s=2 fever\npc 70 95 s=3\n"
+         "row 1\npanel white\npibu 1 12 80 s=2 sweat\npibu 2 32 80 s=2 tear\npibu 3 52 80 s=2 vein\n"
+         "pibu 4 72 80 s=2 heart\npibu 5 90 80 s=2 note\n"
+         "row 1\npanel white\npibu 6 12 80 s=2 sparkle\npibu 7 32 80 s=2 quest\npibu 8 52 80 s=2 zzz\n"
+         "pibu 9 72 80 s=2 blush steam\npibu 10 90 80 s=2 shine excl\n";
+    s += "page\n";
+    int n = 1;
+    for (int row = 0; row < 4; ++row) {
+        s += "row 1\n";
+        for (int col = 0; col < 6; ++col) {
+            static const char* const bgs[] = {"lawn", "lawn:dusk", "lawn:night", "lawn:fever", "desktop", "desktop:net",
+                                              "bin", "mines", "sheet", "music", "shield", "timeline",
+                                              "honey", "video", "board", "map", "net", "speed",
+                                              "flash", "dark", "sky", "keyboard", "room", "cable"};
+            s += std::string("panel ") + bgs[n - 1] + "\n";
+            ++n;
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out = ".";
+    int only = 0;
+    bool cast = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--paper") visible = {story::kPaperLeft, story::kPaperTop, story::kPaperWidth, story::kPaperHeight};
+        else if (a == "--page" && i + 1 < argc) only = std::atoi(argv[++i]);
+        else if (a == "--cast") cast = true;
+        else out = a;
+    }
+    engine::SteppedClock clock;
+    engine::Runtime rt(clock);
+    platform::sdl::SdlText text;
+    if (!text.ok()) {
+        std::fprintf(stderr, "manga_pages: no font: %s\n", text.error().c_str());
+        return 1;
+    }
+    rt.setText(&text);
+
+    if (cast) {
+        story::Script c = story::parseScript(castScript());
+        for (const std::string& e : c.errors) std::printf("cast: %s\n", e.c_str());
+        int n = 0;
+        for (story::Page& p : c.chapters[0].pages) {
+            p.number = ++n;
+            savePage(rt, story::renderPage(p, c.chapters[0], &text), out + "/cast-" + std::to_string(n) + ".png");
+        }
+    }
+
+    const story::Script& script = story::mangaScript();
+    for (const std::string& e : script.errors) std::printf("script: %s\n", e.c_str());
+    std::string error;
+    int faults = 0;
+    for (const story::Chapter& ch : script.chapters) {
+        // one contact sheet per chapter: its pages side by side at a third of their size
+        const double k = 1.0 / 3;
+        int n = int(ch.pages.size());
+        engine::Rect sheetRect{0, 0, std::max(1.0, n * (story::kPageWidth * k + 8) + 8), story::kPageHeight * k + 16};
+        auto sheet = platform::sdl::SdlCanvas::headless(sheetRect, error);
+        if (sheet) sheet->clear(0xFF8C8698);
+        int idx = 0;
+        for (const story::Page& page : ch.pages) {
+            if (!only || page.number == only) {
+                auto drawn = story::bookPage(page.number);
+                for (const std::string& p : drawn->layout.problems) {
+                    std::printf("%s\n", p.c_str());
+                    ++faults;
+                }
+                char name[64];
+                std::snprintf(name, sizeof name, "/manga-%02d.png", page.number);
+                savePage(rt, *drawn, out + name);
+                if (sheet) {
+                    auto view = story::pageView(*drawn);
+                    view->scaleX = view->scaleY = k;
+                    view->x = 8 + idx * (story::kPageWidth * k + 8);
+                    view->y = 8;
+                    rt.stage().root().addChild(view);
+                    rt.stage().render(*sheet);
+                    rt.stage().root().removeChild(view.get());
+                }
+            }
+            ++idx;
+        }
+        if (sheet && !only) {
+            sheet->present();
+            char name[64];
+            std::snprintf(name, sizeof name, "/sheet-ch%02d.png", ch.no);
+            sheet->savePng(out + name, error);
+        }
+    }
+    std::printf("%d layout faults\n", faults);
+    return faults == 0 && script.ok() ? 0 : 2;
+}
