@@ -22,20 +22,24 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A TCP socket bound to a free loopback port.
+int bindLoopback(int& port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
 // Answers GETs by path; each connection on its own thread, one request per connection.
 class TinyServer {
 public:
     TinyServer() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
+        fd_ = bindLoopback(port_);
         listen(fd_, 16);
         acceptor_ = std::thread([this] { acceptLoop(); });
     }
@@ -161,15 +165,8 @@ TEST_F(HttpTest, AnswersStatusAndBodyBetweenFrames) {
 
 TEST_F(HttpTest, FailuresComeBackAsNetworkErrors) {
     // A port nobody listens on.
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    int deadPort = ntohs(a.sin_port);
-    close(s);
+    int deadPort = 0;
+    close(bindLoopback(deadPort));
 
     CurlHttp http;
     HttpResponse refused = fetch(http, "http://127.0.0.1:" + std::to_string(deadPort) + "/");
