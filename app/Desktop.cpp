@@ -10,6 +10,7 @@
 #include "game/shell/Main.h"
 #include "platform/sdl/CurlHttp.h"
 #include "platform/sdl/DesktopWindow.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlText.h"
 #include "platform/sdl/SystemBrowser.h"
 
@@ -22,10 +23,11 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
     }
     engine::RealClock clock;
     platform::sdl::SdlText text;
+    platform::sdl::SdlAudio audio;  // silent (logged once) when no device opens
     uint64_t seed = o.seed.value_or(std::random_device{}());
     GameHost host(o, settings, clock, seed, GameHost::describeSystem(o, desktopW, desktopH),
                   std::make_unique<platform::sdl::CurlHttp>(),
-                  std::make_unique<platform::sdl::SystemBrowser>(), text.ok() ? &text : nullptr);
+                  std::make_unique<platform::sdl::SystemBrowser>(), text.ok() ? &text : nullptr, &audio);
     if (!host.start(error)) {
         std::fprintf(stderr, "tovra: %s\n", error.c_str());
         return 1;

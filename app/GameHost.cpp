@@ -12,7 +12,8 @@
 
 GameHost::GameHost(const Options& options, const ResolvedSettings& settings, engine::Clock& clock, uint64_t seed,
                    platform::SystemInfo system, std::unique_ptr<platform::Http> network,
-                   std::unique_ptr<platform::Browser> browser, engine::TextRasterizer* text)
+                   std::unique_ptr<platform::Browser> browser, engine::TextRasterizer* text,
+                   platform::AudioOutput* audio)
     : options_(options),
       settings_(settings),
       runtime_(clock, seed),
@@ -24,6 +25,7 @@ GameHost::GameHost(const Options& options, const ResolvedSettings& settings, eng
     platform_.dataDir = settings_.dataDir;
     platform_.http = http_.get();
     platform_.browser = browser_.get();
+    platform_.audio = audio;
     platform_.requestExit = [this](int code) {
         exitRequested_ = true;
         exitCode_ = code;

@@ -7,6 +7,7 @@
 #include "app/Options.h"
 #include "app/Settings.h"
 #include "engine/Runtime.h"
+#include "platform/Audio.h"
 #include "platform/Files.h"
 #include "platform/KeyValueStore.h"
 #include "platform/OfflineHttp.h"
@@ -18,7 +19,8 @@ class GameHost {
 public:
     GameHost(const Options& options, const ResolvedSettings& settings, engine::Clock& clock, uint64_t seed,
              platform::SystemInfo system, std::unique_ptr<platform::Http> network,
-             std::unique_ptr<platform::Browser> browser, engine::TextRasterizer* text);
+             std::unique_ptr<platform::Browser> browser, engine::TextRasterizer* text,
+             platform::AudioOutput* audio);
     ~GameHost();
 
     // Starts the game: makes the data directory and Main. False (with a message) when the

@@ -15,6 +15,7 @@
 #include "engine/Clock.h"
 #include "game/shell/Main.h"
 #include "platform/Browser.h"
+#include "platform/MemoryAudio.h"
 
 namespace {
 
@@ -79,10 +80,12 @@ int runHeadless(const Options& o, const ResolvedSettings& settings) {
     engine::SteppedClock clock(epoch);
     platform::SystemInfo system = GameHost::describeSystem(o, 640, 960);
     std::unique_ptr<ScreenCapture> screen = makeScreenCapture();
+    // No audio device: the mix is rendered into memory in step with the frames.
+    platform::MemoryAudio audio(24, !o.audioOutPath.empty());
     // Headless runs never open a real browser or reach the network: links and requests
     // are recorded in the event log and answered as network failures.
     GameHost host(o, settings, clock, o.seed.value_or(1), system, nullptr,
-                  std::make_unique<NoBrowser>(), screen ? screen->text() : nullptr);
+                  std::make_unique<NoBrowser>(), screen ? screen->text() : nullptr, &audio);
     if (events.is_open())
         host.runtime().events().setSink([&events](const std::string& line) { events << line << '\n'; });
     std::string error;
@@ -137,6 +140,7 @@ int runHeadless(const Options& o, const ResolvedSettings& settings) {
             break;
         }
         host.runtime().step();
+        audio.renderFrame();
         if (host.exitRequested()) {
             code = host.exitCode();
             break;
@@ -151,6 +155,10 @@ int runHeadless(const Options& o, const ResolvedSettings& settings) {
             }
         }
         clock.stepFrame();
+    }
+    if (!o.audioOutPath.empty() && !audio.writeWav(o.audioOutPath)) {
+        std::fprintf(stderr, "tovra: cannot write the audio file '%s'\n", o.audioOutPath.c_str());
+        return 2;
     }
     return code;
 }

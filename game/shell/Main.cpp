@@ -9,9 +9,12 @@
 #include "game/dungeon/GameScene2.h"
 #include "game/home/GameScene1.h"
 #include "game/save/MyFileObject.h"
+#include "game/sound/SoundHost.h"
+#include "game/sound/SoundMaster.h"
 #include "game/shell/InterLoadMC.h"
 #include "game/shell/StartScene.h"
 #include "game/util/MyUtil.h"
+#include "platform/Audio.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -19,6 +22,21 @@ Main* g_instance = nullptr;
 constexpr int64_t kReturnToTitleSeconds = 900;  // 15 minutes away sends the app back to the title
 
 engine::Runtime& rt() { return engine::Runtime::get(); }
+
+// What the sound layer reads of Main: the pause flag, and the stored mute once.
+class MainSoundHost : public SoundHost {
+public:
+    explicit MainSoundHost(Main& m) : main_(m) {}
+    int chudanFlg() const override { return main_.chudanFlg; }
+    int storedSoundNg() const override { return static_cast<int>(main_.savedInt("soundNg")); }
+
+private:
+    Main& main_;
+};
+
+void stopAllOutput() {
+    if (platform::AudioOutput* out = platform::current().audio) out->stopAll();
+}
 }  // namespace
 
 std::shared_ptr<Main> Main::create(const ServerSettings& settings) {
@@ -92,7 +110,9 @@ void Main::startUp() {
     displaynHeight = dm.displaynHeight;
     stdX = dm.stdX;
     stdY = dm.stdY;
-    // 12. the stored mute.
+    // 12. the sound facade (it applies the stored mute itself), and the stored mute.
+    soundHost_ = std::make_unique<MainSoundHost>(*this);
+    soundMaster = std::make_unique<SoundMaster>(*soundHost_, platform::current().audio);
     soundNg = savedInt("soundNg") == 1 ? 1 : 0;
     // 18.
     toTitle();
@@ -260,19 +280,35 @@ void Main::cm_loop() {
 
 void Main::setMainSound(int flag) {
     if (flag != 99) mainSoundFlg = flag;
+    if (!soundMaster) return;
+    soundMaster->stopBGM();
+    soundMaster->stopSEAll();
+    static const char* const kTracks[] = {"", "main1Sound", "main2Sound", "main3Sound",
+                                          "main4Sound", "main5Sound", "main6Sound"};
+    if (mainSoundFlg >= 1 && mainSoundFlg <= 6) soundMaster->playBGM(kTracks[mainSoundFlg]);
 }
 
 void Main::changeSetSound(int value) {
     value = std::clamp(value, 0, 1);
     soundNg = value;
     storeInt("soundNg", value);
+    if (soundMaster) {
+        if (value == 1) {
+            soundMaster->volOffBGM();
+            soundMaster->volOffSE();
+        } else {
+            soundMaster->volOnBGM();
+            soundMaster->volOnSE();
+        }
+    }
     flushSave();
 }
 
 // ---- pause and resume ----
 
 void Main::startSilencing() {
-    if (!silenceToken_) silenceToken_ = rt().stage().addEnterFrame([] {});
+    // While paused, every frame that still runs stops all sound output.
+    if (!silenceToken_) silenceToken_ = rt().stage().addEnterFrame([] { stopAllOutput(); });
 }
 
 void Main::_chudan() {
@@ -280,6 +316,11 @@ void Main::_chudan() {
     chudanFlg = 1;
     if (isIOS() && platform::current().keepAwake) platform::current().keepAwake(false);
     ad_chudan_all();
+    if (soundMaster) {
+        soundMaster->chudanBGM();
+        soundMaster->chudanSEAll();
+    }
+    stopAllOutput();
     if (nowSceneNo == 3 && current_) current_->_onDeactivate();
     storeInt("lastAppData", rt().clock().wallMs() / 1000);
     startSilencing();
@@ -295,6 +336,10 @@ void Main::_active() {
     silenceToken_.reset();
     if (isIOS() && platform::current().keepAwake) platform::current().keepAwake(true);
     rt().stage().setFrameRate(fps);
+    if (soundMaster) {
+        soundMaster->rePlayBGM();
+        soundMaster->rePlaySEAll();
+    }
     if (videoRewards && videoRewards->fukki_no_ad == 1) {
         videoRewards->fukki_no_ad = 0;
         ad_active_all();
@@ -307,6 +352,10 @@ void Main::_active() {
         if (videoRewards) {
             videoRewards->last_inter_sec = nowSec;
             videoRewards->inter_disp_cnt_now = 0;
+        }
+        if (soundMaster) {
+            soundMaster->stopBGM();
+            soundMaster->stopSEAll();
         }
         toTitle();
         return;
@@ -328,15 +377,25 @@ void Main::call_appJisha_stop(int) { ad_active_all(); }
 // ---- links ----
 
 void Main::_review() {
+    playSE("clickSound");
     MyUtil::webOpen(adUrl("/api_v1/review.php?app_id=" + std::to_string(appID)));
     storeInt("reviewFlg", 1);
     flushSave();
 }
 
-void Main::_kusa() { MyUtil::webOpen(adUrl("/zq-pibu")); }
-void Main::vusk() { MyUtil::webOpen(adUrl("/zq-vusk")); }
+void Main::_kusa() {
+    playSE("clickSound");
+    MyUtil::webOpen(adUrl("/zq-pibu"));
+}
 
-void Main::playSE(const std::string& id) { (void)id; }
+void Main::vusk() {
+    playSE("clickSound");
+    MyUtil::webOpen(adUrl("/zq-vusk"));
+}
+
+void Main::playSE(const std::string& id) {
+    if (soundMaster) soundMaster->playSE(id);
+}
 
 // ---- black bands ----
 

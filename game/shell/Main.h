@@ -16,6 +16,8 @@
 #include "game/shell/ServerSettings.h"
 
 class MyFileObject;
+class SoundMaster;
+class SoundHost;
 
 class StartScene;
 class GameScene1;
@@ -73,6 +75,7 @@ public:
 
     // ---- owned objects (set as their subsystems exist) ----
     std::shared_ptr<MyFileObject> so;  // the save record holder
+    std::unique_ptr<SoundMaster> soundMaster;  // the sound facade
     InterstitialSource* videoRewards = nullptr;
 
     // ---- operations ----
@@ -119,6 +122,7 @@ private:
     void startSilencing();
 
     std::shared_ptr<Scene> current_;
+    std::unique_ptr<SoundHost> soundHost_;
     engine::ListenerToken fpsCheckToken_, cmLoopToken_, silenceToken_;
     engine::ListenerToken activateToken_, deactivateToken_, exitingToken_;
 };

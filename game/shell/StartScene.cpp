@@ -90,11 +90,14 @@ void StartScene::_remove() {
 }
 
 void StartScene::onStart() {
-    if (parentMC) parentMC->toGame1();
+    if (!parentMC) return;
+    parentMC->playSE("clickSound2");
+    parentMC->toGame1();
 }
 
 void StartScene::onSound() {
     if (!parentMC) return;
+    parentMC->playSE("clickSound");
     if (parentMC->soundNg == 0) {
         parentMC->changeSetSound(1);
         sound_btn->gotoAndStop(2);
@@ -105,7 +108,9 @@ void StartScene::onSound() {
 }
 
 void StartScene::onOsusume() {
-    if (parentMC) parentMC->call_appJisha_start();
+    if (!parentMC) return;
+    parentMC->playSE("clickSound");
+    parentMC->call_appJisha_start();  // the in-house promotion opens here once it exists
 }
 
 void StartScene::onPrivacy() {
