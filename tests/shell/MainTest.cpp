@@ -323,3 +323,31 @@ TEST_F(MainTest, ASecondGatePassRestartsTheLoadingClip) {
     EXPECT_FALSE(main->interLoadPlay());  // chapter 2 not reached yet
     main->videoRewards = nullptr;
 }
+
+TEST_F(MainTest, MusicFollowsTheSceneAndPausesWithTheApp) {
+    boot();
+    auto title = audio.lastStarted();
+    ASSERT_NE(title, nullptr);  // the title music starts with the title
+    EXPECT_DOUBLE_EQ(title->gain(), 0.5);
+    frames(10);
+    audio.advance(3000);
+    rt->lifecycle().dispatch(engine::AppEvent::Deactivate);
+    EXPECT_TRUE(audio.live().empty());
+    EXPECT_GE(audio.stopAllCalls, 1);  // all output stops at once
+    frames(3);
+    rt->lifecycle().dispatch(engine::AppEvent::Activate);
+    auto resumed = audio.lastStarted();
+    ASSERT_NE(resumed, title);
+    EXPECT_EQ(resumed->request.offsetMs, 3000);  // the track goes on where it was
+}
+
+TEST_F(MainTest, MuteSilencesWhatPlaysAndIsStoredForTheNextLaunch) {
+    boot();
+    main->changeSetSound(1);
+    EXPECT_DOUBLE_EQ(audio.lastStarted()->gain(), 0);
+    relaunch();
+    EXPECT_EQ(main->soundNg, 1);
+    EXPECT_DOUBLE_EQ(audio.lastStarted()->gain(), 0);  // the new title music starts silent
+    main->changeSetSound(0);
+    EXPECT_DOUBLE_EQ(audio.lastStarted()->gain(), 0.5);
+}

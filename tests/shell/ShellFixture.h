@@ -9,6 +9,7 @@
 #include "game/shell/Main.h"
 #include "platform/Platform.h"
 #include "game/save/MyFileObject.h"
+#include "platform/fake/FakeAudio.h"
 #include "platform/fake/FakeFiles.h"
 #include "platform/fake/FakeKeyValueStore.h"
 #include "platform/fake/FakeServices.h"
@@ -22,6 +23,7 @@ struct ShellFixture : ::testing::Test {
     platform::fake::FakeBrowser browser;
     platform::fake::FakeFiles files;
     platform::fake::FakeKeyValueStore kv;
+    platform::fake::FakeAudio audio;
     std::shared_ptr<Main> main;
     int exitCode = -1;
     std::filesystem::path dataDir;
@@ -40,6 +42,7 @@ struct ShellFixture : ::testing::Test {
         plat.browser = &browser;
         plat.files = &files;
         plat.kv = &kv;
+        plat.audio = &audio;
         plat.requestExit = [this](int c) { exitCode = c; };
         platform::install(&plat);
     }
