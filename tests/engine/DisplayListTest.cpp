@@ -175,9 +175,10 @@ TEST(Container, AddRemoveAndReorderChildren) {
     c->setChildIndex(d, 0);
     EXPECT_THAT(names(*c), ElementsAre("b", "front", "end", "a"));
     EXPECT_EQ(c->removeChildAt(7), nullptr);
+    auto keepA = c->childPtr(a);
     c->removeChildren();
     EXPECT_EQ(c->numChildren(), 0u);
-    EXPECT_EQ(a->parent(), nullptr);
+    EXPECT_EQ(keepA->parent(), nullptr);
 }
 
 TEST(Container, ReparentingTakesTheChildFromItsOldParentAndCyclesAreRefused) {
@@ -196,9 +197,10 @@ TEST(Container, ReparentingTakesTheChildFromItsOldParentAndCyclesAreRefused) {
     // An object cannot hold itself or one of its ancestors.
     auto* k = watch.lock().get();
     auto grandkid = k->add(sprite("grandkid"));
-    EXPECT_EQ(k->addChild(two), nullptr);
-    EXPECT_EQ(grandkid->addChild(two), nullptr);
-    EXPECT_EQ(k->addChild(watch.lock()), nullptr);
+    // (ASSERT: a tree that became a loop would hang the checks below.)
+    ASSERT_EQ(k->addChild(two), nullptr);
+    ASSERT_EQ(grandkid->addChild(two), nullptr);
+    ASSERT_EQ(k->addChild(watch.lock()), nullptr);
     EXPECT_EQ(two->parent(), nullptr);
     EXPECT_EQ(k->parent(), two.get());
     EXPECT_EQ(k->root(), two.get());

@@ -254,6 +254,7 @@ struct Mutation {
     // Runs as the frame 2 script of clips[2]; clips are c0..c4 on the stage in order.
     void (*act)(engine::Sprite& root, std::vector<std::shared_ptr<MovieClip>>& clips);
     std::vector<int> framesAfter;  // each clip's frame after the tick (0: not checked)
+    friend void PrintTo(const Mutation& m, std::ostream* os) { *os << m.what; }
 };
 
 class AdvanceMutationTest : public EngineTest, public ::testing::WithParamInterface<Mutation> {};

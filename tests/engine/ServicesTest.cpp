@@ -134,8 +134,10 @@ TEST_F(TimerTest, HandlersMayStopDestroyOrStartTimers) {
         late.start();  // started while timers fire: due from the next tick
     };
     late.onTimer = [&] { log.push_back("late"); };
+    int restarts = 0;
     selfRestart.onTimer = [&] {
         log.push_back("restart");
+        if (++restarts > 10) return;  // bounded, so a queue that loops fails instead of hanging
         selfRestart.stop();
         selfRestart.start();  // still at most once in a tick
     };
