@@ -159,7 +159,7 @@ void Mixer::render(float* out, size_t frames) {
     for (size_t i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
-void Mixer::collectEnded(std::vector<Ended>& into) {
+void Mixer::collectEnded(std::vector<Ended>& into, std::vector<Sound>& released) {
     for (size_t i = 0; i < voices_.size(); ++i) {
         Voice& v = voices_[i];
         if (v.endPending) {
@@ -167,6 +167,7 @@ void Mixer::collectEnded(std::vector<Ended>& into) {
             into.push_back({idOf(i, v.generation), v.state == State::Continuing});
         }
         if (v.state == State::Ended || v.state == State::Spent) {
+            released.push_back(std::move(v.sound));
             uint32_t generation = v.generation + 1;
             v = Voice{};
             v.generation = generation;

@@ -5,7 +5,7 @@
 //
 // Invariants:
 // - render() never allocates or frees (voice slots grow only in start(); the sound a
-//   finished voice held is let go in collectEnded(), on the caller's thread).
+//   finished voice held is handed back by collectEnded(), on the caller's thread).
 // - A voice reaches its end once per start: it is reported once by collectEnded(). With a
 //   continuation point it goes on playing from there without a gap, until claim() adopts
 //   it under a new id or stop() lets it go; a second end before that silences it.
@@ -50,8 +50,9 @@ public:
     void render(float* out, size_t frames);
 
     // Reports every voice that reached its end since the last call, and frees the slots of
-    // voices that are done.
-    void collectEnded(std::vector<Ended>& into);
+    // voices that are done; the sounds they held go to `released`, to be let go by the
+    // caller (outside any lock the device thread waits on).
+    void collectEnded(std::vector<Ended>& into, std::vector<Sound>& released);
 
     size_t activeVoices() const;
 

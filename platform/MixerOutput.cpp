@@ -11,6 +11,7 @@ struct MixerOutput::Shared {
     Mixer mixer;
     std::function<int64_t()> clock;  // set: no device, voices follow this clock
     int64_t clockMs = 0;
+    bool muted = false;
 
     // Moves the voices on to the clock's present (clock mode only); mutex held.
     void sync() {
@@ -112,8 +113,9 @@ void MixerOutput::poll() {
         std::lock_guard lock(shared_->mutex);
         shared_->sync();
         ended_.clear();
-        shared_->mixer.collectEnded(ended_);
+        shared_->mixer.collectEnded(ended_, released_);
     }
+    released_.clear();  // the sounds of finished voices are let go here, unlocked
     const std::vector<Mixer::Ended> ended = ended_;  // callbacks may play and stop
     for (const Mixer::Ended& e : ended) {
         auto it = records_.find(e.id);
@@ -151,6 +153,11 @@ void MixerOutput::render(float* out, size_t frames) {
         std::memset(out, 0, 2 * frames * sizeof(float));
         return;
     }
+    if (shared_->muted) {
+        shared_->mixer.render(nullptr, frames);
+        std::memset(out, 0, 2 * frames * sizeof(float));
+        return;
+    }
     shared_->mixer.render(out, frames);
 }
 
@@ -163,6 +170,11 @@ void MixerOutput::runOnClock(std::function<int64_t()> nowMs) {
 size_t MixerOutput::activeVoices() const {
     std::lock_guard lock(shared_->mutex);
     return shared_->mixer.activeVoices();
+}
+
+void MixerOutput::setMuted(bool muted) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->muted = muted;
 }
 
 void MixerOutput::runOnAppClock() {

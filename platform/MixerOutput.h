@@ -39,6 +39,8 @@ public:
     void runOnClock(std::function<int64_t()> nowMs);
     // The same on the app clock of the installed engine::Runtime.
     void runOnAppClock();
+    // Muted, the device hears silence while every channel runs on as before.
+    void setMuted(bool muted);
 
     size_t activeVoices() const;
 
@@ -61,6 +63,7 @@ private:
     std::shared_ptr<Shared> shared_;
     std::unordered_map<Mixer::VoiceId, Record> records_;  // frame thread only
     std::vector<Mixer::Ended> ended_;
+    std::vector<Sound> released_;
     Continuation pending_;
 };
 

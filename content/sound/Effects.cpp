@@ -1,9 +1,6 @@
 // The game's sound effects. Each is a short recipe on the synthesizer; the library scales
 // every one to the same peak.
 #include <algorithm>
-#include <functional>
-#include <map>
-#include <string>
 
 #include "content/sound/Instruments.h"
 #include "content/sound/Recipes.h"
@@ -392,17 +389,21 @@ Stereo shibouSound3() {
 }  // namespace
 
 Stereo effect(std::string_view name) {
-    static const std::map<std::string, std::function<Stereo()>, std::less<>> kRecipes = {
-        {"AlarmSound", alarmSound},   {"ChSlSound", chSlSound},         {"ClickSound", clickSound},
-        {"ClickSound2", clickSound2}, {"CloseSound", closeSound},       {"CountSound", countSound},
-        {"CountSound2", countSound2}, {"EatSound", eatSound},           {"GetSound", getSound},
-        {"LvUpSound", lvUpSound},     {"MailSound", mailSound},         {"MsgSound", msgSound},
-        {"MShotSound", mshotSound},   {"OpenSound", openSound},         {"PageSound", pageSound},
-        {"ShibouSound", shibouSound}, {"ShibouSound2", shibouSound2},   {"ShibouSound3", shibouSound3},
+    static constexpr struct {
+        std::string_view name;
+        Stereo (*make)();
+    } kRecipes[] = {
+        {"AlarmSound", alarmSound},   {"ChSlSound", chSlSound},       {"ClickSound", clickSound},
+        {"ClickSound2", clickSound2}, {"CloseSound", closeSound},     {"CountSound", countSound},
+        {"CountSound2", countSound2}, {"EatSound", eatSound},         {"GetSound", getSound},
+        {"LvUpSound", lvUpSound},     {"MailSound", mailSound},       {"MsgSound", msgSound},
+        {"MShotSound", mshotSound},   {"OpenSound", openSound},       {"PageSound", pageSound},
+        {"ShibouSound", shibouSound}, {"ShibouSound2", shibouSound2}, {"ShibouSound3", shibouSound3},
         {"ShotSound", shotSound},     {"VoiceSound", voiceSound},
     };
-    auto it = kRecipes.find(name);
-    return it == kRecipes.end() ? Stereo{} : it->second();
+    for (const auto& r : kRecipes)
+        if (r.name == name) return r.make();
+    return {};
 }
 
 }  // namespace content::sound::recipes

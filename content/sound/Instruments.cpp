@@ -157,49 +157,42 @@ Mono snare(float vel, double toneHz, double tau, double brightHz) {
     return out;
 }
 
+namespace {
+// Noise through one filter under an envelope: the metal and skin of the small drums.
+template <class Env>
+Mono noiseHit(double seconds, uint32_t seed, double hz, double q, float Svf::Out::*band, Env&& env) {
+    Mono out(samplesOf(seconds));
+    Noise noise(seed);
+    Svf filter;
+    filter.set(hz, q);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = filter.process(noise.next()).*band * static_cast<float>(env(static_cast<double>(i) / kRate));
+    return out;
+}
+}  // namespace
+
 Mono hat(float vel, bool open) {
     const double tau = open ? 0.16 : 0.028;
-    Mono out(samplesOf(tau * 6));
-    Noise noise(open ? 41 : 37);
-    Svf high;
-    high.set(8500, 0.9);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        out[i] = high.highpass(noise.next()) * static_cast<float>(0.6 * std::exp(-t / tau)) * vel;
-    }
-    return out;
+    return noiseHit(tau * 6, open ? 41 : 37, 8500, 0.9, &Svf::Out::hp,
+                    [&](double t) { return 0.6 * std::exp(-t / tau) * vel; });
 }
 
 Mono clap(float vel) {
-    Mono out(samplesOf(0.35));
-    Noise noise(53);
-    Svf band;
-    band.set(1400, 1.4);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
+    return noiseHit(0.35, 53, 1400, 1.4, &Svf::Out::bp, [&](double t) {
         // Three quick slaps, then the room.
         double env = 0;
         for (int k = 0; k < 3; ++k) {
             double u = t - 0.011 * k;
             if (u >= 0) env = std::max(env, std::exp(-u / 0.004));
         }
-        env = std::max(env, 0.6 * std::exp(-(t - 0.022) / 0.09) * (t > 0.022 ? 1 : 0));
-        out[i] = band.process(noise.next()).bp * static_cast<float>(env * 1.8) * vel;
-    }
-    return out;
+        if (t > 0.022) env = std::max(env, 0.6 * std::exp(-(t - 0.022) / 0.09));
+        return env * 1.8 * vel;
+    });
 }
 
 Mono shaker(float vel) {
-    Mono out(samplesOf(0.09));
-    Noise noise(61);
-    Svf high;
-    high.set(6500, 0.8);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        double env = std::min(1.0, t / 0.012) * std::exp(-t / 0.03);
-        out[i] = high.highpass(noise.next()) * static_cast<float>(env * 0.5) * vel;
-    }
-    return out;
+    return noiseHit(0.09, 61, 6500, 0.8, &Svf::Out::hp,
+                    [&](double t) { return std::min(1.0, t / 0.012) * std::exp(-t / 0.03) * 0.5 * vel; });
 }
 
 Mono tom(float vel, double hz) {

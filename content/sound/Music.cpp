@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <map>
+#include <initializer_list>
 #include <string>
 
 #include "content/sound/Recipes.h"
@@ -33,13 +33,19 @@ std::vector<int> chordClasses(std::string_view chord) {
     size_t used = 0;
     const int root = pitchClass(chord, used);
     const std::string_view q = chord.substr(used);
-    static const std::map<std::string_view, std::vector<int>> kQualities = {
-        {"", {0, 4, 7}},       {"m", {0, 3, 7}},       {"7", {0, 4, 7, 10}}, {"m7", {0, 3, 7, 10}},
-        {"maj7", {0, 4, 7, 11}}, {"dim", {0, 3, 6}},    {"sus4", {0, 5, 7}},  {"add9", {0, 4, 7, 2}},
+    static constexpr struct {
+        std::string_view name;
+        int count;
+        int steps[4];
+    } kQualities[] = {
+        {"", 3, {0, 4, 7}},          {"m", 3, {0, 3, 7}},      {"7", 4, {0, 4, 7, 10}}, {"m7", 4, {0, 3, 7, 10}},
+        {"maj7", 4, {0, 4, 7, 11}},  {"dim", 3, {0, 3, 6}},    {"sus4", 3, {0, 5, 7}},  {"add9", 4, {0, 4, 7, 2}},
     };
-    auto it = kQualities.find(q);
+    const auto* quality = &kQualities[0];
+    for (const auto& k : kQualities)
+        if (k.name == q) quality = &k;
     std::vector<int> out;
-    for (int i : it == kQualities.end() ? kQualities.at("") : it->second) out.push_back((root + i) % 12);
+    for (int i = 0; i < quality->count; ++i) out.push_back((root + quality->steps[i]) % 12);
     return out;
 }
 
@@ -138,14 +144,44 @@ Instrument drum(std::function<Mono(float)> f) {
     return [f](double, double, float vel) { return f(vel); };
 }
 
+// One line of a drum part: its sound, level, pan and reverb, the pattern of every bar and
+// a fill that takes the place of the pattern on the last bar of every `every` bars. A
+// line without a pattern plays its fill only; a line with `onTheOne` plays only on the
+// first bar of every `every` (the crash).
+struct DrumLine {
+    Instrument sound;
+    float gain, pan = 0, reverb = 0;
+    const char* pattern = nullptr;
+    const char* fill = nullptr;
+    int every = 4;
+    bool onTheOne = false;
+};
+
+void drums(Song& s, int bars, std::initializer_list<DrumLine> lines) {
+    for (const DrumLine& d : lines) {
+        Track& t = s.track(d.sound, d.gain, d.pan, d.reverb);
+        for (int b = 0; b < bars; ++b) {
+            const bool last = b % d.every == d.every - 1, first = b % d.every == 0;
+            const char* bar = d.fill && last ? d.fill : d.onTheOne && !first ? nullptr : d.pattern;
+            if (bar) s.hits(t, b * s.stepsPerBar(), bar);
+        }
+    }
+}
+
+// A song with its echo set to a fraction of a beat and its room size.
+Song song(double bpm, int bars, double echoBeats, float echoFeedback, float room) {
+    Song s(bpm, bars);
+    s.echoSec = 60.0 / bpm * echoBeats;
+    s.echoFeedback = echoFeedback;
+    s.reverbRoom = room;
+    return s;
+}
+
 // ---- the tracks ----
 
 Stereo main1() {
     // Home: a warm electric piano, a soft flute tune, a plucked bass and brushed drums.
-    Song s(100, 12);
-    s.echoSec = 60.0 / 100 * 0.75;
-    s.echoFeedback = 0.3f;
-    s.reverbRoom = 0.75f;
+    Song s = song(100, 12, 0.75, 0.3f, 0.75f);
     const std::array<const char*, 12> chords = {"F", "Dm", "Bb", "C", "F", "Am", "Bb", "C", "Dm", "Bb", "Gm7", "C7"};
     const std::array<const char*, 12> tune = {
         "A4 - C5 - F5 - - - E5 - F5 - G5 - - -",  "A5 - - - - - G5 - F5 - - - D5 - - -",
@@ -168,23 +204,18 @@ Stereo main1() {
         bassLine(s, bass, b, chords[b], chords[(b + 1) % 12], "R - - . . . R - 5 - - . r - a .", 36, 0.9f);
     }
     for (int b : {3, 7, 11}) arpeggio(s, glock, b, chords[b], 84, 16, 0.8f, false);
-    Track& kick = s.track(drum([](float v) { return content::sound::kick(v, 110, 52, 0.18); }), 0.45f);
-    Track& brush = s.track(drum([](float v) { return snare(v, 220, 0.09, 3500); }), 0.2f, 0.1f, 0.2f);
-    Track& shake = s.track(drum(shaker), 0.3f, -0.3f, 0.1f);
-    for (int b = 0; b < 12; ++b) {
-        s.hits(kick, b * 16, "X.......x.x.....");
-        s.hits(brush, b * 16, b % 4 == 3 ? "....x.......x.oo" : "....x.......x...");
-        s.hits(shake, b * 16, "o.x.o.x.o.x.o.xo");
-    }
+    drums(s, 12, {
+        {.sound = drum([](float v) { return kick(v, 110, 52, 0.18); }), .gain = 0.45f, .pattern = "X.......x.x....."},
+        {.sound = drum([](float v) { return snare(v, 220, 0.09, 3500); }), .gain = 0.2f, .pan = 0.1f, .reverb = 0.2f,
+         .pattern = "....x.......x...", .fill = "....x.......x.oo"},
+        {.sound = drum(shaker), .gain = 0.3f, .pan = -0.3f, .reverb = 0.1f, .pattern = "o.x.o.x.o.x.o.xo"},
+    });
     return s.render();
 }
 
 Stereo main2() {
     // The old PC's programs: a chip lead over a pumping bass, arpeggios and a rock beat.
-    Song s(140, 16);
-    s.echoSec = 60.0 / 140 * 0.75;
-    s.echoFeedback = 0.28f;
-    s.reverbRoom = 0.55f;
+    Song s = song(140, 16, 0.75, 0.28f, 0.55f);
     const std::array<const char*, 16> chords = {"Am", "Am", "F", "G", "Am", "Am", "F", "E",
                                                 "Dm", "Dm", "Am", "Am", "F", "G", "E", "E"};
     const std::array<const char*, 16> tune = {
@@ -216,25 +247,20 @@ Stereo main2() {
         arpeggio(s, arp, b, chords[b], 69, 16, 0.8f);
         comp(s, pad, b, chords[b], "X---------------", 57, 0.8f);
     }
-    Track& kick = s.track(drum([](float v) { return content::sound::kick(v); }), 0.55f);
-    Track& snr = s.track(drum([](float v) { return snare(v); }), 0.33f, 0.0f, 0.2f);
-    Track& hh = s.track(drum([](float v) { return hat(v, false); }), 0.22f, 0.25f);
-    Track& oh = s.track(drum([](float v) { return hat(v, true); }), 0.14f, 0.25f, 0.1f);
-    for (int b = 0; b < 16; ++b) {
-        s.hits(kick, b * 16, "X.....x.X.x.....");
-        s.hits(snr, b * 16, b % 8 == 7 ? "....X.......XxXx" : "....X.......X...");
-        s.hits(hh, b * 16, "x.x.x.x.x.x.x.x.");
-        if (b % 4 == 0) s.hits(oh, b * 16, "X...............");
-    }
+    drums(s, 16, {
+        {.sound = drum([](float v) { return kick(v); }), .gain = 0.55f, .pattern = "X.....x.X.x....."},
+        {.sound = drum([](float v) { return snare(v); }), .gain = 0.33f, .reverb = 0.2f, .pattern = "....X.......X...",
+         .fill = "....X.......XxXx", .every = 8},
+        {.sound = drum([](float v) { return hat(v, false); }), .gain = 0.22f, .pan = 0.25f, .pattern = "x.x.x.x.x.x.x.x."},
+        {.sound = drum([](float v) { return hat(v, true); }), .gain = 0.14f, .pan = 0.25f, .reverb = 0.1f,
+         .pattern = "X...............", .onTheOne = true},
+    });
     return s.render();
 }
 
 Stereo main3() {
     // The network's programs: an acid bass, a bright gliding lead and plucked data runs.
-    Song s(150, 16);
-    s.echoSec = 60.0 / 150 * 0.75;
-    s.echoFeedback = 0.4f;
-    s.reverbRoom = 0.6f;
+    Song s = song(150, 16, 0.75, 0.4f, 0.6f);
     const std::array<const char*, 16> chords = {"Dm", "Dm", "Bb", "C", "Dm", "Dm", "Gm", "A",
                                                 "Bb", "C", "Dm", "Dm", "Gm", "Bb", "A", "A"};
     const std::array<const char*, 16> tune = {
@@ -249,7 +275,7 @@ Stereo main3() {
     };
     SubSpec glide{.wave = Osc::Wave::Saw, .voices = 2, .detuneCents = 9, .cutoff = 3000, .envCutoff = 3500,
                   .filterTau = 0.15, .q = 0.9, .amp = {.attack = 0.005, .decay = 0.2, .sustain = 0.75, .release = 0.12},
-                  .vibratoCents = 12, .vibratoHz = 5.5, .vibratoDelay = 0.2, .slideFromSemis = -1.0, .slideTime = 0.03};
+                  .vibratoCents = 12, .vibratoHz = 5.5, .vibratoDelay = 0.2, .slideFromSemis = -0.5, .slideTime = 0.02};
     Track& lead = s.track(subInstrument(glide), 0.28f, -0.05f, 0.25f, 0.3f);
     melody(s, lead, tune);
     SubSpec acid{.wave = Osc::Wave::Saw, .sub = 0.3, .cutoff = 260, .envCutoff = 2600, .filterTau = 0.05, .q = 4.0,
@@ -268,26 +294,20 @@ Stereo main3() {
         }
         comp(s, pad, b, chords[b], "X---------------", 62, 0.8f);
     }
-    Track& kick = s.track(drum([](float v) { return content::sound::kick(v, 160, 50, 0.2); }), 0.55f);
-    Track& clp = s.track(drum(clap), 0.3f, 0.0f, 0.3f);
-    Track& hh = s.track(drum([](float v) { return hat(v, false); }), 0.16f, -0.2f);
-    Track& oh = s.track(drum([](float v) { return hat(v, true); }), 0.13f, 0.2f, 0.1f);
-    for (int b = 0; b < 16; ++b) {
-        s.hits(kick, b * 16, "X...X...X...X...");
-        s.hits(clp, b * 16, b % 4 == 3 ? "....X.......X.x." : "....X.......X...");
-        s.hits(hh, b * 16, "xoxoxoxoxoxoxoxo");
-        s.hits(oh, b * 16, "..x...x...x...x.");
-    }
+    drums(s, 16, {
+        {.sound = drum([](float v) { return kick(v, 160, 50, 0.2); }), .gain = 0.55f, .pattern = "X...X...X...X..."},
+        {.sound = drum(clap), .gain = 0.3f, .reverb = 0.3f, .pattern = "....X.......X...", .fill = "....X.......X.x."},
+        {.sound = drum([](float v) { return hat(v, false); }), .gain = 0.16f, .pan = -0.2f, .pattern = "xoxoxoxoxoxoxoxo"},
+        {.sound = drum([](float v) { return hat(v, true); }), .gain = 0.13f, .pan = 0.2f, .reverb = 0.1f,
+         .pattern = "..x...x...x...x."},
+    });
     return s.render();
 }
 
 Stereo main4() {
     // Fever: a shuffled, bouncing tune on the xylophone, brass stabs and claps.
-    Song s(128, 16);
-    s.swing = 0.3;
-    s.echoSec = 60.0 / 128 * 0.5;
-    s.echoFeedback = 0.25f;
-    s.reverbRoom = 0.5f;
+    Song s = song(128, 16, 0.5, 0.25f, 0.5f);
+    s.swing = 0.55;  // a light shuffle
     const std::array<const char*, 16> chords = {"C", "Am", "Dm", "G", "C", "Am", "F", "G",
                                                 "F", "G", "Em", "Am", "Dm", "G", "C", "G7"};
     const std::array<const char*, 16> tune = {
@@ -312,25 +332,18 @@ Stereo main4() {
         comp(s, stabs, b, chords[b], "......X-......X-", 60, 0.9f);
         comp(s, keys, b, chords[b], "X-..x-..X-..x-..", 55, 0.7f);
     }
-    Track& kick = s.track(drum([](float v) { return content::sound::kick(v, 140, 55, 0.16); }), 0.5f);
-    Track& clp = s.track(drum(clap), 0.3f, 0.0f, 0.25f);
-    Track& tamb = s.track(drum(shaker), 0.35f, 0.35f, 0.1f);
-    Track& oh = s.track(drum([](float v) { return hat(v, true); }), 0.1f, -0.25f);
-    for (int b = 0; b < 16; ++b) {
-        s.hits(kick, b * 16, "X.....x.X.....x.");
-        s.hits(clp, b * 16, b % 4 == 3 ? "....X.......X.xx" : "....X.......X...");
-        s.hits(tamb, b * 16, "xoxoXoxoxoxoXoxo");
-        s.hits(oh, b * 16, "..............x.");
-    }
+    drums(s, 16, {
+        {.sound = drum([](float v) { return kick(v, 140, 55, 0.16); }), .gain = 0.5f, .pattern = "X.....x.X.....x."},
+        {.sound = drum(clap), .gain = 0.3f, .reverb = 0.25f, .pattern = "....X.......X...", .fill = "....X.......X.xx"},
+        {.sound = drum(shaker), .gain = 0.35f, .pan = 0.35f, .reverb = 0.1f, .pattern = "xoxoXoxoxoxoXoxo"},
+        {.sound = drum([](float v) { return hat(v, true); }), .gain = 0.1f, .pan = -0.25f, .pattern = "..............x."},
+    });
     return s.render();
 }
 
 Stereo main5() {
     // The first bosses: a racing bass ostinato under string stabs and a hard lead.
-    Song s(160, 16);
-    s.echoSec = 60.0 / 160 * 0.75;
-    s.echoFeedback = 0.3f;
-    s.reverbRoom = 0.6f;
+    Song s = song(160, 16, 0.75, 0.3f, 0.6f);
     const std::array<const char*, 16> chords = {"Em", "Em", "C", "D", "Em", "Em", "C", "B",
                                                 "Am", "Am", "Em", "Em", "C", "D", "B", "B"};
     const std::array<const char*, 16> tune = {
@@ -346,11 +359,11 @@ Stereo main5() {
     SubSpec hard{.wave = Osc::Wave::Saw, .voices = 2, .detuneCents = 7, .sub = 0.0, .cutoff = 2800, .envCutoff = 3000,
                  .filterTau = 0.1, .q = 1.0, .amp = {.attack = 0.004, .decay = 0.15, .sustain = 0.7, .release = 0.1},
                  .vibratoCents = 20, .vibratoHz = 6.5, .vibratoDelay = 0.15};
-    Track& lead = s.track(subInstrument(hard), 0.26f, 0.0f, 0.25f, 0.25f);
+    Track& lead = s.track(subInstrument(hard), 0.32f, 0.0f, 0.25f, 0.25f);
     melody(s, lead, tune);
     SubSpec run{.wave = Osc::Wave::Saw, .sub = 0.45, .cutoff = 420, .envCutoff = 1900, .filterTau = 0.05, .q = 1.6,
                 .amp = {.attack = 0.002, .decay = 0.06, .sustain = 0.5, .release = 0.03}};
-    Track& bass = s.track(subInstrument(run), 0.36f);
+    Track& bass = s.track(subInstrument(run), 0.3f);
     SubSpec strings{.wave = Osc::Wave::Saw, .voices = 4, .detuneCents = 16, .cutoff = 1700, .envCutoff = 1500,
                     .filterTau = 0.1, .q = 0.7, .amp = {.attack = 0.01, .decay = 0.25, .sustain = 0.45, .release = 0.2}};
     Track& stabs = s.track(subInstrument(strings), 0.1f, -0.3f, 0.35f);
@@ -358,27 +371,22 @@ Stereo main5() {
         bassLine(s, bass, b, chords[b], chords[(b + 1) % 16], "RRrRRrRRrRRrRrRr", 28, 0.85f);
         comp(s, stabs, b, chords[b], "X-----..X---X---", 59, 0.85f);
     }
-    Track& kick = s.track(drum([](float v) { return content::sound::kick(v, 170, 50, 0.17); }), 0.55f);
-    Track& snr = s.track(drum([](float v) { return snare(v, 200, 0.12, 6000); }), 0.33f, 0.0f, 0.25f);
-    Track& hh = s.track(drum([](float v) { return hat(v, false); }), 0.18f, 0.3f);
-    Track& toms = s.track(drum([](float v) { return tom(v, 110); }), 0.35f, -0.3f, 0.2f);
-    Track& crash = s.track(drum([](float v) { return hat(v, true); }), 0.16f, -0.2f, 0.3f);
-    for (int b = 0; b < 16; ++b) {
-        s.hits(kick, b * 16, "X...X...X...X.x.");
-        s.hits(snr, b * 16, "....X.......X...");
-        s.hits(hh, b * 16, "xoxoxoxoxoxoxoxo");
-        if (b % 4 == 3) s.hits(toms, b * 16, "............XxXx");
-        if (b % 4 == 0) s.hits(crash, b * 16, "X...............");
-    }
+    drums(s, 16, {
+        {.sound = drum([](float v) { return kick(v, 170, 50, 0.17); }), .gain = 0.55f, .pattern = "X...X...X...X.x."},
+        {.sound = drum([](float v) { return snare(v, 200, 0.12, 6000); }), .gain = 0.33f, .reverb = 0.25f,
+         .pattern = "....X.......X..."},
+        {.sound = drum([](float v) { return hat(v, false); }), .gain = 0.18f, .pan = 0.3f, .pattern = "xoxoxoxoxoxoxoxo"},
+        {.sound = drum([](float v) { return tom(v, 110); }), .gain = 0.35f, .pan = -0.3f, .reverb = 0.2f,
+         .fill = "............XxXx"},
+        {.sound = drum([](float v) { return hat(v, true); }), .gain = 0.16f, .pan = -0.2f, .reverb = 0.3f,
+         .pattern = "X...............", .onTheOne = true},
+    });
     return s.render();
 }
 
 Stereo main6() {
     // The last bosses: faster and darker, a distorted bass, a screaming lead, a minor arp.
-    Song s(172, 16);
-    s.echoSec = 60.0 / 172 * 0.5;
-    s.echoFeedback = 0.35f;
-    s.reverbRoom = 0.65f;
+    Song s = song(172, 16, 0.5, 0.35f, 0.65f);
     const std::array<const char*, 16> chords = {"Cm", "Db", "Cm", "Db", "Ab", "Bb", "G", "G",
                                                 "Cm", "Db", "Cm", "Eb", "Ab", "Fm", "G", "G"};
     const std::array<const char*, 16> tune = {
@@ -415,28 +423,30 @@ Stereo main6() {
         arpeggio(s, arp, b, chords[b], 72, 16, 0.8f);
         comp(s, pad, b, chords[b], "X---------------", 55, 0.8f);
     }
-    Track& kick = s.track(drum([](float v) { return content::sound::kick(v, 180, 48, 0.15); }), 0.55f);
-    Track& snr = s.track(drum([](float v) { return snare(v, 210, 0.1, 6500); }), 0.32f, 0.0f, 0.25f);
-    Track& hh = s.track(drum([](float v) { return hat(v, false); }), 0.17f, 0.3f);
-    Track& crash = s.track(drum([](float v) { return hat(v, true); }), 0.16f, -0.2f, 0.3f);
-    for (int b = 0; b < 16; ++b) {
-        s.hits(kick, b * 16, "X.X...X.X.X...X.");
-        s.hits(snr, b * 16, b % 4 == 3 ? "....X.......XxXX" : "....X.......X...");
-        s.hits(hh, b * 16, "xoxoxoxoxoxoxoxo");
-        if (b % 4 == 0) s.hits(crash, b * 16, "X...............");
-    }
+    drums(s, 16, {
+        {.sound = drum([](float v) { return kick(v, 180, 48, 0.15); }), .gain = 0.55f, .pattern = "X.X...X.X.X...X."},
+        {.sound = drum([](float v) { return snare(v, 210, 0.1, 6500); }), .gain = 0.32f, .reverb = 0.25f,
+         .pattern = "....X.......X...", .fill = "....X.......XxXX"},
+        {.sound = drum([](float v) { return hat(v, false); }), .gain = 0.17f, .pan = 0.3f, .pattern = "xoxoxoxoxoxoxoxo"},
+        {.sound = drum([](float v) { return hat(v, true); }), .gain = 0.16f, .pan = -0.2f, .reverb = 0.3f,
+         .pattern = "X...............", .onTheOne = true},
+    });
     return s.render();
 }
 
 }  // namespace
 
 Stereo music(std::string_view name) {
-    static const std::map<std::string, std::function<Stereo()>, std::less<>> kTracks = {
+    static constexpr struct {
+        std::string_view name;
+        Stereo (*make)();
+    } kTracks[] = {
         {"Main1Sound", main1}, {"Main2Sound", main2}, {"Main3Sound", main3},
         {"Main4Sound", main4}, {"Main5Sound", main5}, {"Main6Sound", main6},
     };
-    auto it = kTracks.find(name);
-    return it == kTracks.end() ? Stereo{} : it->second();
+    for (const auto& t : kTracks)
+        if (t.name == name) return t.make();
+    return {};
 }
 
 }  // namespace content::sound::recipes

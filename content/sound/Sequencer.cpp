@@ -82,8 +82,12 @@ int Song::hits(Track& t, int fromStep, std::string_view steps, double midi) {
 size_t Song::loopSamples() const { return samplesOf(totalSteps() * stepSeconds()); }
 
 size_t Song::sampleAt(double step) const {
-    const bool offBeat = static_cast<long>(std::floor(step)) % 2 == 1;
-    return samplesOf((step + (offBeat ? swing : 0.0)) * stepSeconds());
+    // Within each beat the first half stretches and the second shrinks, so the off-beat
+    // eighth moves `swing` steps late and the beat still ends on time.
+    const double beat = std::floor(step / stepsPerBeat_) * stepsPerBeat_;
+    const double p = step - beat, half = stepsPerBeat_ / 2.0, d = std::clamp(swing, 0.0, half * 0.9);
+    const double q = p < half ? p * (half + d) / half : half + d + (p - half) * (half - d) / half;
+    return samplesOf((beat + q) * stepSeconds());
 }
 
 Stereo Song::render() const {

@@ -53,7 +53,9 @@ public:
     double stepSeconds() const { return 60.0 / bpm_ / stepsPerBeat_; }
     size_t loopSamples() const;
 
-    double swing = 0;  // the off-beat steps come this fraction of a step late
+    // Shuffle: the off-beat eighth of every beat comes this many steps late, and the
+    // sixteenths around it follow (0 plays straight, 2/3 of a step is a triplet shuffle).
+    double swing = 0;
     double echoSec = 0.3;
     float echoFeedback = 0.35f;
     double echoDampHz = 3500;

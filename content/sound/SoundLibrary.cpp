@@ -3,30 +3,35 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <condition_variable>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "content/sound/Recipes.h"
 
 namespace content::sound {
 
-const std::vector<AssetInfo>& assets() {
-    static const std::vector<AssetInfo> kAssets = {
-        {"AlarmSound", false, 0},   {"ChSlSound", false, 0},    {"ClickSound", false, 0},
-        {"ClickSound2", false, 0},  {"CloseSound", false, 0},   {"CountSound", false, 0},
-        {"CountSound2", false, 0},  {"EatSound", false, 0},     {"GetSound", false, 0},
-        {"LvUpSound", false, 0},    {"MailSound", false, 0},    {"MShotSound", false, 0},
-        {"MsgSound", false, 0},     {"OpenSound", false, 0},    {"PageSound", false, 0},
-        {"ShibouSound", false, 0},  {"ShibouSound2", false, 0}, {"ShibouSound3", false, 0},
-        {"ShotSound", false, 0},    {"VoiceSound", false, 0},
-        {"Main1Sound", true, 0},    {"Main2Sound", true, 0},    {"Main3Sound", true, 0},
-        {"Main4Sound", true, 0},
-        // The boss themes are played from 100 ms in on every pass; their first 100 ms are
-        // the loop's last 100 ms again, so even a start from 0 runs on seamlessly.
-        {"Main5Sound", true, 100},  {"Main6Sound", true, 100},
-    };
-    return kAssets;
-}
+namespace {
+// Plain constant tables: the background worker may still read them while the program ends.
+constexpr AssetInfo kAssets[] = {
+    {"AlarmSound", false, 0},   {"ChSlSound", false, 0},    {"ClickSound", false, 0},
+    {"ClickSound2", false, 0},  {"CloseSound", false, 0},   {"CountSound", false, 0},
+    {"CountSound2", false, 0},  {"EatSound", false, 0},     {"GetSound", false, 0},
+    {"LvUpSound", false, 0},    {"MailSound", false, 0},    {"MShotSound", false, 0},
+    {"MsgSound", false, 0},     {"OpenSound", false, 0},    {"PageSound", false, 0},
+    {"ShibouSound", false, 0},  {"ShibouSound2", false, 0}, {"ShibouSound3", false, 0},
+    {"ShotSound", false, 0},    {"VoiceSound", false, 0},
+    {"Main1Sound", true, 0},    {"Main2Sound", true, 0},    {"Main3Sound", true, 0},
+    {"Main4Sound", true, 0},
+    // The boss themes are played from 100 ms in on every pass; their first 100 ms are
+    // the loop's last 100 ms again, so even a start from 0 runs on seamlessly.
+    {"Main5Sound", true, 100},  {"Main6Sound", true, 100},
+};
+}  // namespace
+
+std::span<const AssetInfo> assets() { return kAssets; }
 
 const AssetInfo* findAsset(std::string_view name) {
     for (const AssetInfo& a : assets())
@@ -61,16 +66,76 @@ Pcm synthesize(std::string_view name) {
     return toPcm(recipes::music(name), kMusicPeak, samplesOf(info->loopStartMs / 1000.0));
 }
 
+namespace {
+
+struct Library {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<std::string, std::shared_ptr<const Pcm>, std::less<>> made;
+    std::set<std::string, std::less<>> making;  // under way on some thread
+    std::thread worker;
+    bool stopping = false;
+
+    ~Library() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        if (worker.joinable()) worker.join();
+    }
+};
+
+Library& library() {
+    static Library l;
+    return l;
+}
+
+}  // namespace
+
 std::shared_ptr<const Pcm> asset(std::string_view name) {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<const Pcm>, std::less<>> made;
     if (!findAsset(name)) return nullptr;
-    std::lock_guard lock(mutex);
-    auto it = made.find(name);
-    if (it != made.end()) return it->second;
+    Library& lib = library();
+    std::unique_lock lock(lib.mutex);
+    for (;;) {
+        if (auto it = lib.made.find(name); it != lib.made.end()) return it->second;
+        if (!lib.making.count(name)) break;
+        lib.changed.wait(lock);
+    }
+    lib.making.emplace(name);
+    lock.unlock();
     auto pcm = std::make_shared<const Pcm>(synthesize(name));
-    made.emplace(std::string(name), pcm);
+    lock.lock();
+    lib.made.emplace(std::string(name), pcm);
+    lib.making.erase(lib.making.find(name));
+    lib.changed.notify_all();
     return pcm;
+}
+
+void prepareInBackground() {
+    Library& lib = library();
+    std::lock_guard lock(lib.mutex);
+    if (lib.worker.joinable()) return;
+    lib.worker = std::thread([&lib] {
+        // The title's music first, then the effects, then the music in the order it is met.
+        static constexpr std::string_view kOrder[] = {"Main1Sound", "", "Main2Sound", "Main3Sound",
+                                                      "Main5Sound", "Main6Sound", "Main4Sound"};
+        for (std::string_view next : kOrder) {
+            std::vector<std::string_view> names;
+            if (next.empty()) {
+                for (const AssetInfo& a : assets())
+                    if (!a.music) names.push_back(a.name);
+            } else {
+                names.push_back(next);
+            }
+            for (std::string_view name : names) {
+                {
+                    std::lock_guard stop(lib.mutex);
+                    if (lib.stopping) return;
+                }
+                asset(name);
+            }
+        }
+    });
 }
 
 }  // namespace content::sound

@@ -9,6 +9,7 @@
 // loopStartMs: the lead-in is the end of the loop again).
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -26,11 +27,17 @@ struct AssetInfo {
 };
 
 // Every asset, effects first, in name order within each kind.
-const std::vector<AssetInfo>& assets();
+std::span<const AssetInfo> assets();
 const AssetInfo* findAsset(std::string_view name);
 
 // The shared PCM of an asset, made on first use; null for a name that is not an asset.
+// Any thread: an asset being made elsewhere is waited for, never made twice.
 std::shared_ptr<const Pcm> asset(std::string_view name);
+
+// Optional: makes every asset not yet made on one background thread, music first, so no
+// first play has to wait for its synthesis (a track takes several frames to make). The
+// thread is joined when the program ends. Calling it again does nothing.
+void prepareInBackground();
 
 // A fresh rendering, not cached (the asset renderer and the benchmarks); empty if unknown.
 Pcm synthesize(std::string_view name);

@@ -160,3 +160,19 @@ TEST(SoundLibrary, TracksLastTwentyToFortySecondsAndLoopSeamlessly) {
         for (size_t i = 0; i < start; ++i) ASSERT_EQ((*pcm)[2 * i], (*pcm)[2 * (frames - start + i)]) << info.name;
     }
 }
+
+TEST(SoundLibrary, PreparingInTheBackgroundMakesEachAssetOnce) {
+    // The frame thread asks for assets while the worker is making them: both end up with
+    // the same PCM, which is what a fresh rendering gives.
+    content::sound::prepareInBackground();
+    std::vector<std::shared_ptr<const content::sound::Pcm>> first;
+    for (const auto& a : content::sound::assets()) first.push_back(content::sound::asset(a.name));
+    content::sound::prepareInBackground();  // a second call starts nothing
+    size_t i = 0;
+    for (const auto& a : content::sound::assets()) {
+        ASSERT_TRUE(first[i]) << a.name;
+        EXPECT_EQ(content::sound::asset(a.name).get(), first[i].get()) << a.name;
+        ++i;
+    }
+    EXPECT_EQ(*content::sound::asset("MsgSound"), content::sound::synthesize("MsgSound"));
+}

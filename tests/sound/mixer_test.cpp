@@ -1,6 +1,7 @@
 // The software mixer and the outputs built on it, without a device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -60,19 +61,22 @@ TEST(Mixer, PlaysFromTheOffsetAndReportsItsEndOnce) {
     EXPECT_FLOAT_EQ(out[2 * 99], rampValue(699));
     EXPECT_EQ(m.position(id), 700);
     std::vector<Mixer::Ended> ended;
-    m.collectEnded(ended);
+    std::vector<platform::Sound> released;
+    m.collectEnded(ended, released);
     EXPECT_TRUE(ended.empty());
     out = renderMix(m, 500);  // 300 more frames of sound, then silence
     EXPECT_FLOAT_EQ(out[2 * 299], rampValue(999));
     EXPECT_EQ(out[2 * 300], 0.0f);
     EXPECT_EQ(m.position(id), 1000);
-    m.collectEnded(ended);
+    m.collectEnded(ended, released);
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0].id, id);
     EXPECT_FALSE(ended[0].continuing);
+    ASSERT_EQ(released.size(), 1u);  // handed back, to be let go outside the device's lock
+    EXPECT_EQ(released[0].pcm, s.pcm);
     ended.clear();
     renderMix(m, 100);
-    m.collectEnded(ended);
+    m.collectEnded(ended, released);
     EXPECT_TRUE(ended.empty());
     EXPECT_EQ(m.activeVoices(), 0u);
     EXPECT_EQ(m.position(id), -1);  // the slot is free; the old id is stale
@@ -88,7 +92,8 @@ TEST(Mixer, ContinuationJoinsWithoutAGapAndIsAdoptedByClaim) {
     EXPECT_FLOAT_EQ(out[2 * 199], rampValue(199));
     EXPECT_EQ(m.position(id), 1000);  // the old id has ended
     std::vector<Mixer::Ended> ended;
-    m.collectEnded(ended);
+    std::vector<platform::Sound> released;
+    m.collectEnded(ended, released);
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_TRUE(ended[0].continuing);
     auto next = m.claim(id, 1.0, -1);
@@ -111,7 +116,8 @@ TEST(Mixer, StopRampsOutAndNeverReportsAnEnd) {
     EXPECT_EQ(out[2 * (Mixer::kRampFrames + 5)], 0.0f);
     for (size_t i = 2; i < 2 * Mixer::kRampFrames; i += 2) EXPECT_LE(out[i], out[i - 2] + 1e-6f);
     std::vector<Mixer::Ended> ended;
-    m.collectEnded(ended);
+    std::vector<platform::Sound> released;
+    m.collectEnded(ended, released);
     EXPECT_TRUE(ended.empty());
     m.setGain(id, 1.0);  // stale: ignored
     EXPECT_EQ(m.position(id), -1);
@@ -137,7 +143,8 @@ TEST(Mixer, AdvancingWithoutOutputKeepsTime) {
     EXPECT_EQ(m.position(id), 999);
     m.render(nullptr, 5);
     std::vector<Mixer::Ended> ended;
-    m.collectEnded(ended);
+    std::vector<platform::Sound> released;
+    m.collectEnded(ended, released);
     EXPECT_EQ(ended.size(), 1u);
 }
 
@@ -205,6 +212,24 @@ TEST(MixerOutput, StoppedChannelsFreezeAndNeverComplete) {
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(a->positionMs(), 41);
     EXPECT_EQ(b->positionMs(), 41);
+}
+
+TEST(MixerOutput, MutedTheDeviceHearsSilenceWhileChannelsRunOn) {
+    platform::MemoryAudio audio(24);
+    audio.setMuted(true);
+    bool done = false;
+    auto channel = audio.play(constant(16384, 3000), {}, [&] { done = true; });
+    audio.renderFrame();
+    EXPECT_EQ(channel->positionMs(), 41);
+    audio.renderFrame();
+    audio.poll();
+    EXPECT_TRUE(done);
+    const auto& pcm = audio.samples();
+    EXPECT_TRUE(std::all_of(pcm.begin(), pcm.end(), [](int16_t x) { return x == 0; }));
+    audio.setMuted(false);
+    audio.play(constant(16384, 3000), {}, {});
+    audio.renderFrame();
+    EXPECT_NEAR(audio.samples()[2 * 4000 + 100], 16384 * 32767 / 32768, 1);
 }
 
 TEST(MemoryAudio, RendersExactlyOneFramesShareOfSamples) {
