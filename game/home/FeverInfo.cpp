@@ -64,8 +64,8 @@ FeverInfo::FeverInfo() {
     auto mc = std::make_shared<engine::MovieClip>(24);
     mc->name = "fever_mc";
     mc->addChild(panel(kWidth, kHeight, content::art::UiColor::Yellow));
-    engine::TextStyle title = style(24, pal::kPinkDark, engine::TextAlign::Left, true);
-    addText(*mc, "label", "フィーバー中！", title, 74, 12, 140, 34);
+    engine::TextStyle title = style(20, pal::kPinkDark, engine::TextAlign::Left, true);
+    addText(*mc, "label", "フィーバー中！", title, 68, 14, 146, 30);
     auto tuft = bitmap(content::art::kusaBD2(), 18, 30);
     mc->addChild(tuft);
     addText(*mc, "ato", "あと", style(18, pal::kInk, engine::TextAlign::Left, true), 80, 60);

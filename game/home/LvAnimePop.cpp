@@ -17,8 +17,9 @@ using namespace homekit;
 namespace {
 
 constexpr double kCx = 320;         // the centre line of the show
-constexpr double kGround = 600;     // where the hero's feet stand
-constexpr double kLeap = 240;       // how high it jumps
+constexpr double kGround = 740;     // where the hero's feet stand
+constexpr double kLeap = 200;       // how high it jumps
+constexpr double kSubY = 262;       // the Japanese line under the banner
 constexpr int kScale = 8;           // points per design pixel of the hero
 constexpr int kFriendScale = 4;
 
@@ -131,7 +132,7 @@ LvAnimePop::LvAnimePop() : homekit::HomePop(kFrames) {
     auto rayPic = raysArt();
     rays->addChild(bitmap(rayPic, -rayPic->width / 2.0, -rayPic->height / 2.0));
     rays->x = kCx;
-    rays->y = kGround - 140;
+    rays->y = kGround - 150;
     rays_ = content_->add(std::move(rays));
 
     auto shadow = shadowArt();
@@ -167,13 +168,13 @@ LvAnimePop::LvAnimePop() : homekit::HomePop(kFrames) {
     auto art = bannerArt();
     banner->addChild(bitmap(art, -art->width / 2.0, -art->height / 2.0));
     banner->x = kCx;
-    banner->y = 220;
+    banner->y = 190;
     banner_ = content_->add(std::move(banner));
 
     engine::TextStyle st = style(46, pal::kWhite, engine::TextAlign::Center, true);
     st.outline = pal::kPinkDark;
     st.outlineWidth = 4;
-    sub_ = addText(*content_, "sub", "レベルアップ！", st, 0, 300, 640, 70);
+    sub_ = addText(*content_, "sub", "レベルアップ！", st, 0, kSubY, 640, 70);
 
     addFrameScript(1, [this] { stop(); });
     addFrameScript(kCallbackFrame, [this] {
@@ -329,5 +330,5 @@ void LvAnimePop::showFrame(int frame) {
     double sk = clamp01((t - 36) / 10);
     sub_->visible = !resting && t >= 36;
     sub_->alpha = sk;
-    sub_->y = 300 + 24 * (1 - easeOutCubic(sk));
+    sub_->y = kSubY + 24 * (1 - easeOutCubic(sk));
 }
