@@ -5,6 +5,7 @@
 #include "game/home/FeverInfo.h"
 #include "game/home/GamePro.h"
 #include "game/home/HomeArt.h"
+#include "game/home/KabegamiPop2.h"
 #include "game/home/KusaField.h"
 #include "game/home/LvAnimePop.h"
 #include "game/home/LvUpPop.h"
@@ -12,31 +13,14 @@
 #include "game/home/PopupKit.h"
 #include "game/home/PrmBoard.h"
 #include "game/home/StartMenuPop.h"
+#include "game/home/TutoPop.h"
+#include "game/home/VolumePop.h"
+#include "game/home/VuskPop.h"
 #include "game/save/MyFileObject.h"
 #include "game/save/SaveRead.h"
 #include "game/shell/Main.h"
-
-// The popups still being written are wired in as they land.
-#if __has_include("game/home/VolumePop.h")
-#include "game/home/VolumePop.h"
-#define HOME_HAS_VOLUME 1
-#endif
-#if __has_include("game/home/KabegamiPop2.h")
-#include "game/home/KabegamiPop2.h"
-#define HOME_HAS_KABEGAMI 1
-#endif
-#if __has_include("game/home/TutoPop.h")
-#include "game/home/TutoPop.h"
-#define HOME_HAS_TUTO 1
-#endif
-#if __has_include("game/home/VuskPop.h")
-#include "game/home/VuskPop.h"
-#define HOME_HAS_VUSK 1
-#endif
-#if __has_include("game/story/MangaPlayPop.h")
 #include "game/story/MangaPlayPop.h"
-#define HOME_HAS_MANGA 1
-#endif
+
 
 using engine::PointerType;
 namespace layout = homeart::layout;
@@ -64,7 +48,7 @@ GameScene1::GameScene1(int no) : Scene(no) {
         stdX = parentMC->stdX;
         stdY = parentMC->stdY;
     }
-    so_ = MyFileObject::getLocal("tovra");
+    so_ = parentMC && parentMC->so ? parentMC->so : MyFileObject::getLocal("tovra");
     loadProgress();
     // 2. one creature per unlocked stage
     PIBU_NUM = stageNo <= PIBU_NUM_MAX ? stageNo : PIBU_NUM_MAX;
@@ -77,21 +61,11 @@ GameScene1::GameScene1(int no) : Scene(no) {
     lvup_pop->_set(this);
     chSelect_pop->_set(this);
     startMenu_pop->_set(this);
-#ifdef HOME_HAS_VOLUME
     volume_pop->_set(this);
-#endif
-#ifdef HOME_HAS_VUSK
     vusk_pop->_set(this);
-#endif
-#ifdef HOME_HAS_KABEGAMI
     kabegami_pop2->_set(this);
-#endif
-#ifdef HOME_HAS_MANGA
     manga_player->_set(this);
-#endif
-#ifdef HOME_HAS_TUTO
     tuto_pop->_set(this);
-#endif
     // 5. the lawn with its creatures, the taskbar
     kusa_field->_start(this, PIBU_NUM);
     menu_bar->_start(this);
@@ -181,30 +155,20 @@ void GameScene1::buildChildren() {
     startMenu_pop->name = "startMenu_pop";
     chSelect_pop = addPopup(std::make_shared<ChSelectPop>());
     chSelect_pop->name = "chSelect_pop";
-#ifdef HOME_HAS_KABEGAMI
     kabegami_pop2 = addPopup(std::make_shared<KabegamiPop2>());
     kabegami_pop2->name = "kabegami_pop2";
-#endif
-#ifdef HOME_HAS_VUSK
     vusk_pop = addPopup(std::make_shared<VuskPop>());
     vusk_pop->name = "vusk_pop";
-#endif
-#ifdef HOME_HAS_VOLUME
     volume_pop = addPopup(std::make_shared<VolumePop>());
     volume_pop->name = "volume_pop";
-#endif
     lvAnime_pop = addPopup(std::make_shared<LvAnimePop>());
     lvAnime_pop->name = "lvAnime_pop";
     lvup_pop = addPopup(std::make_shared<LvUpPop>());
     lvup_pop->name = "lvup_pop";
-#ifdef HOME_HAS_TUTO
     tuto_pop = addPopup(std::make_shared<TutoPop>());
     tuto_pop->name = "tuto_pop";
-#endif
-#ifdef HOME_HAS_MANGA
     manga_player = addPopup(std::make_shared<MangaPlayPop>());
     manga_player->name = "manga_player";
-#endif
 
     cursor_mc = add(homeart::makeCursor());
     auto dan = std::make_shared<homeart::DanTimer>(stdX, stdY, displayWidth, displaynHeight);
@@ -288,21 +252,11 @@ void GameScene1::_remove() {
     lvup_pop->_remove();
     startMenu_pop->_remove();
     chSelect_pop->_remove();
-#ifdef HOME_HAS_VOLUME
     volume_pop->_remove();
-#endif
-#ifdef HOME_HAS_KABEGAMI
     kabegami_pop2->_remove();
-#endif
-#ifdef HOME_HAS_TUTO
     tuto_pop->_remove();
-#endif
-#ifdef HOME_HAS_VUSK
     vusk_pop->_remove();
-#endif
-#ifdef HOME_HAS_MANGA
     manga_player->_remove();
-#endif
     // the mail, diary, encyclopedias and introduction are removed here once they land
     unwire();
     started_ = false;
@@ -549,62 +503,46 @@ void GameScene1::closeChSelectPop() {
 }
 
 void GameScene1::openVolumePop() {
-#ifdef HOME_HAS_VOLUME
     place(volume_pop, 0, 0);
     volume_pop->_open();
-#endif
 }
 
 void GameScene1::closeVolumePop() {
-#ifdef HOME_HAS_VOLUME
     volume_pop->x = kParkX;
     volume_pop->_close();
     playSE("clickSound");
-#endif
 }
 
 void GameScene1::openKabegamiPop2() {
-#ifdef HOME_HAS_KABEGAMI
     place(kabegami_pop2, 0, 0);
     kabegami_pop2->_open(kabegamiNo);
-#endif
 }
 
 void GameScene1::closeKabegamiPop2() {
-#ifdef HOME_HAS_KABEGAMI
     kabegami_pop2->x = kParkX;
     kabegami_pop2->_close();
     playSE("clickSound");
-#endif
 }
 
 void GameScene1::openVuskPop() {
-#ifdef HOME_HAS_VUSK
     place(vusk_pop, 0, 0);
     vusk_pop->_open();
-#endif
 }
 
 void GameScene1::closeVuskPop() {
-#ifdef HOME_HAS_VUSK
     vusk_pop->x = kParkX;
     vusk_pop->_close();
     playSE("clickSound");
-#endif
 }
 
 void GameScene1::openMangaPlayPop() {
-#ifdef HOME_HAS_MANGA
     place(manga_player, 0, 0);
     manga_player->_open((stageNo - 1) * 2);
-#endif
 }
 
 void GameScene1::closeMangaPlayPop() {
-#ifdef HOME_HAS_MANGA
     manga_player->x = kParkX;
     manga_player->_close();
-#endif
     if (opMangaFlg == 0) {
         opMangaFlg = 1;
         store("opMangaFlg", 1);  // saved with the next flush
@@ -617,19 +555,13 @@ void GameScene1::closeMangaPlayPop() {
 }
 
 void GameScene1::openTutoPop(int no) {
-#ifdef HOME_HAS_TUTO
     place(tuto_pop, 0, 0);
     tuto_pop->_open(no);
-#else
-    (void)no;
-#endif
 }
 
 void GameScene1::closeTutoPop() {
-#ifdef HOME_HAS_TUTO
     tuto_pop->x = kParkX;
     tuto_pop->_close();
-#endif
     tutoFlg += 1;
     store("tutoFlg", tutoFlg);
     flush();

@@ -590,6 +590,7 @@ std::shared_ptr<engine::MovieClip> makeLoading(double x, double y, int w, int h)
 
 namespace {
 constexpr int kIrisPx = 4;          // the iris is drawn in coarser pixels
+constexpr int kIrisPad = 2;         // ink around the hole's rim inside the iris picture
 constexpr double kCentreX = 320, kCentreY = 480;
 
 double ease(double t) { return t < 0 ? 0 : t > 1 ? 1 : t * t * (3 - 2 * t); }
@@ -628,6 +629,16 @@ DanTimer::DanTimer(double x, double y, int w, int h) : engine::MovieClip(FRAME_G
     auto portal = std::make_shared<engine::Sprite>();
     portal->x = kCentreX;
     portal->y = kCentreY;
+    // the inside of the computer: a deep blue well with a soft glow at its rim
+    {
+        Pix well(128, 128);
+        well.circle(64, 64, 62, 0xFF3763B8);
+        well.circle(64, 64, 58, 0xFF1B1F4B);
+        well.circle(64, 64, 30, 0xFF252B66);
+        well.circle(64, 64, 12, 0xFF30408A);
+        auto img = share(well);
+        portal->add(bitmapAt(img, -img->width * kPx / 2.0, -img->height * kPx / 2.0, kPx));
+    }
     const std::tuple<int, int, uint32_t> rings[] = {{22, 6, pal::kWhite}, {38, 8, pal::kSky}, {54, 10, pal::kBlue}};
     for (auto [r, d, c] : rings) {
         auto ring = ringArt(r, d, c);
@@ -669,9 +680,10 @@ engine::ImageRef DanTimer::irisArt(int r) {
     auto& slot = irisCache_[r];
     if (slot) return slot;
     // a square of ink with a round hole of radius r and a pink rim around the hole
-    Pix p(2 * r, 2 * r, pal::kInk);
-    p.circle(r, r, r, 0);
-    p.ring(r, r, r + 1, r + 1, 1, pal::kPinkDark);
+    const int side = 2 * (r + kIrisPad);
+    Pix p(side, side, pal::kInk);
+    p.circle(r + kIrisPad, r + kIrisPad, r, 0);
+    p.ring(r + kIrisPad, r + kIrisPad, r + 1, r + 1, 1, pal::kPinkDark);
     slot = share(p);
     return slot;
 }
@@ -726,12 +738,13 @@ void DanTimer::showFrame(int f) {
     iris_->visible = img != nullptr;
     if (img) {
         iris_->setImage(img);
-        iris_->x = kCentreX - rp * kIrisPx;
-        iris_->y = kCentreY - rp * kIrisPx;
+        iris_->x = kCentreX - (rp + kIrisPad) * kIrisPx;
+        iris_->y = kCentreY - (rp + kIrisPad) * kIrisPx;
     }
     // ink everywhere outside the iris square
     outside_->clear();
-    const double l = kCentreX - rp * kIrisPx, t = kCentreY - rp * kIrisPx, s = 2.0 * rp * kIrisPx;
+    const int half = img ? rp + kIrisPad : 0;
+    const double l = kCentreX - half * kIrisPx, t = kCentreY - half * kIrisPx, s = 2.0 * half * kIrisPx;
     const double vr = vx_ + vw_, vb = vy_ + vh_;
     if (t > vy_) outside_->fillRect(vx_, vy_, vw_, t - vy_, pal::kInk);
     if (t + s < vb) outside_->fillRect(vx_, t + s, vw_, vb - (t + s), pal::kInk);

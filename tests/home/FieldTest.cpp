@@ -207,7 +207,9 @@ TEST_F(HomeFixture, TwoCreaturesOverOneTuftTheLowerNumberEatsIt) {
     ASSERT_GT(36 - 1, a->atariWidth / 2.0);  // U is outside the first one's box
     f->yoyakuKusa(1, t[0]);                   // the second one had reserved T
     int64_t exp0 = s->exp;
+    takeSounds();
     f->play_loop();
+    EXPECT_EQ(takeSounds(), Sounds{"eatSound"});  // once, however many ate
     EXPECT_FALSE(f->kusaArray[t[0]]->isActive());
     EXPECT_FALSE(f->kusaArray[t[1]]->isActive());
     EXPECT_EQ(s->exp, exp0 + 2);

@@ -53,7 +53,23 @@ struct HomeFixture : ::testing::Test {
         plat.kv = &kv;
         platform::install(&plat);
         MyFileObject::forgetAll();
+        sounds.clear();
+        rt->events().setSink([this](const std::string& line) {
+            if (line.find("\"type\":\"sound\"") == std::string::npos) return;
+            auto at = line.find("\"id\":\"");
+            if (at == std::string::npos) return;
+            at += 6;
+            sounds.push_back(line.substr(at, line.find('"', at) - at));
+        });
     }
+    // Sound effects played since the last call, in order.
+    std::vector<std::string> sounds;
+    std::vector<std::string> takeSounds() {
+        std::vector<std::string> out;
+        out.swap(sounds);
+        return out;
+    }
+    using Sounds = std::vector<std::string>;
     void TearDown() override {
         if (main) rt->stage().root().removeChild(main.get());
         main.reset();

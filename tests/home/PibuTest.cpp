@@ -163,8 +163,10 @@ TEST_F(HomeFixture, TwoTapsShowTappedThenTappedAgainAndTheCreatureStandsStill) {
     ASSERT_TRUE(p->mirrored());
     const double x0 = p->x;
     auto tapIt = [&] { tapAt(p->x, p->y); };
+    takeSounds();
     tapIt();
     std::string seen = looks(*this, p, 5);
+    EXPECT_EQ(takeSounds(), Sounds{"voiceSound"});
     EXPECT_FALSE(p->mirrored());  // it faces the player, to the left
     tapIt();
     seen += looks(*this, p, 12);

@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpCase{"exactly the need", 1, 0, 10, 2, 0, true},
                       ExpCase{"one short", 1, 8, 1, 1, 9, false},
                       ExpCase{"one level per call", 1, 0, 100, 2, 90, true},
-                      ExpCase{"the top level keeps adding", 99, 5, 3, 99, 8, false}));
+                      ExpCase{"the top level keeps adding", 99, 5, 3, 99, 8, false}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(HomeFixture, AnExcessThatFillsTheNextLevelRaisesItAtTheNextCall) {
     GameScene1* s = enterPlaying();
@@ -65,7 +66,9 @@ TEST_F(HomeFixture, AnExcessThatFillsTheNextLevelRaisesItAtTheNextCall) {
 
 TEST_F(HomeFixture, LevelUpChainRunsAnimationThenPopupThenResumes) {
     GameScene1* s = enterPlaying({{"lvExp", 9}});
+    takeSounds();
     s->addExp(1);
+    EXPECT_EQ(takeSounds(), Sounds{"lvUpSound"});  // once, after the music stops
     EXPECT_EQ(main->mainSoundFlg, 0);
     EXPECT_FALSE(s->loopRunning());
     // the animation calls back on its frame 114, 112 frames after it opened
@@ -74,11 +77,13 @@ TEST_F(HomeFixture, LevelUpChainRunsAnimationThenPopupThenResumes) {
     frames(1);
     EXPECT_EQ(s->lvAnime_pop->x, 5000);
     EXPECT_EQ(s->lvup_pop->x, 0);
+    EXPECT_EQ(takeSounds(), Sounds{"clickSound"});
     EXPECT_EQ(main->mainSoundFlg, 1);
     EXPECT_FALSE(s->loopRunning());
     s->closeLvUpPop();
     EXPECT_EQ(s->lvup_pop->x, 5000);
     EXPECT_TRUE(s->loopRunning());
+    EXPECT_EQ(takeSounds(), Sounds{"clickSound"});
 }
 
 // ---- fever ----
@@ -102,10 +107,12 @@ TEST_F(HomeFixture, FreshSaveStampsTheFirstFeverFortyMinutesAhead) {
     clock.advanceMs(int64_t(GameScene1::FEVER_TIME_KANKAKU) - 3000);
     frames(24);
     EXPECT_EQ(s->feverStat, 0);
+    takeSounds();
     frames(48);
     EXPECT_EQ(s->feverStat, 1);
     EXPECT_TRUE(s->info_mc->start_btn->visible);
     EXPECT_EQ(s->info_mc->time_text->text(), "00:00:00");
+    EXPECT_EQ(takeSounds(), Sounds{"msgSound"});
 }
 
 TEST_F(HomeFixture, DueFeverWaitsForThePlayerAndRunsTwentyTicksOfRunningLoop) {

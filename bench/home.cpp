@@ -1,0 +1,215 @@
+// The home field's frame: ten creatures on a full grid of 330 tufts.
+//
+//   BM_HomeStep/eating      one tick (events, timers, clips, the scene's loop) with the grid
+//                           kept full, so every creature eats every frame (each meal flushes
+//                           the save store; the store writes to memory here)
+//   BM_HomeStep/searching   the same grid with the creatures kept from eating: every frame
+//                           is walking, searching and the hit scan over all 330 tufts
+//   BM_HomeRender           drawing that frame through the software canvas, 640 × 960
+//   BM_FiveEatsOnDisk       a frame in which five creatures eat, with the save store on the
+//                           real file system (each meal flushes: writes, syncs and renames)
+//
+// `budget` = mean time of the measured part / the 41.7 ms frame at 24 fps, in this run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/Runtime.h"
+#include "game/home/GameScene1.h"
+#include "game/home/KusaField.h"
+#include "game/home/Kusa.h"
+#include "game/home/Pibu.h"
+#include "game/save/MyFileObject.h"
+#include "game/shell/Main.h"
+#include "platform/Platform.h"
+#include "platform/fake/FakeFiles.h"
+#include "platform/fake/FakeKeyValueStore.h"
+#include "platform/fake/FakeServices.h"
+#include "platform/sdl/PosixFiles.h"
+#include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/SdlText.h"
+
+namespace {
+
+constexpr double kFrameMs = 1000.0 / 24;
+
+class Mean {
+public:
+    void begin() { t0_ = std::chrono::steady_clock::now(); }
+    void end() {
+        total_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0_).count();
+        ++n_;
+    }
+    double ms() const { return n_ ? total_ / n_ : 0; }
+
+private:
+    double total_ = 0;
+    long n_ = 0;
+    std::chrono::steady_clock::time_point t0_;
+};
+
+// A running game brought to the home scene: stage 10 reached (ten creatures), level 99
+// (no level-up interrupts the loop), the story and the tutorials seen.
+struct HomeWorld {
+    engine::SteppedClock clock{1'800'000'000'000};
+    engine::Runtime rt{clock, 3};
+    platform::Platform plat;
+    platform::fake::FakeHttp http;
+    platform::fake::FakeBrowser browser;
+    platform::fake::FakeFiles memFiles;
+    platform::fake::FakeKeyValueStore kv;
+    std::unique_ptr<platform::sdl::PosixFiles> diskFiles;
+    std::filesystem::path dir;
+    std::shared_ptr<Main> main;
+    GameScene1* scene = nullptr;
+
+    explicit HomeWorld(bool onDisk) {
+        plat.system.desktop = true;
+        plat.system.language = "ja";
+        plat.http = &http;
+        plat.browser = &browser;
+        plat.kv = &kv;
+        plat.files = &memFiles;
+        if (onDisk) {
+            dir = std::filesystem::temp_directory_path() / ("tovra-bench-home-" + std::to_string(::getpid()));
+            std::filesystem::remove_all(dir);
+            std::filesystem::create_directories(dir);
+            diskFiles = std::make_unique<platform::sdl::PosixFiles>(dir.string());
+            plat.files = diskFiles.get();
+            plat.dataDir = dir.string();
+        }
+        platform::install(&plat);
+        MyFileObject::forgetAll();
+        main = Main::create({});
+        auto so = MyFileObject::getLocal("tovra");
+        so->data["stageNo"] = 10;
+        so->data["chapterNo"] = 18;
+        so->data["opMangaFlg"] = 1;
+        so->data["tutoFlg"] = 2;
+        so->data["lv"] = 99;
+        so->flush();
+        main->toGame1();
+        for (int i = 0; i < 12; ++i) frame();
+        scene = main->gameScene1;
+        if (!scene || !scene->loopRunning() || scene->PIBU_NUM != 10) std::abort();
+    }
+    ~HomeWorld() {
+        rt.stage().root().removeChild(main.get());
+        main.reset();
+        MyFileObject::forgetAll();
+        platform::install(nullptr);
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+    void frame() {
+        rt.step();
+        clock.stepFrame();
+    }
+    KusaField* field() const { return scene->kusa_field; }
+    void fillGrid() {
+        while (field()->addKusa(1, 1)) {}
+    }
+};
+
+void BM_HomeStep(benchmark::State& state) {
+    const bool eating = state.range(0) != 0;
+    HomeWorld w(false);
+    if (!eating)
+        for (Pibu* p : w.field()->pibuArray) p->stat = 0;
+    Mean mean;
+    int meals = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.fillGrid();
+        const int before = w.field()->activeKusaCount();
+        state.ResumeTiming();
+        mean.begin();
+        w.rt.step();
+        mean.end();
+        state.PauseTiming();
+        meals += before - w.field()->activeKusaCount();
+        w.clock.stepFrame();
+        state.ResumeTiming();
+    }
+    state.counters["budget"] = mean.ms() / kFrameMs;
+    state.counters["meals_per_frame"] = double(meals) / double(state.iterations());
+    state.counters["tufts"] = w.field()->activeKusaCount();
+}
+BENCHMARK(BM_HomeStep)->ArgName("eating")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_HomeRender(benchmark::State& state) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    HomeWorld w(false);
+    platform::sdl::SdlText text;
+    w.rt.setText(&text);
+    std::string err;
+    auto canvas = platform::sdl::SdlCanvas::headless({0, 0, 640, 960}, err);
+    if (!canvas) {
+        state.SkipWithError(err.c_str());
+        return;
+    }
+    Mean mean;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.fillGrid();
+        w.frame();
+        state.ResumeTiming();
+        mean.begin();
+        canvas->clear(0xFF000000);
+        w.rt.stage().render(*canvas);
+        canvas->present();
+        mean.end();
+    }
+    state.counters["budget"] = mean.ms() / kFrameMs;
+    state.counters["uploads"] = double(canvas->uploads());
+}
+BENCHMARK(BM_HomeRender)->Unit(benchmark::kMillisecond);
+
+void BM_FiveEatsOnDisk(benchmark::State& state) {
+    HomeWorld w(true);
+    KusaField* f = w.field();
+    Mean mean;
+    int meals = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // five creatures each standing on a tuft of its own, the others far from any
+        for (int i = 0; i < f->PIBU_NUM; ++i) f->deleteYoyaku(i);
+        w.fillGrid();
+        const int cells[5][2] = {{2, 2}, {2, 12}, {10, 7}, {18, 2}, {18, 12}};
+        std::vector<int> keep;
+        for (auto& c : cells) keep.push_back(f->haichiArray[c[0]][c[1]]);
+        for (int i = 0; i < KusaField::KUSA_NUM_MAX; ++i)
+            if (std::find(keep.begin(), keep.end(), i) == keep.end()) f->deleteKusa(i);
+        for (int n = 0; n < 5; ++n) {
+            Pibu* p = f->pibuArray[n];
+            p->x = f->kusaArray[keep[n]]->x;
+            p->y = f->kusaArray[keep[n]]->y;
+            p->moveFlg = 0;  // decides this frame: no step before the meal
+        }
+        for (int i = 5; i < f->PIBU_NUM; ++i) {
+            f->pibuArray[i]->stat = 0;
+        }
+        state.ResumeTiming();
+        mean.begin();
+        w.rt.step();
+        mean.end();
+        state.PauseTiming();
+        meals += 5 - f->activeKusaCount();
+        w.clock.stepFrame();
+        state.ResumeTiming();
+    }
+    state.counters["budget"] = mean.ms() / kFrameMs;
+    state.counters["meals_per_frame"] = double(meals) / double(state.iterations());
+}
+BENCHMARK(BM_FiveEatsOnDisk)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,125 @@
+// The home scene drawn through the software canvas: what the player sees at a few
+// moments, written as PNGs under the build directory (home-shots/) for a look.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "content/art/Palette.h"
+#include "engine/TextField.h"
+#include "game/home/FeverInfo.h"
+#include "game/home/HomeArt.h"
+#include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/SdlText.h"
+#include "tests/home/HomeFixture.h"
+
+namespace {
+
+namespace pal = content::palette;
+
+class HomeRender : public HomeFixture {
+protected:
+    void SetUp() override {
+        HomeFixture::SetUp();
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        text = std::make_unique<platform::sdl::SdlText>();
+        rt->setText(text.get());
+        std::string err;
+        canvas = platform::sdl::SdlCanvas::headless({0, 0, 640, 960}, err);
+        ASSERT_TRUE(canvas) << err;
+        std::filesystem::create_directories(shotDir());
+    }
+    void TearDown() override {
+        HomeFixture::TearDown();
+        canvas.reset();
+        text.reset();
+    }
+    static std::filesystem::path shotDir() { return std::filesystem::path(TOVRA_BINARY_DIR) / "home-shots"; }
+    const engine::Image& draw(const char* file) {
+        canvas->clear(0xFF000000);
+        rt->stage().render(*canvas);
+        canvas->present();
+        shot = canvas->snapshot();
+        std::string err;
+        EXPECT_TRUE(canvas->savePng((shotDir() / file).string(), err)) << err;
+        return shot;
+    }
+    uint32_t at(double x, double y) const { return shot.at(int(x), int(y)); }
+
+    std::unique_ptr<platform::sdl::SdlText> text;
+    std::unique_ptr<platform::sdl::SdlCanvas> canvas;
+    engine::Image shot;
+};
+
+TEST_F(HomeRender, LawnWithCreaturesEatingAndTheirTufts) {
+    GameScene1* s = enterPlaying({{"stageNo", 6}, {"lv", 12}, {"lvExp", 40}, {"exp", 900}});
+    for (int i = 0; i < 40; ++i) {
+        s->wkeyDown();
+        s->wkeyUp();
+    }
+    frames(30);
+    draw("home.png");
+    // the lawn's grass, a free cell's centre (no tuft, no creature there)
+    KusaField* f = field(s);
+    bool checked = false;
+    for (int r = 0; r < KusaField::kusaHeightKosuu && !checked; ++r)
+        for (int c = 0; c < KusaField::kusaWidthKosuu && !checked; ++c) {
+            if (f->haichiArray[r][c] != -1) continue;
+            bool near = false;
+            for (Pibu* p : f->pibuArray) near |= std::abs(p->x - f->cellX(c)) < 60 && std::abs(p->y - f->cellY(r)) < 60;
+            for (int rr = std::max(0, r - 1); rr <= std::min(21, r + 1); ++rr)
+                for (int cc = std::max(0, c - 1); cc <= std::min(14, c + 1); ++cc) near |= f->haichiArray[rr][cc] != -1;
+            if (near) continue;
+            uint32_t px = at(f->cellX(c), f->cellY(r));
+            EXPECT_TRUE(px == pal::kGrass || px == pal::kGrassDark || px == pal::kGrassLight) << std::hex << px;
+            checked = true;
+        }
+    // the w-key shows its released cap
+    engine::Point k = centre(s->wkey);
+    EXPECT_NE(at(k.x, k.y), 0xFF000000u);
+}
+
+TEST_F(HomeRender, FeverLookAndTheTransition) {
+    GameScene1* s = enterPlaying({{"lastFeverTime", double(kEpoch) - 41 * 60 * 1000.0}, {"kabegamiNo", 2}});
+    frames(24);
+    draw("home-fever-due.png");
+    press(s->info_mc->start_btn);
+    frames(2);
+    s->wkeyDown();
+    frames(4);
+    draw("home-fever.png");
+    s->wkeyUp();
+    for (int kab = 3; kab <= 4; ++kab) {
+        s->changeKabegami(kab);
+        frames(1);
+        draw(kab == 3 ? "home-wallpaper3.png" : "home-wallpaper4.png");
+    }
+    s->setCharaNo(2);
+    s->gotoDanjon();
+    const char* names[] = {"dan-10.png", "dan-25.png", "dan-38.png", "dan-50.png"};
+    int at10[] = {8, 15, 13, 12};  // frames 10, 25, 38, 50 of the clip
+    for (int i = 0; i < 4; ++i) {
+        frames(at10[i]);
+        draw(names[i]);
+    }
+    // frame 50: the iris is shut, the white-out has begun
+    EXPECT_EQ(s->dan_timer->currentFrame(), 50);
+    frames(9);
+    ASSERT_EQ(s->dan_timer->currentFrame(), 59);
+    draw("dan-59.png");
+    EXPECT_EQ(at(10, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(at(320, 480), 0xFFFFFFFFu);
+}
+
+TEST_F(HomeRender, IconLabelsFitTheirColumns) {
+    GameScene1* s = enterPlaying();
+    for (engine::MovieClip* icon : {s->tap0, s->tap1, s->osusume_btn}) {
+        auto* label = dynamic_cast<engine::TextField*>(icon->getChildByName("label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_LE(label->textWidth(), homeart::layout::kIconW) << label->text();
+        EXPECT_GT(label->textWidth(), 20) << label->text();
+    }
+}
+
+}  // namespace
