@@ -29,15 +29,15 @@ MenuBar::MenuBar() {
     clock->name = "time_text";
     clock->mouseEnabled = false;
     auto tray = std::make_shared<engine::Shape>();
-    tray->fillRect(0, 0, 124, 44, pal::kBlueDark);
-    tray->fillRect(0, 0, 124, 3, pal::kInk);
-    tray->fillRect(0, 41, 124, 3, pal::kSkyPale);
+    tray->fillRect(0, 0, kClockW, 44, pal::kBlueDark);
+    tray->fillRect(0, 0, kClockW, 3, pal::kInk);
+    tray->fillRect(0, 41, kClockW, 3, pal::kSkyPale);
     clock->addChild(tray);
     engine::TextStyle st = style(28, pal::kWhite, engine::TextAlign::Center, true);
-    clockField_ = addText(*clock, "time_text", "00:00", st, 0, 5, 124, 36);
+    clockField_ = addText(*clock, "time_text", "00:00", st, 0, 5, kClockW, 36);
     clock->addFrameScript(1, [this] { writeTime(); });
-    clock->x = 640 - 124 - 10;
-    clock->y = 10;
+    clock->x = 640 - kClockW - 6;  // right of the tray's sound button
+    clock->y = 6;
     time_text = add(std::move(clock));
     writeTime();
     time_text->play();

@@ -14,8 +14,8 @@ class MenuBar : public engine::MovieClip {
 public:
     MenuBar();
 
-    static constexpr int kHeight = 64;         // from the bar's top edge
-    static constexpr int kStartArea = 150;     // the left end, kept free for the start button
+    static constexpr int kHeight = 56;         // from the bar's top edge
+    static constexpr int kClockW = 96;         // the clock's tray, at the right end
 
     engine::MovieClip* time_text = nullptr;    // the clock clip; its child time_text is the text
 

@@ -222,19 +222,16 @@ TEST_F(MenusFixture, SoundSwitchFollowsTheFingerAcrossItsHalves) {
     down(on.x, on.y);
     frames(1);
     EXPECT_EQ(main->soundNg, 0);
-    rt->stage().pointerMove(off.x, off.y);
-    frames(1);
-    expectLook(false);
-    EXPECT_EQ(main->soundNg, 1);
-    EXPECT_EQ(s->sound_btn->currentFrame(), 2);
-    rt->stage().pointerMove(off.x + 3, off.y + 3);  // moving within the half changes nothing
-    frames(1);
-    EXPECT_EQ(main->soundNg, 1);
-    rt->stage().pointerMove(on.x, on.y);
-    frames(1);
-    expectLook(true);
-    EXPECT_EQ(main->soundNg, 0);
-    EXPECT_EQ(s->sound_btn->currentFrame(), 1);
+    auto slideTo = [&](engine::Point p, int muted) {
+        rt->stage().pointerMove(p.x, p.y);
+        frames(1);
+        expectLook(muted == 0);
+        EXPECT_EQ(main->soundNg, muted);
+        EXPECT_EQ(s->sound_btn->currentFrame(), muted ? 2 : 1);
+    };
+    slideTo(off, 1);
+    slideTo({off.x + 3, off.y + 3}, 1);  // moving within the half changes nothing
+    slideTo(on, 0);
     up(on.x, on.y);
     frames(1);
 
