@@ -1,41 +1,45 @@
 #include "game/save/MfoAlertDialog.h"
 
 #include "content/art/Palette.h"
+#include "content/art/Ui.h"
+#include "engine/Bitmap.h"
 #include "engine/Shape.h"
 
 namespace pal = content::palette;
+namespace art = content::art;
 
 namespace {
 
-constexpr double kPanelW = 520, kPanelH = 440;
-constexpr double kPanelX = (640 - kPanelW) / 2, kPanelY = (960 - kPanelH) / 2;
+constexpr int kPanelW = 520, kPanelH = 440, kRestartH = 340;
+constexpr double kPanelX = (640 - kPanelW) / 2.0, kPanelY = (960 - kPanelH) / 2.0;
+constexpr int kButtonW = 320, kButtonH = 84;
 
-// A panel in the game's look: soft paper with an ink rim, a pink title band and a shadow.
-std::shared_ptr<engine::Shape> panelShape(double h) {
-    auto s = std::make_shared<engine::Shape>();
-    s->fillRoundRect(kPanelX + 6, kPanelY + 10, kPanelW, h, 36, pal::kShadow);
-    s->fillRoundRect(kPanelX - 4, kPanelY - 4, kPanelW + 8, h + 8, 40, pal::kInk);
-    s->fillRoundRect(kPanelX, kPanelY, kPanelW, h, 36, pal::kPaper);
-    s->fillRoundRect(kPanelX + 16, kPanelY + 16, kPanelW - 32, 64, 24, pal::kPink);
-    return s;
-}
-
-std::shared_ptr<engine::TextField> text(const char* s, double size, uint32_t color, bool bold, double x, double y,
-                                        double w) {
+std::shared_ptr<engine::TextField> text(const char* s, double size, uint32_t color, bool bold, const engine::Rect& box) {
     engine::TextStyle st;
     st.size = size;
     st.color = color;
     st.bold = bold;
     st.align = engine::TextAlign::Center;
     st.leading = 6;
-    auto t = std::make_shared<engine::TextField>(s, st, w, 0, true);
-    t->x = x;
-    t->y = y;
+    auto t = std::make_shared<engine::TextField>(s, st, box.width, 0, true);
+    t->x = box.x;
+    t->y = box.y;
     return t;
 }
 
-void addTitle(engine::Sprite& into) {
-    into.addChild(text("セーブデータのおしらせ", 30, pal::kWhite, true, kPanelX + 16, kPanelY + 30, kPanelW - 32));
+// A panel of the game's kit with its title band (no close button: the alert cannot be
+// dismissed). Returns the content area, in the panel owner's space.
+engine::Rect addPanel(engine::Sprite& into, int height) {
+    auto frame = std::make_shared<engine::Bitmap>(art::uiPanel(kPanelW, height, art::UiColor::Paper));
+    frame->x = kPanelX;
+    frame->y = kPanelY;
+    into.addChild(frame);
+    auto band = std::make_shared<engine::Bitmap>(art::uiPanel(kPanelW - 40, 60, art::UiColor::Pink));
+    band->x = kPanelX + 20;
+    band->y = kPanelY + 18;
+    into.addChild(band);
+    into.addChild(text("セーブデータのおしらせ", 30, pal::kWhite, true, {kPanelX + 20, kPanelY + 30, kPanelW - 40.0, 40}));
+    return {kPanelX + 30, kPanelY + 104, kPanelW - 60.0, height - 104.0};
 }
 
 }  // namespace
@@ -55,24 +59,38 @@ const char* MfoAlertDialog::restartText() {
 
 MfoAlertDialog::Panel::Panel() : engine::MovieClip(2) {
     name = "dialog";
-    addChild(panelShape(kPanelH));
-    addTitle(*this);
-    auto msg = text(alertText(), 24, pal::kInk, false, kPanelX + 30, kPanelY + 108, kPanelW - 60);
+    engine::Rect body = addPanel(*this, kPanelH);
+    auto msg = text(alertText(), 24, pal::kInk, false, body);
     msg->name = "message_text";
     message_text = add(msg);
 
     auto btn = std::make_shared<engine::Sprite>();
     btn->name = "init_btn";
-    btn->x = kPanelX + (kPanelW - 300) / 2;
-    btn->y = kPanelY + kPanelH - 100;
-    auto face = std::make_shared<engine::Shape>();
-    face->fillRoundRect(0, 8, 300, 72, 36, pal::kPinkDark);
-    face->fillRoundRect(0, 0, 300, 72, 36, pal::kPink);
-    face->fillRoundRect(14, 8, 272, 20, 10, 0x40FFFFFF);
+    btn->x = kPanelX + (kPanelW - kButtonW) / 2.0;
+    btn->y = kPanelY + kPanelH - kButtonH - 28;
+    auto up = art::uiButton(kButtonW, kButtonH, art::UiColor::Pink);
+    auto down = art::uiButton(kButtonW, kButtonH, art::UiColor::Pink, true);
+    auto face = std::make_shared<engine::Bitmap>(up);
     btn->addChild(face);
-    auto label = text("初期化する", 28, pal::kWhite, true, 0, 18, 300);
+    engine::Rect area = art::uiButtonLabelArea(kButtonW, kButtonH);
+    auto label = text("初期化する", 28, pal::kWhite, true, {area.x, area.y + (area.height - 34) / 2, area.width, 0});
     label->name = "label_text";
     label_text = btn->add(label);
+    // the face sinks while pressed
+    engine::Bitmap* f = face.get();
+    engine::TextField* l = label_text;
+    double labelY = label->y, sink = art::uiButtonLabelArea(kButtonW, kButtonH, true).y - area.y;
+    auto press = [f, l, down, labelY, sink](engine::PointerEvent&) {
+        f->setImage(down);
+        l->y = labelY + sink;
+    };
+    auto release = [f, l, up, labelY](engine::PointerEvent&) {
+        f->setImage(up);
+        l->y = labelY;
+    };
+    btn->on(engine::PointerType::Down, press);
+    btn->on(engine::PointerType::Up, release);
+    btn->on(engine::PointerType::Out, release);
     init_btn = add(btn);
 }
 
@@ -94,9 +112,8 @@ MfoAlertDialog::MfoAlertDialog() {
 
     auto restart = std::make_shared<engine::Sprite>();
     restart->name = "restart_dialog";
-    restart->addChild(panelShape(kPanelH - 60));
-    addTitle(*restart);
-    restart->addChild(text(restartText(), 24, pal::kInk, false, kPanelX + 30, kPanelY + 108, kPanelW - 60));
+    engine::Rect body = addPanel(*restart, kRestartH);
+    restart->addChild(text(restartText(), 24, pal::kInk, false, body));
     restart->visible = false;
     restart_dialog = add(restart);
 }

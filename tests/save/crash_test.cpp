@@ -1,6 +1,8 @@
 // Kills in the middle of writing: a child process flushes a changing record in a tight
 // loop (to the primary file, and every fifth time to the SQLite entry the way the app
-// does while going to the background) and is killed with SIGKILL at random moments.
+// does while going to the background) and is killed with SIGKILL at random moments:
+// mostly within its flush loop (a random time after its first acknowledged flush), every
+// eighth time at a random time after its start (while it opens and repairs).
 // After each kill the store must open with the last acknowledged flush or the one in
 // flight: never older, never empty, never a mix of two.
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@ struct Shared {
     std::atomic<int64_t> acked{0};     // the last flush that returned true
     std::atomic<int64_t> inFlight{0};  // the flush under way
     std::atomic<int64_t> flushes{0};   // flushes acknowledged by all children
+    std::atomic<int> childFlushes{0};  // flushes acknowledged by the current child
     std::atomic<int> childError{0};
 };
 
@@ -83,6 +86,7 @@ void fill(Record& r, int64_t n) {
         }
         sh->acked = n;
         ++sh->flushes;
+        ++sh->childFlushes;
     }
 }
 
@@ -103,18 +107,25 @@ TEST_F(RealStoreTest, AKilledWriterLeavesTheLastAcknowledgedOrTheInFlightFlush) 
     ASSERT_NE(mem, MAP_FAILED);
     auto* sh = new (mem) Shared;
     std::mt19937 rng(7);
-    std::uniform_int_distribution<int> delayUs(300, 12000);
+    std::uniform_int_distribution<int> delayUs(0, 12000), loopDelayUs(0, 2500);
     int kills = 0;
     int64_t stored = 0;
     std::set<int> statuses;
     int landedInFlight = 0;  // kills after the write landed but before it was acknowledged
+    int cyclesWithFlush = 0;  // kills of a child that had acknowledged flushes
     for (int cycle = 0; cycle < 220; ++cycle) {
         sh->acked = stored;
         sh->inFlight = stored;
+        sh->childFlushes = 0;
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) child(dir.path(), sh, *rt);
-        usleep(static_cast<useconds_t>(delayUs(rng)));
+        if (cycle % 8 == 7) {
+            usleep(static_cast<useconds_t>(delayUs(rng)));
+        } else {
+            for (int waited = 0; sh->childFlushes == 0 && sh->childError == 0 && waited < 20000; ++waited) usleep(500);
+            usleep(static_cast<useconds_t>(loopDelayUs(rng)));
+        }
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -122,6 +133,7 @@ TEST_F(RealStoreTest, AKilledWriterLeavesTheLastAcknowledgedOrTheInFlightFlush) 
             << "the child ended by itself: status " << status << ", error " << sh->childError.load();
         ++kills;
         int64_t acked = sh->acked, inFlight = sh->inFlight;
+        if (sh->childFlushes > 0) ++cyclesWithFlush;
 
         connect();
         {
@@ -149,7 +161,7 @@ TEST_F(RealStoreTest, AKilledWriterLeavesTheLastAcknowledgedOrTheInFlightFlush) 
     RecordProperty("landed_in_flight", landedInFlight);
     RecordProperty("statuses", std::to_string(statuses.size()));
     // the children really wrote: many flushes, to both copies
-    EXPECT_GT(sh->flushes.load(), kills) << "too few flushes to mean anything";
-    EXPECT_GT(stored, kills);
+    // the kills hit children that were really writing
+    EXPECT_GE(cyclesWithFlush, kills * 3 / 4);
     munmap(mem, sizeof(Shared));
 }

@@ -97,11 +97,12 @@ TEST_F(RealStoreTest, ReplacingAFileLeavesNoTemporaryFileAndKeepsItPrivate) {
     EXPECT_EQ(files->read("x").bytes, a);
     ASSERT_EQ(files->writeAtomic("x", b), platform::FileStatus::Ok);
     EXPECT_EQ(files->read("x").bytes, b);
-    // at most the previous version waits for the next swap, as private as the file
+    // besides the file, at most its previous version waits for the next swap (where the
+    // file system can swap names), as private as the file
     auto names = dir.list();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".x.tmp", "x"}));
-    for (const char* f : {"x", ".x.tmp"}) {
+    EXPECT_TRUE(names == std::vector<std::string>{"x"} || names == (std::vector<std::string>{".x.tmp", "x"}));
+    for (const std::string& f : names) {
         struct stat st;
         ASSERT_EQ(stat(dir.file(f).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u) << f;
