@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Bitmap.h"
 #include "engine/MovieClip.h"
@@ -100,8 +101,8 @@ std::shared_ptr<engine::DisplayObject> hitArea(double w, double h, double x = 0,
 // touches so nothing under it reacts.
 std::shared_ptr<engine::Shape> dimLayer(uint32_t color = 0x99201A2A);
 
-// A dialog: the kit's frame `w` × `h` with a white title in its band and the round ×
-// button (named close_btn) on its corner. Returns the dialog; `closeBtn` receives the button.
+// A dialog: the kit's frame `w` × `h` with a white title in its band and, when `closeBtn`
+// is given, the round × button (named close_btn) on its corner, handed back through it.
 std::shared_ptr<engine::Sprite> dialog(const std::string& name, int w, int h, const std::string& title,
                                        engine::MovieClip** closeBtn);
 // The kit's panel as a bitmap that takes touches (so they do not fall through).
