@@ -122,26 +122,18 @@ void BM_FlushAgainstSqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_FlushAgainstSqlite)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
-void BM_PrimaryFlush(benchmark::State& state) {
+// One flush of the store: arg 0 the primary (while playing), 1 the secondary (the flush
+// made while the app goes to the background).
+void BM_StoreFlush(benchmark::State& state) {
     RealStore s;
+    s.so->activationFlg = static_cast<int>(state.range(0));
     int n = 0;
     for (auto _ : state) {
         s.so->data["exp"] = ++n;
         benchmark::DoNotOptimize(s.so->flush());
     }
 }
-BENCHMARK(BM_PrimaryFlush)->Unit(benchmark::kMicrosecond);
-
-void BM_SecondaryFlush(benchmark::State& state) {
-    RealStore s;
-    s.so->activationFlg = 1;  // the flush made while the app goes to the background
-    int n = 0;
-    for (auto _ : state) {
-        s.so->data["exp"] = ++n;
-        benchmark::DoNotOptimize(s.so->flush());
-    }
-}
-BENCHMARK(BM_SecondaryFlush)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreFlush)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The encoding step of a primary flush: the record to the bytes of the file.
 void BM_EncodeRecord(benchmark::State& state) {

@@ -19,8 +19,10 @@
 // - Which copy a flush writes follows the app's lifecycle (deactivate / activate /
 //   exiting handlers registered at open); a failed flush locks later flushes of that
 //   store to the copy written last.
-// - The alert is placed in `alertRoot()` (default: the stage root). When a fullscreen ad
-//   frame is shown, set `zengamenFrame` to return it so it stays above the alert.
+// - The alert goes into `alertRoot()` (default: the stage root); the application root sets
+//   it to itself before the first getLocal. While the fullscreen ad frame is shown (a
+//   child of that root), `zengamenFrame` returns it and it stays above the alert; the
+//   alert stays above everything else.
 // - Never throws: failures show as statuses, error types and the alert.
 #include <cstdint>
 #include <functional>

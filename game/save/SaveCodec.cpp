@@ -191,9 +191,9 @@ public:
         if (!byte(ib)) return false;
         uint8_t major = ib >> 5, info = ib & 31;
         if (major == 7) return simple(info, out);
-        if (info == 31) return indefinite(major, out, depth);
-        uint64_t n;
-        if (!argument(info, n)) return false;
+        bool indefinite = info == 31;  // strings, arrays and maps only
+        uint64_t n = 0;
+        if (indefinite ? (major < 2 || major == 6) : !argument(info, n)) return indefinite ? damaged() : false;
         switch (major) {
             case 0:
                 if (n > uint64_t(INT64_MAX)) return damaged();
@@ -205,21 +205,21 @@ public:
                 return true;
             case 2: {
                 Picture pic;
-                if (!chunk(n, pic.bytes)) return false;
+                if (!(indefinite ? chunks(2, pic.bytes) : chunk(n, pic.bytes))) return false;
                 out = Value(std::move(pic));
                 return true;
             }
             case 3: {
                 std::string s;
-                if (!text(n, s)) return false;
+                if (!(indefinite ? chunks(3, s) : text(n, s))) return false;
                 out = Value(std::move(s));
                 return true;
             }
             case 4: {
-                if (n > remaining()) return truncated();  // every element takes a byte at least
+                if (!indefinite && n > remaining()) return truncated();  // every element takes a byte at least
                 Array a;
-                a.reserve(static_cast<size_t>(n < 256 ? n : 256));
-                for (uint64_t i = 0; i < n; ++i) {
+                a.reserve(static_cast<size_t>(indefinite ? 0 : n < 256 ? n : 256));
+                while (more(indefinite, n)) {
                     Value e;
                     if (!item(e, depth + 1)) return false;
                     a.push_back(std::move(e));
@@ -228,16 +228,15 @@ public:
                 return true;
             }
             case 5: {
-                if (n > remaining() / 2) return truncated();
+                if (!indefinite && n > remaining() / 2) return truncated();
                 Object o;
-                for (uint64_t i = 0; i < n; ++i)
+                while (more(indefinite, n))
                     if (!entry(o, depth)) return false;
                 out = Value(std::move(o));
                 return true;
             }
-            case 6: return tagged(n, out, depth);
+            default: return tagged(n, out, depth);
         }
-        return damaged();
     }
 
 private:
@@ -315,49 +314,14 @@ private:
             }
         }
     }
-    bool peekBreak() {
+    // Another element of an array or map: one of the n left, or anything up to the break.
+    bool more(bool indefinite, uint64_t& left) {
+        if (!indefinite) return left-- > 0;
         if (p_ != end_ && *p_ == 0xFF) {
             ++p_;
-            return true;
+            return false;
         }
-        return false;
-    }
-    bool indefinite(uint8_t major, Value& out, int depth) {
-        switch (major) {
-            case 2: {
-                Picture pic;
-                if (!chunks(2, pic.bytes)) return false;
-                out = Value(std::move(pic));
-                return true;
-            }
-            case 3: {
-                std::string s;
-                if (!chunks(3, s)) return false;
-                out = Value(std::move(s));
-                return true;
-            }
-            case 4: {
-                Array a;
-                while (!peekBreak()) {
-                    if (atEnd()) return truncated();
-                    Value e;
-                    if (!item(e, depth + 1)) return false;
-                    a.push_back(std::move(e));
-                }
-                out = Value(std::move(a));
-                return true;
-            }
-            case 5: {
-                Object o;
-                while (!peekBreak()) {
-                    if (atEnd()) return truncated();
-                    if (!entry(o, depth)) return false;
-                }
-                out = Value(std::move(o));
-                return true;
-            }
-        }
-        return damaged();
+        return true;  // at the end of the input, the element's first byte reports it
     }
     bool tagged(uint64_t tag, Value& out, int depth) {
         if (tag == 55799) return item(out, depth + 1);  // self-described CBOR: no meaning
