@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,37 +45,60 @@ private:
 void BM_Mix16Channels(benchmark::State& state) {
     const bool gliding = state.range(0) != 0;  // every channel changing its gain each buffer
     platform::Mixer mixer;
+    std::vector<platform::Sound> sounds;
     std::vector<platform::Mixer::VoiceId> ids;
-    for (int i = 0; i < 16; ++i)
-        ids.push_back(mixer.start(noiseSound(48000 * 30, 7 + i), 48 * i, 0.1 + 0.05 * i, 0));
+    for (int i = 0; i < 16; ++i) {
+        sounds.push_back(noiseSound(48000 * 10, 7 + i));
+        ids.push_back(mixer.start(sounds.back(), 4800 * i, 0.1 + 0.05 * i));
+    }
     std::vector<float> out(2 * kBufferFrames);
+    std::vector<platform::Mixer::Ended> ended;
+    std::vector<platform::Sound> released;
     double g = 0;
     Share share(kBufferSeconds);
     for (auto _ : state) {
         share.begin();
+        // A channel that has played to its end starts again, so all 16 always sound.
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (!mixer.sounding(ids[i])) {
+                mixer.collectEnded(ended, released);
+                ids[i] = mixer.start(sounds[i], 0, 0.1 + 0.05 * i);
+            }
         if (gliding)
             for (auto id : ids) mixer.setGain(id, g = g > 1 ? 0.1 : g + 0.01);
         mixer.render(out.data(), kBufferFrames);
         benchmark::DoNotOptimize(out.data());
         share.end();
     }
+    state.counters["sounding"] = static_cast<double>(mixer.activeVoices());
     state.counters["of_buffer"] = share.value();
 }
 BENCHMARK(BM_Mix16Channels)->Arg(0)->Arg(1);
 
-// The device path: the same through the output's lock, as SDL's audio thread pulls it.
+// The device path: the same through the output's lock, as SDL's audio thread pulls it, with
+// the frame thread polling in between.
 void BM_Mix16ChannelsThroughOutput(benchmark::State& state) {
     platform::MixerOutput output;
     std::vector<std::shared_ptr<platform::AudioChannel>> channels;
-    for (int i = 0; i < 16; ++i) channels.push_back(output.play(noiseSound(48000 * 30, 3 + i), {.gain = 0.2}, {}));
+    // Every channel loops seamlessly: at its end the next pass carries on at once.
+    std::vector<platform::Sound> sounds;
+    for (int i = 0; i < 16; ++i) sounds.push_back(noiseSound(48000 * 10, 3 + i));
+    std::function<std::shared_ptr<platform::AudioChannel>(int, int64_t)> start = [&](int i, int64_t from) {
+        return output.play(sounds[i], {.offsetMs = from, .gain = 0.2, .thenFromMs = 0},
+                           [&, i] { channels[i] = start(i, 0); });
+    };
+    for (int i = 0; i < 16; ++i) channels.push_back(start(i, 100 * i));
     std::vector<float> out(2 * kBufferFrames);
     Share share(kBufferSeconds);
+    int buffers = 0;
     for (auto _ : state) {
         share.begin();
         output.render(out.data(), kBufferFrames);
+        if (++buffers % 4 == 0) output.poll();  // the frame thread, about every 40 ms
         benchmark::DoNotOptimize(out.data());
         share.end();
     }
+    state.counters["sounding"] = static_cast<double>(output.activeVoices());
     state.counters["of_buffer"] = share.value();
 }
 BENCHMARK(BM_Mix16ChannelsThroughOutput);
