@@ -52,7 +52,7 @@ constexpr double kSlide = story::kPaperWidth;
 MangaPlayPop::MangaPlayPop() : engine::MovieClip(TOTAL_FRAMES) {
     name = "manga_player";
     // behind the page: a dark desk that takes every tap on the screen
-    auto back = engine::Shape::rect(story::kPaperWidth, story::kPaperHeight, pal::kInk, story::kPaperLeft,
+    auto back = engine::Shape::rect(story::kPaperWidth, story::kPaperHeight, pal::kInkSoft, story::kPaperLeft,
                                     story::kPaperTop);
     back->name = "backdrop";
     backdrop_ = back;
@@ -146,18 +146,15 @@ void MangaPlayPop::turnPage() {
 void MangaPlayPop::showFrame(int frame) {
     engine::MovieClip::showFrame(frame);
     // the page: comes in from the right, rests, goes out to the left
-    double x = 0, a = 1;
+    double x = 0;
     if (frame <= kInEnd) {
         x = kSlide * (1 - easeOut((frame - 1) / double(kInEnd - 1)));
     } else if (frame > WAIT_FRAME && frame <= kOutEnd) {
-        double t = (frame - WAIT_FRAME) / double(kOutEnd - WAIT_FRAME);
-        x = -kSlide * easeIn(t);
-        a = 1 - 0.4 * t;
+        x = -kSlide * easeIn((frame - WAIT_FRAME) / double(kOutEnd - WAIT_FRAME));
     } else if (frame > kOutEnd) {
         x = -kSlide;
     }
     manga->x = std::round(x / 2) * 2;
-    manga->alpha = a;
     manga->visible = frame <= kOutEnd;
     // the hopping ぴぶ on the desk while no page covers it
     bool turning = frame > WAIT_FRAME || frame <= kInEnd;

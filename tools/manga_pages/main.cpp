@@ -2,7 +2,8 @@
 // canvas and writes them as PNG files, with one contact sheet per chapter; prints any
 // layout fault the page renderer reports (a balloon off the page, overlapping balloons,
 // a balloon over a face). Usage: manga_pages [OUTPUT_DIR] [--paper] [--page N] [--cast]
-// (--cast also draws the cast: every program in its three moods, and every ぴぶ look.)
+// (--cast also draws the cast: every program in its three moods, and every ぴぶ look;
+// --player draws the player on some frames of its page turn.)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 #include "content/story/MangaScript.h"
 #include "engine/Clock.h"
 #include "engine/Runtime.h"
+#include "game/story/MangaPlayPop.h"
 #include "platform/sdl/SdlCanvas.h"
 #include "platform/sdl/SdlText.h"
 
@@ -87,12 +89,13 @@ std::string castScript() {
 int main(int argc, char** argv) {
     std::string out = ".";
     int only = 0;
-    bool cast = false;
+    bool cast = false, player = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--paper") visible = {story::kPaperLeft, story::kPaperTop, story::kPaperWidth, story::kPaperHeight};
         else if (a == "--page" && i + 1 < argc) only = std::atoi(argv[++i]);
         else if (a == "--cast") cast = true;
+        else if (a == "--player") player = true;
         else out = a;
     }
     engine::SteppedClock clock;
@@ -112,6 +115,28 @@ int main(int argc, char** argv) {
             p.number = ++n;
             savePage(rt, story::renderPage(p, c.chapters[0], &text), out + "/cast-" + std::to_string(n) + ".png");
         }
+    }
+
+    if (player) {
+        // the player on the stage, opening chapter 2, through one page turn
+        auto pop = std::make_shared<MangaPlayPop>();
+        rt.stage().root().addChild(pop);
+        pop->_open(2);
+        std::string error;
+        for (int f = 1; f <= 60; ++f) {
+            if (f == 26) pop->tap();
+            if (f == 1 || f == 4 || f == 8 || f == 25 || f == 28 || f == 32 || f == 36 || f == 42 || f == 52 || f == 56) {
+                auto canvas = platform::sdl::SdlCanvas::headless(
+                    {story::kPaperLeft, story::kPaperTop, story::kPaperWidth, story::kPaperHeight}, error);
+                canvas->clear(0xFF000000);
+                rt.stage().render(*canvas);
+                canvas->present();
+                canvas->savePng(out + "/player-" + std::to_string(f) + ".png", error);
+            }
+            clock.stepFrame();
+            rt.step();
+        }
+        rt.stage().root().removeChild(pop.get());
     }
 
     const story::Script& script = story::mangaScript();
