@@ -9,13 +9,14 @@ int MyUtil::xGetRandom(int min, int max) { return engine::Runtime::get().random(
 bool MyUtil::checkJP() { return platform::current().system.language == "ja"; }
 
 void MyUtil::webOpen(const std::string& url) {
-    if (engine::Runtime::has()) engine::Runtime::get().events().record("browser", {{"url", url}});
     try {
         if (!platform::isWebUrl(url)) {
             // A link to a server that is not set (or not a web address) is not opened.
-            engine::logOnce("browser-refused:" + url, "browser: not opened (no web address): " + (url.empty() ? std::string("(server not set)") : url));
+            engine::logOnce("browser-refused:" + url,
+                            "browser: not opened (no web address): " + (url.empty() ? std::string("(server not set)") : url));
             return;
         }
+        if (engine::Runtime::has()) engine::Runtime::get().events().record("browser", {{"url", url}});
         platform::Browser* b = platform::current().browser;
         if (!b || !b->open(url)) engine::log("browser: not opened: " + url);
     } catch (...) {
