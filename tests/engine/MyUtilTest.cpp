@@ -62,7 +62,7 @@ TEST_F(MyUtilTest, WebOpenHandsOnlyWebUrlsToTheBrowser) {
     MyUtil::webOpen("");  // a server that is not set
     MyUtil::webOpen("file:///etc/passwd");
     EXPECT_THAT(browser.opened, ElementsAre("https://example.com/app?id=1"));
-    ASSERT_EQ(events.size(), 4u);
+    ASSERT_EQ(events.size(), 1u);  // refused links are not handed over, so not recorded
     EXPECT_THAT(events[0], HasSubstr("\"type\":\"browser\",\"url\":\"https://example.com/app?id=1\""));
 }
 
