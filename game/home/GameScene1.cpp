@@ -28,6 +28,20 @@ namespace layout = homeart::layout;
 namespace {
 engine::Runtime& rt() { return engine::Runtime::get(); }
 constexpr double kParkX = 5000;  // hidden popups wait off the stage
+
+// Opening moves a popup to (0, 0) and calls its _open; closing parks it at x = 5000 and
+// calls its _close.
+template <class Pop, class... Args>
+void openPop(Pop* pop, Args... args) {
+    pop->x = 0;
+    pop->y = 0;
+    pop->_open(args...);
+}
+template <class Pop>
+void closePop(Pop* pop) {
+    pop->x = kParkX;
+    pop->_close();
+}
 }  // namespace
 
 void GameScene1::playSE(const std::string& id) {
@@ -223,6 +237,8 @@ void GameScene1::wire() {
     });
     wkey->on(PointerType::Down, [this](engine::PointerEvent&) { wkeyDown(); });
     wkey->on(PointerType::Up, [this](engine::PointerEvent&) { wkeyUp(); });
+    // a finger that slid off the key and lifted elsewhere lets it up too
+    on(PointerType::Up, [this](engine::PointerEvent&) { wkeyUp(); });
     on(PointerType::Move, [this](engine::PointerEvent& e) {
         engine::Point p = globalToLocal({e.stageX, e.stageY});
         cursor_mc->x = p.x;
@@ -238,6 +254,7 @@ void GameScene1::unwire() {
         o->off(PointerType::Down);
     wkey->off(PointerType::Down);
     wkey->off(PointerType::Up);
+    off(PointerType::Up);
     off(PointerType::Move);
     keyToken_.reset();
 }
@@ -445,32 +462,28 @@ void GameScene1::_review() {
     if (parentMC) parentMC->_review();
 }
 
-// ---- popups: open moves to (0, 0) then _open; close moves to x = 5000 then _close ----
+// ---- popups ----
 
 void GameScene1::openLvAnimePop() {
     if (parentMC) parentMC->setMainSound(0);
     playSE("lvUpSound");
     stopLoop();
-    place(lvAnime_pop, 0, 0);
-    lvAnime_pop->_open();
+    openPop(lvAnime_pop);
 }
 
 void GameScene1::closeLvAnimePop() {
     if (parentMC) parentMC->setMainSound(feverStat == 2 ? 4 : 1);
-    lvAnime_pop->x = kParkX;
-    lvAnime_pop->_close();
+    closePop(lvAnime_pop);
     playSE("clickSound");
     openLvUpPop();
 }
 
 void GameScene1::openLvUpPop() {
-    place(lvup_pop, 0, 0);
-    lvup_pop->_open(lv);
+    openPop(lvup_pop, lv);
 }
 
 void GameScene1::closeLvUpPop() {
-    lvup_pop->x = kParkX;
-    lvup_pop->_close();
+    closePop(lvup_pop);
     playSE("clickSound");
     startLoop();
     if (tutoFlg == 1) {
@@ -481,68 +494,56 @@ void GameScene1::closeLvUpPop() {
 }
 
 void GameScene1::openStartMenuPop() {
-    place(startMenu_pop, 0, 0);
-    startMenu_pop->_open(stageNo);
+    openPop(startMenu_pop, stageNo);
 }
 
 void GameScene1::closeStartMenuPop() {
-    startMenu_pop->x = kParkX;
-    startMenu_pop->_close();
+    closePop(startMenu_pop);
     playSE("clickSound");
 }
 
 void GameScene1::openChSelectPop() {
-    place(chSelect_pop, 0, 0);
-    chSelect_pop->_open(parentMC ? parentMC->selectStageNo : 1, PIBU_NUM);
+    openPop(chSelect_pop, parentMC ? parentMC->selectStageNo : 1, PIBU_NUM);
 }
 
 void GameScene1::closeChSelectPop() {
-    chSelect_pop->x = kParkX;
-    chSelect_pop->_close();
+    closePop(chSelect_pop);
     playSE("clickSound");
 }
 
 void GameScene1::openVolumePop() {
-    place(volume_pop, 0, 0);
-    volume_pop->_open();
+    openPop(volume_pop);
 }
 
 void GameScene1::closeVolumePop() {
-    volume_pop->x = kParkX;
-    volume_pop->_close();
+    closePop(volume_pop);
     playSE("clickSound");
 }
 
 void GameScene1::openKabegamiPop2() {
-    place(kabegami_pop2, 0, 0);
-    kabegami_pop2->_open(kabegamiNo);
+    openPop(kabegami_pop2, kabegamiNo);
 }
 
 void GameScene1::closeKabegamiPop2() {
-    kabegami_pop2->x = kParkX;
-    kabegami_pop2->_close();
+    closePop(kabegami_pop2);
     playSE("clickSound");
 }
 
 void GameScene1::openVuskPop() {
-    place(vusk_pop, 0, 0);
-    vusk_pop->_open();
+    openPop(vusk_pop);
 }
 
 void GameScene1::closeVuskPop() {
-    vusk_pop->x = kParkX;
-    vusk_pop->_close();
+    closePop(vusk_pop);
     playSE("clickSound");
 }
 
 void GameScene1::openMangaPlayPop() {
-    place(manga_player, 0, 0);
-    manga_player->_open((stageNo - 1) * 2);
+    openPop(manga_player, (stageNo - 1) * 2);
 }
 
 void GameScene1::closeMangaPlayPop() {
-    manga_player->x = kParkX;
-    manga_player->_close();
+    closePop(manga_player);
     if (opMangaFlg == 0) {
         opMangaFlg = 1;
         store("opMangaFlg", 1);  // saved with the next flush
@@ -555,13 +556,11 @@ void GameScene1::closeMangaPlayPop() {
 }
 
 void GameScene1::openTutoPop(int no) {
-    place(tuto_pop, 0, 0);
-    tuto_pop->_open(no);
+    openPop(tuto_pop, no);
 }
 
 void GameScene1::closeTutoPop() {
-    tuto_pop->x = kParkX;
-    tuto_pop->_close();
+    closePop(tuto_pop);
     tutoFlg += 1;
     store("tutoFlg", tutoFlg);
     flush();

@@ -225,7 +225,8 @@ engine::ImageRef kabegamiArt(int no, int w, int h) {
 std::shared_ptr<engine::MovieClip> makeKabegami(double x, double y, int w, int h) {
     auto clip = std::make_shared<engine::MovieClip>(kKabegamiCount);
     clip->name = "kabegami_mc";
-    clip->mouseEnabled = false;
+    // the wallpaper answers for touches nothing else takes, so moves and releases over
+    // the lawn still reach the scene
     clip->mouseChildren = false;
     const int dw = (w + kPx - 1) / kPx, dh = (h + kPx - 1) / kPx;
     for (int i = 1; i <= kKabegamiCount; ++i)

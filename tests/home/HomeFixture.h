@@ -4,54 +4,32 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
-#include "engine/Runtime.h"
 #include "game/home/GameScene1.h"
 #include "game/home/KusaField.h"
 #include "game/home/Kusa.h"
 #include "game/home/Pibu.h"
 #include "game/save/MyFileObject.h"
 #include "game/save/SaveCodec.h"
-#include "game/shell/Main.h"
-#include "platform/Platform.h"
 #include "platform/fake/FakeKeyValueStore.h"
-#include "platform/fake/FakeServices.h"
 #include "platform/sdl/PosixFiles.h"
+#include "tests/shell/ShellFixture.h"
 
-struct HomeFixture : ::testing::Test {
-    static constexpr int64_t kEpoch = 1'800'000'000'000;  // a fixed wall clock start
-    engine::SteppedClock clock{kEpoch};
-    std::unique_ptr<engine::Runtime> rt;
-    platform::Platform plat;
-    platform::fake::FakeHttp http;
-    platform::fake::FakeBrowser browser;
+struct HomeFixture : ShellFixture {
     platform::fake::FakeKeyValueStore kv;
     std::unique_ptr<platform::sdl::PosixFiles> files;
-    std::shared_ptr<Main> main;
-    std::filesystem::path dataDir;
-    uint64_t seed = 7;
+    using Sounds = std::vector<std::string>;
+    Sounds sounds;  // sound effects played, in order
 
     void SetUp() override {
-        rt = std::make_unique<engine::Runtime>(clock, seed);
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("tovra-home-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
+        ShellFixture::SetUp();
         files = std::make_unique<platform::sdl::PosixFiles>(dataDir.string());
-        plat.dataDir = dataDir.string();
-        plat.system.desktop = true;
-        plat.system.language = "ja";
-        plat.http = &http;
-        plat.browser = &browser;
         plat.files = files.get();
         plat.kv = &kv;
-        platform::install(&plat);
         MyFileObject::forgetAll();
         sounds.clear();
         rt->events().setSink([this](const std::string& line) {
@@ -62,21 +40,17 @@ struct HomeFixture : ::testing::Test {
             sounds.push_back(line.substr(at, line.find('"', at) - at));
         });
     }
-    // Sound effects played since the last call, in order.
-    std::vector<std::string> sounds;
-    std::vector<std::string> takeSounds() {
-        std::vector<std::string> out;
-        out.swap(sounds);
-        return out;
-    }
-    using Sounds = std::vector<std::string>;
     void TearDown() override {
         if (main) rt->stage().root().removeChild(main.get());
         main.reset();
         MyFileObject::forgetAll();
-        rt.reset();
-        platform::install(nullptr);
-        std::filesystem::remove_all(dataDir);
+        ShellFixture::TearDown();
+    }
+    // The sound effects played since the last call.
+    Sounds takeSounds() {
+        Sounds out;
+        out.swap(sounds);
+        return out;
     }
 
     // A fresh game (clock, runtime, data directory) for the next case of a table.
@@ -102,8 +76,6 @@ struct HomeFixture : ::testing::Test {
         if (auto* d = it->second.asReal()) return int64_t(*d);
         return -998;
     }
-
-    void boot() { main = Main::create({}); }
 
     // Boots, writes the record's keys, goes home and passes the start gate.
     GameScene1* enterHome(const std::map<std::string, save::Value>& keys = {}) {
@@ -134,26 +106,11 @@ struct HomeFixture : ::testing::Test {
         return s;
     }
 
-    // One frame: tick at the current time, then 1000/24 ms pass.
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            rt->step();
-            clock.stepFrame();
-        }
-    }
     void down(double x, double y) { rt->stage().pointerDown(x, y); }
     void up(double x, double y) { rt->stage().pointerUp(x, y); }
-    void tapAt(double x, double y) {
-        down(x, y);
-        up(x, y);
-    }
     engine::Point centre(engine::DisplayObject* o) {
         engine::Rect b = o->getBounds(nullptr);
         return {b.x + b.width / 2, b.y + b.height / 2};
-    }
-    void press(engine::DisplayObject* o) {
-        engine::Point c = centre(o);
-        tapAt(c.x, c.y);
     }
     void key(const std::string& name, bool isDown, bool repeat = false) {
         if (isDown) rt->stage().keyDown(name, repeat);

@@ -9,6 +9,8 @@
 #include "engine/TextField.h"
 #include "game/home/FeverInfo.h"
 #include "game/home/HomeArt.h"
+#include "game/home/MenuBar.h"
+#include "game/home/PrmBoard.h"
 #include "platform/sdl/SdlCanvas.h"
 #include "platform/sdl/SdlText.h"
 #include "tests/home/HomeFixture.h"
@@ -110,6 +112,32 @@ TEST_F(HomeRender, FeverLookAndTheTransition) {
     draw("dan-59.png");
     EXPECT_EQ(at(10, 10), 0xFFFFFFFFu);
     EXPECT_EQ(at(320, 480), 0xFFFFFFFFu);
+}
+
+TEST_F(HomeRender, ATallScreenKeepsTheControlsAtItsEdges) {
+    phone("Android", 1080, 2160);  // 1 : 2, so 1280 points tall, capped at 1160
+    GameScene1* s = enterPlaying({{"stageNo", 3}, {"kabegamiNo", 4}});
+    ASSERT_EQ(s->displaynHeight, 1160);
+    ASSERT_EQ(s->stdY, -100);
+    std::string err;
+    canvas = platform::sdl::SdlCanvas::headless({double(s->stdX), double(s->stdY), 640, 1160}, err);
+    ASSERT_TRUE(canvas) << err;
+    frames(2);
+    canvas->clear(0xFF000000);
+    rt->stage().render(*canvas);
+    canvas->present();
+    std::string werr;
+    EXPECT_TRUE(canvas->savePng((shotDir() / "home-tall.png").string(), werr)) << werr;
+    // bottom controls moved down, top ones up, by the same 100 points
+    EXPECT_EQ(s->wkey->y, homeart::layout::kWkeyY + 100);
+    EXPECT_EQ(s->menu_bar->y, homeart::layout::kTaskbarY + 100);
+    EXPECT_EQ(s->prm_board->y, -100);
+    EXPECT_EQ(s->tap0->y, homeart::layout::kIconY - 100);
+    // the wallpaper covers the whole screen: no black near its corners (the outermost
+    // row at each end lies under the application's black bands)
+    engine::Image img = canvas->snapshot();
+    for (auto [x, y] : {std::pair{0, 2}, std::pair{639, 2}, std::pair{0, 1157}, std::pair{639, 1157}})
+        EXPECT_NE(img.at(x, y), 0xFF000000u) << x << "," << y;
 }
 
 TEST_F(HomeRender, IconLabelsFitTheirColumns) {

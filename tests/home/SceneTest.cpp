@@ -131,15 +131,24 @@ TEST_F(HomeFixture, EachTouchOfTheWKeyGrowsTwoTuftsHoldingGrowsNoMore) {
     up(k.x, k.y);
     frames(1);
     EXPECT_EQ(cap->currentFrame(), 1);
-    press(s->wkey);
+    // slid off the key and lifted over the lawn: the key comes up all the same
+    down(k.x, k.y);
     frames(1);
     EXPECT_EQ(tufts(s), 4);
+    rt->stage().pointerMove(300, 400);
+    frames(1);
+    EXPECT_EQ(s->cursor_mc->x, 300);  // the marker follows the finger over the lawn
+    EXPECT_EQ(s->cursor_mc->y, 400);
+    up(300, 400);
+    frames(1);
+    EXPECT_EQ(cap->currentFrame(), 1);
     for (Kusa* k2 : s->kusa_field->kusaArray)
         if (k2->isActive()) {
             EXPECT_EQ(k2->point, 1);
         }
     // a full grid takes what fits and reports nothing
     while (tufts(s) < KusaField::KUSA_NUM_MAX - 1) s->kusa_field->addKusa(1, 1);
+    ASSERT_EQ(tufts(s), KusaField::KUSA_NUM_MAX - 1);
     press(s->wkey);
     frames(1);
     EXPECT_EQ(tufts(s), KusaField::KUSA_NUM_MAX);
