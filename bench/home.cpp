@@ -7,7 +7,8 @@
 //                           is walking, searching and the hit scan over all 330 tufts
 //   BM_HomeRender           drawing that frame through the software canvas, 640 × 960
 //   BM_FiveEatsOnDisk       a frame in which five creatures eat, with the save store on the
-//                           real file system (each meal flushes: writes, syncs and renames)
+//                           real file system (each meal flushes once: writes, syncs and
+//                           renames; the wall time, since the cost is waiting for the disk)
 //
 // `budget` = mean time of the measured part / the 41.7 ms frame at 24 fps, in this run.
 #include <benchmark/benchmark.h>

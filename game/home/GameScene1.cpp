@@ -30,17 +30,23 @@ engine::Runtime& rt() { return engine::Runtime::get(); }
 constexpr double kParkX = 5000;  // hidden popups wait off the stage
 
 // Opening moves a popup to (0, 0) and calls its _open; closing parks it at x = 5000 and
-// calls its _close.
+// calls its _close. Both are noted in the event log under the popup's class name (the
+// manga player notes its own).
+void notePopup(const char* name, bool open) {
+    if (name) rt().events().record("popup", {{"name", name}, {"open", open}});
+}
 template <class Pop, class... Args>
-void openPop(Pop* pop, Args... args) {
+void openPop(Pop* pop, const char* name, Args... args) {
     pop->x = 0;
     pop->y = 0;
     pop->_open(args...);
+    notePopup(name, true);
 }
 template <class Pop>
-void closePop(Pop* pop) {
+void closePop(Pop* pop, const char* name) {
     pop->x = kParkX;
     pop->_close();
+    notePopup(name, false);
 }
 }  // namespace
 
@@ -389,19 +395,19 @@ void GameScene1::onKey(const engine::KeyEvent& e) {
 void GameScene1::addExp(int64_t points) {
     exp += points;
     store("exp", exp);
-    flush();
     lvExp += points;
     if (lvExp >= lvExpMax) {
         lvExp -= lvExpMax;  // the excess carries over
-        if (lv < LV_MAX) {
+        if (lv < LV_MAX) {  // at most one level per meal
             lv += 1;
             store("lv", lv);
-            flush();
             lvExpMax = GamePro::getLvExp(lv);
             openLvAnimePop();
         }
     }
     store("lvExp", lvExp);
+    // One flush for the whole meal: the saved experience, level and level experience
+    // always belong together, and a frame in which several creatures eat stays cheap.
     flush();
     prm_board->_display(lv, lvExp, lvExpMax, exp, PIBU_NUM);
 }
@@ -468,22 +474,22 @@ void GameScene1::openLvAnimePop() {
     if (parentMC) parentMC->setMainSound(0);
     playSE("lvUpSound");
     stopLoop();
-    openPop(lvAnime_pop);
+    openPop(lvAnime_pop, "LvAnimePop");
 }
 
 void GameScene1::closeLvAnimePop() {
     if (parentMC) parentMC->setMainSound(feverStat == 2 ? 4 : 1);
-    closePop(lvAnime_pop);
+    closePop(lvAnime_pop, "LvAnimePop");
     playSE("clickSound");
     openLvUpPop();
 }
 
 void GameScene1::openLvUpPop() {
-    openPop(lvup_pop, lv);
+    openPop(lvup_pop, "LvUpPop", lv);
 }
 
 void GameScene1::closeLvUpPop() {
-    closePop(lvup_pop);
+    closePop(lvup_pop, "LvUpPop");
     playSE("clickSound");
     startLoop();
     if (tutoFlg == 1) {
@@ -494,56 +500,56 @@ void GameScene1::closeLvUpPop() {
 }
 
 void GameScene1::openStartMenuPop() {
-    openPop(startMenu_pop, stageNo);
+    openPop(startMenu_pop, "StartMenuPop", stageNo);
 }
 
 void GameScene1::closeStartMenuPop() {
-    closePop(startMenu_pop);
+    closePop(startMenu_pop, "StartMenuPop");
     playSE("clickSound");
 }
 
 void GameScene1::openChSelectPop() {
-    openPop(chSelect_pop, parentMC ? parentMC->selectStageNo : 1, PIBU_NUM);
+    openPop(chSelect_pop, "ChSelectPop", parentMC ? parentMC->selectStageNo : 1, PIBU_NUM);
 }
 
 void GameScene1::closeChSelectPop() {
-    closePop(chSelect_pop);
+    closePop(chSelect_pop, "ChSelectPop");
     playSE("clickSound");
 }
 
 void GameScene1::openVolumePop() {
-    openPop(volume_pop);
+    openPop(volume_pop, "VolumePop");
 }
 
 void GameScene1::closeVolumePop() {
-    closePop(volume_pop);
+    closePop(volume_pop, "VolumePop");
     playSE("clickSound");
 }
 
 void GameScene1::openKabegamiPop2() {
-    openPop(kabegami_pop2, kabegamiNo);
+    openPop(kabegami_pop2, "KabegamiPop2", kabegamiNo);
 }
 
 void GameScene1::closeKabegamiPop2() {
-    closePop(kabegami_pop2);
+    closePop(kabegami_pop2, "KabegamiPop2");
     playSE("clickSound");
 }
 
 void GameScene1::openVuskPop() {
-    openPop(vusk_pop);
+    openPop(vusk_pop, "VuskPop");
 }
 
 void GameScene1::closeVuskPop() {
-    closePop(vusk_pop);
+    closePop(vusk_pop, "VuskPop");
     playSE("clickSound");
 }
 
 void GameScene1::openMangaPlayPop() {
-    openPop(manga_player, (stageNo - 1) * 2);
+    openPop(manga_player, nullptr, (stageNo - 1) * 2);
 }
 
 void GameScene1::closeMangaPlayPop() {
-    closePop(manga_player);
+    closePop(manga_player, nullptr);
     if (opMangaFlg == 0) {
         opMangaFlg = 1;
         store("opMangaFlg", 1);  // saved with the next flush
@@ -556,11 +562,11 @@ void GameScene1::closeMangaPlayPop() {
 }
 
 void GameScene1::openTutoPop(int no) {
-    openPop(tuto_pop, no);
+    openPop(tuto_pop, "TutoPop", no);
 }
 
 void GameScene1::closeTutoPop() {
-    closePop(tuto_pop);
+    closePop(tuto_pop, "TutoPop");
     tutoFlg += 1;
     store("tutoFlg", tutoFlg);
     flush();

@@ -24,6 +24,8 @@ struct HomeFixture : ShellFixture {
     std::unique_ptr<platform::sdl::PosixFiles> files;
     using Sounds = std::vector<std::string>;
     Sounds sounds;  // sound effects played, in order
+    Sounds popups;  // popups noted in the event log: "Name+" opened, "Name-" closed
+    int flushes = 0;  // copies the save store wrote
 
     void SetUp() override {
         ShellFixture::SetUp();
@@ -32,12 +34,20 @@ struct HomeFixture : ShellFixture {
         plat.kv = &kv;
         MyFileObject::forgetAll();
         sounds.clear();
+        popups.clear();
+        flushes = 0;
         rt->events().setSink([this](const std::string& line) {
-            if (line.find("\"type\":\"sound\"") == std::string::npos) return;
-            auto at = line.find("\"id\":\"");
-            if (at == std::string::npos) return;
-            at += 6;
-            sounds.push_back(line.substr(at, line.find('"', at) - at));
+            auto field = [&](const char* key) {
+                std::string k = std::string("\"") + key + "\":\"";
+                auto at = line.find(k);
+                if (at == std::string::npos) return std::string();
+                at += k.size();
+                return line.substr(at, line.find('"', at) - at);
+            };
+            if (line.find("\"type\":\"sound\"") != std::string::npos) sounds.push_back(field("id"));
+            if (line.find("\"type\":\"flush\"") != std::string::npos) ++flushes;
+            if (line.find("\"type\":\"popup\"") != std::string::npos)
+                popups.push_back(field("name") + (line.find("\"open\":true") != std::string::npos ? "+" : "-"));
         });
     }
     void TearDown() override {

@@ -27,7 +27,9 @@ TEST_P(Experience, AddsCarriesOverAndStores) {
     GameScene1* s = enterPlaying({{"lv", c.lv}, {"lvExp", c.lvExp}, {"exp", 500}});
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(s->loopRunning());
+    flushes = 0;
     s->addExp(c.points);
+    EXPECT_EQ(flushes, 1) << c.what;  // one write of the whole meal, level-up or not
     EXPECT_EQ(s->lv, c.wantLv) << c.what;
     EXPECT_EQ(s->lvExp, c.wantLvExp) << c.what;
     EXPECT_EQ(s->lvExpMax, GamePro::getLvExp(c.wantLv)) << c.what;

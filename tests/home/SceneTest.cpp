@@ -225,6 +225,7 @@ TEST_F(HomeFixture, EscapeClosesTheTopMostPopupWithACloseControl) {
 
 TEST_F(HomeFixture, PopupsOpenWithTheirArgumentsAndParkWhenClosed) {
     GameScene1* s = enterPlaying({{"stageNo", 5}, {"kabegamiNo", 3}});
+    popups.clear();
     struct Pop {
         const char* what;
         std::function<void()> open, close;
@@ -256,6 +257,10 @@ TEST_F(HomeFixture, PopupsOpenWithTheirArgumentsAndParkWhenClosed) {
         EXPECT_EQ(takeSounds(), p.pop == s->tuto_pop ? Sounds{} : Sounds{"clickSound"}) << p.what;
     }
     EXPECT_TRUE(s->loopRunning());  // no popup but the level-up ones stops the lawn
+    // each showing is noted for the headless runner's event file
+    const Sounds noted = {"StartMenuPop+", "ChSelectPop+", "VolumePop+", "KabegamiPop2+", "VuskPop+", "TutoPop+",
+                          "StartMenuPop-", "ChSelectPop-", "VolumePop-", "KabegamiPop2-", "VuskPop-", "TutoPop-"};
+    EXPECT_EQ(popups, noted);
 }
 
 TEST_F(HomeFixture, StageAndCreatureChoiceGoThroughMain) {
