@@ -140,6 +140,24 @@ TEST_F(HomeRender, ATallScreenKeepsTheControlsAtItsEdges) {
         EXPECT_NE(img.at(x, y), 0xFF000000u) << x << "," << y;
 }
 
+TEST_F(HomeRender, LoadingShowsUntilTheStartGatePasses) {
+    boot();
+    main->toGame1();
+    frames(3);
+    GameScene1* s = main->gameScene1;
+    ASSERT_FALSE(s->started());
+    EXPECT_TRUE(s->loading->visible);
+    draw("home-loading.png");
+    frames(10);
+    ASSERT_TRUE(s->started());
+    EXPECT_FALSE(s->loading->visible);
+    s->start_btn->gotoAndStop(2);
+    s->closeMangaPlayPop();
+    s->closeTutoPop();
+    frames(1);
+    draw("home-start-highlighted.png");
+}
+
 TEST_F(HomeRender, IconLabelsFitTheirColumns) {
     GameScene1* s = enterPlaying();
     for (engine::MovieClip* icon : {s->tap0, s->tap1, s->osusume_btn}) {
