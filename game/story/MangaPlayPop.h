@@ -52,11 +52,6 @@ public:
     bool isOpen() const { return open_; }
     bool finished() const { return finished_; }
 
-    // The chapters the scenes play: at home chapter 2 × (stageNo − 1) (0 is the opening,
-    // 2s follows the clearing of stage s); before stage s in the dungeon, 2s − 1.
-    static int homeChapter(int stageNo) { return 2 * (stageNo - 1); }
-    static int dungeonChapter(int stage) { return 2 * stage - 1; }
-
 protected:
     void showFrame(int frame) override;
 

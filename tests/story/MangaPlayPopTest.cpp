@@ -235,16 +235,3 @@ TEST_F(Player, RecordsPopupEventsWhenItOpensAndCloses) {
     EXPECT_NE(popups[0].find("\"chapter\":4"), std::string::npos);
     EXPECT_NE(popups[1].find("\"open\":false"), std::string::npos);
 }
-
-TEST_F(Player, TheScenesChooseTheirChapters) {
-    // home: the opening on a fresh save, then 2s after stage s has been cleared
-    struct {
-        int stageNo, chapter;
-    } home[] = {{1, 0}, {2, 2}, {4, 6}, {10, 18}, {11, 20}};
-    for (auto h : home) EXPECT_EQ(MangaPlayPop::homeChapter(h.stageNo), h.chapter);
-    // dungeon: 2s − 1 before stage s
-    struct {
-        int stage, chapter;
-    } dungeon[] = {{1, 1}, {5, 9}, {6, 11}, {10, 19}};
-    for (auto d : dungeon) EXPECT_EQ(MangaPlayPop::dungeonChapter(d.stage), d.chapter);
-}
