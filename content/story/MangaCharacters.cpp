@@ -293,7 +293,7 @@ ProgDraw drawProg(int no, Mood mood) {
         }
         case 6: {  // T  itter: a round blue bird
             uint32_t body = v ? 0xFF3A3A78 : pal::kSkyDeep;
-            p.polygon({{4, 22}, {10, 18}, {10, 28}}, body);
+            p.polygon({{5, 24}, {10, 21}, {10, 28}}, body);
             p.circle(20, 23, 12, body);
             p.ellipse(21, 27, 7, 6, v ? 0xFF9A9AC8 : pal::kWhite);
             p.polygon({{31, 20}, {38, 23}, {31, 25}}, pal::kOrange);
@@ -304,7 +304,7 @@ ProgDraw drawProg(int no, Mood mood) {
                 p.polygon({{14, 12}, {17, 4}, {19, 11}, {22, 3}, {24, 11}, {27, 6}, {27, 13}}, body);
                 p.pattern(17, 0, {"..a..", ".aba.", "abcba"}, {{'a', pal::kRed}, {'b', pal::kOrange}, {'c', pal::kYellow}});
             } else {
-                p.polygon({{18, 12}, {21, 6}, {23, 12}}, body);
+                p.pattern(18, 8, {".a..a", "aa.aa", ".aaa."}, {{'a', body}});
             }
             d.faceX = 22;
             d.faceY = 20;
