@@ -112,6 +112,13 @@ private:
         return &p->rows.back().panels.back();
     }
 
+    // The panel a statement belongs to; reports `what` outside a panel.
+    Panel* needPanel(const char* what) {
+        Panel* pn = panel();
+        if (!pn) error(std::string(what) + " outside a panel");
+        return pn;
+    }
+
     void closePanel() {
         Panel* pn = panel();
         if (!pn || checked_ == pn) return;
@@ -254,11 +261,8 @@ private:
     }
 
     void actorLine(const std::vector<Token>& t) {
-        Panel* pn = panel();
-        if (!pn) {
-            error("a character outside a panel");
-            return;
-        }
+        Panel* pn = needPanel("a character");
+        if (!pn) return;
         Actor a;
         const std::string& w = t[0].text;
         size_t at = 1;
@@ -306,11 +310,8 @@ private:
     }
 
     void balloonLine(const std::vector<Token>& t) {
-        Panel* pn = panel();
-        if (!pn) {
-            error("a balloon outside a panel");
-            return;
-        }
+        Panel* pn = needPanel("a balloon");
+        if (!pn) return;
         Balloon b;
         b.line = lineNo_;
         const std::string& w = t[0].text;
@@ -332,11 +333,8 @@ private:
     }
 
     void narrationLine(const std::vector<Token>& t) {
-        Panel* pn = panel();
-        if (!pn) {
-            error("narration outside a panel");
-            return;
-        }
+        Panel* pn = needPanel("narration");
+        if (!pn) return;
         Balloon b;
         b.kind = BalloonKind::Narration;
         b.line = lineNo_;
@@ -351,11 +349,8 @@ private:
     }
 
     void sfxLine(const std::vector<Token>& t) {
-        Panel* pn = panel();
-        if (!pn) {
-            error("sfx outside a panel");
-            return;
-        }
+        Panel* pn = needPanel("sfx");
+        if (!pn) return;
         Balloon b;
         b.kind = BalloonKind::Sfx;
         b.line = lineNo_;

@@ -180,6 +180,7 @@ TEST(MangaScriptReader, ReportsFaultsWithTheirLine) {
          "line 2: a page needs 1 to 4 panels, has 5"},
         {"chapter 0 \"t\"\npage\nrow 1\n", "line 2: a page needs 1 to 4 panels, has 0"},
         {"chapter 0 \"t\"\npage\npanel lawn\n", "line 3: panel outside a row"},
+        {"chapter 0 \"t\"\npage\nrow 1\n  say - 1 1 \"x\"\npanel lawn\n", "line 4: a balloon outside a panel"},
         {"chapter 30 \"t\"\n", "line 1: chapter number out of range"},
         {head + "  hop 1 2\n", "line 5: unknown word 'hop'"},
     };
