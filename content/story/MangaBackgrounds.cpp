@@ -312,7 +312,7 @@ void sheet(Pix& p, std::string_view v, uint32_t seed) {
         // circular references: arrows going round and round
         for (int i = 0; i < 1 + W / 140; ++i) {
             int cx = r.range(40, std::max(41, W - 30)), cy = r.range(30, std::max(31, H - 20));
-            p.ring(cx, cy, 14, 10, 2.5, withAlpha(pal::kRed, 0xFF));
+            p.ring(cx, cy, 14, 10, 2.5, pal::kRed);
             p.polygon({{double(cx + 10), double(cy - 14)}, {double(cx + 18), double(cy - 10)}, {double(cx + 10), double(cy - 4)}}, pal::kRed);
         }
     }
@@ -634,7 +634,7 @@ void net(Pix& p, std::string_view v, uint32_t seed) {
     }
     for (int i = 0; i < 1 + W / 100; ++i) {
         int x = r.range(10, W - 10), y = r.range(10, H - 10);
-        p.circle(x, y, 6, withAlpha(cols[0], 0xFF));
+        p.circle(x, y, 6, cols[0]);
         p.circle(x, y, 4, pal::kWhite);
     }
 }

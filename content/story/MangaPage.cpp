@@ -396,12 +396,11 @@ RenderedPage renderPage(const Page& page, const Chapter& chapter, engine::TextRa
     for (size_t pi = 0; pi < panels.size(); ++pi) {
         const PanelDraw& d = panels[pi];
         const engine::Rect& R = d.rect;
-        auto actorHead = [&](const std::string& id, engine::Point& head, engine::Point& face) {
+        auto actorHead = [&](const std::string& id, engine::Point& head) {
             for (const Placed& pl : d.placed)
                 if (pl.actor->id() == id) {
-                    engine::Point h = headOf(pl), f = faceOf(pl);
+                    engine::Point h = headOf(pl);
                     head = {R.x + h.x * kPagePixel, R.y + h.y * kPagePixel};
-                    face = {R.x + f.x * kPagePixel, R.y + f.y * kPagePixel};
                     return true;
                 }
             return false;
@@ -412,7 +411,6 @@ RenderedPage renderPage(const Page& page, const Chapter& chapter, engine::TextRa
             box.panel = int(pi);
             box.line = b.line;
             box.str = b.text;
-            engine::Point face{NAN, NAN};
             if (b.kind == BalloonKind::Narration) {
                 engine::TextStyle st = balloonStyle(b.kind, false);
                 int wrap = b.wrap ? b.wrap : int(std::min(R.width - 28, std::max(200.0, R.width * 0.72)));
@@ -425,7 +423,7 @@ RenderedPage renderPage(const Page& page, const Chapter& chapter, engine::TextRa
                 box.text = {x + 10, y + 7, m.w, m.h};
                 box.lines = m.lines;
                 int x0 = px(x), y0 = py(y), w = int(bw / 2), h = int(bh / 2);
-                art.rect(x0 + 1, y0 + 1, w + 1, h + 1, content::art::withAlpha(pal::kInk, 0xFF));
+                art.rect(x0 + 1, y0 + 1, w + 1, h + 1, pal::kInk);  // a hard shadow
                 art.rect(x0 - 1, y0 - 1, w + 1, h + 1, pal::kInk);
                 art.rect(x0, y0, w - 1, h - 1, pal::kCream);
                 if (m.image) out.texts.push_back({m.image, box.text.x, box.text.y, 0});
@@ -475,7 +473,7 @@ RenderedPage renderPage(const Page& page, const Chapter& chapter, engine::TextRa
                     char e = b.speaker[0];
                     head = e == 'l' ? engine::Point{R.x - 4, cy} : e == 'r' ? engine::Point{R.right() + 4, cy}
                          : e == 't' ? engine::Point{cx, R.y - 4} : engine::Point{cx, R.bottom() + 4};
-                } else if (!actorHead(b.speaker, head, face)) {
+                } else if (!actorHead(b.speaker, head)) {
                     hasTip = false;
                 }
                 if (hasTip) {
@@ -494,7 +492,6 @@ RenderedPage renderPage(const Page& page, const Chapter& chapter, engine::TextRa
                 if (m.lines > 5) problem(b.line, "a balloon of " + std::to_string(m.lines) + " lines");
             }
             L.balloons.push_back(box);
-            L.speakerFaces.push_back(face);
         }
     }
     for (const Shape& s : shapes) blendOver(art, s.pix, s.x0, s.y0);

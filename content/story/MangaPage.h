@@ -51,9 +51,6 @@ struct PageLayout {
     engine::Rect title;                // the chapter title band (first pages), else empty
     engine::Rect titleText;
     std::vector<BalloonBox> balloons;
-    // Faces of the speakers, page points, one per balloon with a speaker in its panel
-    // (NaN x when the balloon has none): a balloon must not cover them.
-    std::vector<engine::Point> speakerFaces;
     std::vector<std::string> problems;  // layout faults, "page P, line L: …"; empty when good
 };
 
