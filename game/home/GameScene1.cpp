@@ -59,15 +59,7 @@ void GameScene1::playSE(const std::string& id) {
 GameScene1::GameScene1(int no) : Scene(no) {
     name = "gameScene1";
     // 1. Main, the save record and the display metrics; the progress fields
-    parentMC = Main::getInstance();
-    if (parentMC) {
-        stageWidth = parentMC->stageWidth;
-        stageHeight = parentMC->stageHeight;
-        displayWidth = parentMC->displayWidth;
-        displaynHeight = parentMC->displaynHeight;
-        stdX = parentMC->stdX;
-        stdY = parentMC->stdY;
-    }
+    // Main and the display metrics come with the scene (Scene's constructor).
     so_ = parentMC && parentMC->so ? parentMC->so : MyFileObject::getLocal("tovra");
     loadProgress();
     // 2. one creature per unlocked stage

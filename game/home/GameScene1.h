@@ -65,8 +65,6 @@ public:
     int feverCnt = 0;
     int frameCnt = 0;
 
-    Main* parentMC = nullptr;
-    int stageWidth = 640, stageHeight = 960, displayWidth = 640, displaynHeight = 960, stdX = 0, stdY = 0;
 
     // ---- children drawn in the editor ----
     KusaField* kusa_field = nullptr;

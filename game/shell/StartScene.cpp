@@ -11,15 +11,6 @@ using engine::PointerType;
 
 StartScene::StartScene(int no) : Scene(no) {
     name = "startScene";
-    parentMC = Main::getInstance();
-    if (parentMC) {
-        stageWidth = parentMC->stageWidth;
-        stageHeight = parentMC->stageHeight;
-        displayWidth = parentMC->displayWidth;
-        displaynHeight = parentMC->displaynHeight;
-        stdX = parentMC->stdX;
-        stdY = parentMC->stdY;
-    }
     buildArt();
     if (parentMC) parentMC->setMainSound(1);
 }

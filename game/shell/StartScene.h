@@ -13,8 +13,6 @@ public:
     void _start() override;
     void _remove() override;
 
-    Main* parentMC = nullptr;
-    int stageWidth = 640, stageHeight = 960, displayWidth = 640, displaynHeight = 960, stdX = 0, stdY = 0;
 
     engine::DisplayObject* startTap = nullptr;
     engine::MovieClip* sound_btn = nullptr;  // frame 1 sound on, frame 2 muted
