@@ -6,6 +6,7 @@
 #include <random>
 
 #include "app/GameHost.h"
+#include "content/sound/SoundLibrary.h"
 #include "engine/Clock.h"
 #include "game/shell/Main.h"
 #include "platform/sdl/CurlHttp.h"
@@ -24,6 +25,9 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
     engine::RealClock clock;
     platform::sdl::SdlText text;
     platform::sdl::SdlAudio audio;  // silent (logged once) when no device opens
+    // Make the music and effects on a worker now, so no first play (a boss theme in
+    // the middle of a battle) waits for its synthesis.
+    content::sound::prepareInBackground();
     uint64_t seed = o.seed.value_or(std::random_device{}());
     GameHost host(o, settings, clock, seed, GameHost::describeSystem(o, desktopW, desktopH),
                   std::make_unique<platform::sdl::CurlHttp>(),
