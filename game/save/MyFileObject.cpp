@@ -53,6 +53,13 @@ void copyInto(save::Record& to, const save::Record& from) {
     for (const auto& [k, v] : from) to[k] = v;
 }
 
+// The rows of the secondary entry: each key with its value as CBOR.
+platform::KeyValueStore::Rows rowsOf(const save::Record& r) {
+    platform::KeyValueStore::Rows rows;
+    for (const auto& [k, v] : r) rows.emplace_hint(rows.end(), k, save::encodeValue(v));
+    return rows;
+}
+
 int readErrorType(FileStatus s) {
     switch (s) {
         case FileStatus::NotFound: return MyFileObject::ERROR_TYPE_NOTFOUND;
@@ -424,9 +431,7 @@ bool MyFileObject::writePrimary() {
 bool MyFileObject::writeSecondary() {
     KvStatus st = KvStatus::Failed;
     try {
-        platform::KeyValueStore::Rows rows;
-        for (const auto& [k, v] : data) rows.emplace_hint(rows.end(), k, save::encodeValue(v));
-        st = kv().write(secoName(), rows, false);  // keys gone from the record stay in the entry
+        st = kv().write(secoName(), rowsOf(data), false);  // keys gone from the record stay in the entry
     } catch (const std::exception& e) {
         engine::log("MyFileObject: writing " + secoName() + " failed: " + e.what());
     }
@@ -477,9 +482,7 @@ bool MyFileObject::initialise(const save::Record* carry) {
 
     KvStatus ks = KvStatus::Failed;
     try {
-        platform::KeyValueStore::Rows rows;
-        for (const auto& [k, v] : data) rows.emplace_hint(rows.end(), k, save::encodeValue(v));
-        ks = kv().write(secoName(), rows, true);  // the entry holds exactly the fresh record
+        ks = kv().write(secoName(), rowsOf(data), true);  // the entry holds exactly the fresh record
     } catch (const std::exception&) {
     }
     if (ks != KvStatus::Ok) {
