@@ -125,4 +125,18 @@ private:
     std::vector<engine::Rect> rects_;
 };
 
+// A small deterministic generator for scattering details: the same picture every run.
+struct Scatter {
+    uint32_t s;
+    explicit Scatter(uint32_t seed) : s(seed * 2654435761u + 12345u) {}
+    uint32_t next() {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return s;
+    }
+    int range(int lo, int hi) { return hi <= lo ? lo : lo + int(next() % uint32_t(hi - lo + 1)); }
+    int upTo(int n) { return n <= 0 ? 0 : int(next() % uint32_t(n)); }
+};
+
 }  // namespace content::art

@@ -50,17 +50,6 @@ void blendOver(Pix& dst, const Pix& src, int x, int y, bool mirror = false);
 void blendPixel(Pix& p, int x, int y, uint32_t c);
 // `src` enlarged k times.
 Pix enlarged(const Pix& src, int k);
-// A small deterministic generator for scattering details.
-struct Scatter {
-    uint32_t s;
-    explicit Scatter(uint32_t seed) : s(seed * 2654435761u + 12345u) {}
-    uint32_t next() {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        return s;
-    }
-    int range(int lo, int hi) { return hi <= lo ? lo : lo + int(next() % uint32_t(hi - lo + 1)); }
-};
+using content::art::Scatter;
 
 }  // namespace content::story

@@ -24,18 +24,7 @@ using content::art::withAlpha;
 
 namespace {
 
-// A small deterministic generator for scattering details (the same picture every run).
-struct Scatter {
-    uint32_t s;
-    explicit Scatter(uint32_t seed) : s(seed * 2654435761u + 12345u) {}
-    uint32_t next() {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        return s;
-    }
-    int upTo(int n) { return n <= 0 ? 0 : int(next() % uint32_t(n)); }
-};
+using content::art::Scatter;
 
 engine::ImageRef share(engine::Image img) { return std::make_shared<const engine::Image>(std::move(img)); }
 engine::ImageRef share(const Pix& p, int scale = 1) { return share(p.toImage(scale)); }
