@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -126,4 +127,29 @@ TEST_F(HeadlessTest, BadInputIsOneLineExitTwoAndWritesNoData) {
     RunResult r = run(common("data2") + " --frames 20 --input " + (dir / "ghost.txt").string());
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("noSuchButton"), std::string::npos) << r.err;
+}
+
+// A long run of random touches, keys, pauses and clock jumps: the game must neither crash
+// nor stop (run under the sanitizers in CI, this also catches memory faults).
+TEST_F(HeadlessTest, ALongRandomSessionRunsToTheEnd) {
+    std::mt19937 rng(11);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::ofstream in(dir / "monkey.txt");
+    in << "12 press startTap\n";
+    int frame = 12;
+    for (int i = 0; i < 1200; ++i) {
+        frame += pick(1, 5);
+        int k = pick(0, 99);
+        if (k < 60) in << frame << " tap " << pick(-40, 680) << ' ' << pick(-100, 1060) << '\n';
+        else if (k < 80) in << frame << " keydown W\n" << frame + 1 << " keyup W\n";
+        else if (k < 85) in << frame << " keydown Escape\n";
+        else if (k < 90) in << frame << " move " << pick(0, 640) << ' ' << pick(0, 960) << '\n';
+        else if (k < 95) in << frame << " deactivate\n" << frame + 3 << " activate\n";
+        else in << frame << " clock +" << (k < 98 ? 60000 : 2400000) << '\n';
+    }
+    in.close();
+    RunResult r = run(common("data") + " --frames " + std::to_string(frame + 24) + " --input " +
+                      (dir / "monkey.txt").string() + " --events " + (dir / "e.jsonl").string());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(slurp(dir / "e.jsonl").find("\"type\":\"scene\",\"no\":2"), std::string::npos);
 }
