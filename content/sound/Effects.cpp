@@ -90,7 +90,7 @@ Stereo clickSound() {
 Stereo clickSound2() {
     // Brighter: two quick glassy pings a fifth apart.
     Mono m;
-    const FmSpec glass{.ratio = 3.0, .index = 1.2, .indexTau = 0.02, .attack = 0.0008, .tau = 0.05, .release = 0.03};
+    const FmVoice glass{.ratio = 3.0, .index = 1.2, .indexTau = 0.02, .attack = 0.0008, .tau = 0.05, .release = 0.03};
     mixInto(m, fm(1568, 0.05, 0.8f, glass), 0.0);
     mixInto(m, fm(2349, 0.07, 1.0f, glass), 0.035);
     return place(m, {.reverb = 0.25f, .room = 0.4f, .tail = 0.15});
@@ -146,9 +146,9 @@ Stereo eatSound() {
 
 Stereo lvUpSound() {
     // A rising fanfare: four notes up the major chord, then a bright chord that rings out.
-    const FmSpec bell{.ratio = 3.5, .index = 1.6, .indexTau = 0.12, .indexFloor = 0.2, .tau = 0.6, .release = 0.3,
+    const FmVoice bell{.ratio = 3.5, .index = 1.6, .indexTau = 0.12, .indexFloor = 0.2, .tau = 0.6, .release = 0.3,
                       .detuneCents = 5};
-    SubSpec lead{.wave = Osc::Wave::Square, .width = 0.35, .cutoff = 2500, .envCutoff = 3000, .filterTau = 0.08,
+    SubVoice lead{.wave = Osc::Wave::Square, .width = 0.35, .cutoff = 2500, .envCutoff = 3000, .filterTau = 0.08,
                  .amp = {.attack = 0.004, .decay = 0.08, .sustain = 0.6, .release = 0.06}};
     Mono m;
     const double notes[] = {72, 76, 79, 84};  // C5 E5 G5 C6
@@ -166,8 +166,8 @@ Stereo lvUpSound() {
 
 Stereo msgSound() {
     // Something good is ready: three light notes up, answered by a higher sparkle.
-    const FmSpec chime{.ratio = 2.0, .index = 1.0, .indexTau = 0.1, .tau = 0.35, .release = 0.2};
-    const FmSpec glint{.ratio = 3.5, .index = 1.4, .indexTau = 0.05, .tau = 0.25, .release = 0.15};
+    const FmVoice chime{.ratio = 2.0, .index = 1.0, .indexTau = 0.1, .tau = 0.35, .release = 0.2};
+    const FmVoice glint{.ratio = 3.5, .index = 1.4, .indexTau = 0.05, .tau = 0.25, .release = 0.15};
     Mono m;
     const double notes[] = {79, 84, 88};  // G5 C6 E6
     for (int i = 0; i < 3; ++i) mixInto(m, fm(midiHz(notes[i]), 0.09, 0.7f, chime), 0.065 * i);
@@ -179,9 +179,9 @@ Stereo msgSound() {
 
 Stereo mailSound() {
     // The mail chime: a two-note bell call over a soft chord.
-    const FmSpec bell{.ratio = 3.5, .index = 1.8, .indexTau = 0.2, .indexFloor = 0.25, .tau = 0.9, .release = 0.4,
+    const FmVoice bell{.ratio = 3.5, .index = 1.8, .indexTau = 0.2, .indexFloor = 0.25, .tau = 0.9, .release = 0.4,
                       .detuneCents = 4};
-    const FmSpec soft{.ratio = 1.0, .index = 0.8, .indexTau = 0.3, .attack = 0.01, .tau = 1.0, .release = 0.4};
+    const FmVoice soft{.ratio = 1.0, .index = 0.8, .indexTau = 0.3, .attack = 0.01, .tau = 1.0, .release = 0.4};
     Mono m;
     mixInto(m, fm(midiHz(88), 0.2, 0.8f, bell), 0.0);   // E6
     mixInto(m, fm(midiHz(84), 0.6, 0.8f, bell), 0.17);  // C6
@@ -222,8 +222,8 @@ Stereo voiceSound() {
 
 Stereo getSound() {
     // The key item: a quick run up to a sparkling top note.
-    const FmSpec bell{.ratio = 3.5, .index = 1.5, .indexTau = 0.08, .indexFloor = 0.2, .tau = 0.4, .release = 0.2};
-    const FmSpec body{.ratio = 1.0, .index = 0.7, .indexTau = 0.1, .tau = 0.3, .release = 0.1};
+    const FmVoice bell{.ratio = 3.5, .index = 1.5, .indexTau = 0.08, .indexFloor = 0.2, .tau = 0.4, .release = 0.2};
+    const FmVoice body{.ratio = 1.0, .index = 0.7, .indexTau = 0.1, .tau = 0.3, .release = 0.1};
     Mono m;
     const double notes[] = {81, 85, 88, 93};  // A5 C#6 E6 A6
     for (int i = 0; i < 4; ++i) {
@@ -276,7 +276,7 @@ Stereo chSlSound() {
         double env = std::min(1.0, t / 0.12) * std::exp(-t / 0.35);
         return band.bandpass(noise.next()) * env * 1.6;
     });
-    SubSpec blip{.wave = Osc::Wave::Square, .width = 0.25, .cutoff = 3500, .envCutoff = 2000, .filterTau = 0.03,
+    SubVoice blip{.wave = Osc::Wave::Square, .width = 0.25, .cutoff = 3500, .envCutoff = 2000, .filterTau = 0.03,
                  .amp = {.attack = 0.002, .decay = 0.03, .sustain = 0.5, .release = 0.03}};
     const double notes[] = {96, 91, 88, 84, 79, 76, 72, 67};
     for (int i = 0; i < 8; ++i) mixInto(m, sub(midiHz(notes[i]), 0.035, 0.35f, blip), 0.05 + 0.05 * i);

@@ -13,7 +13,7 @@ double releaseGain(double t, double hold, double release) {
 }
 }  // namespace
 
-Mono fm(double hz, double hold, float vel, const FmSpec& s) {
+Mono fm(double hz, double hold, float vel, const FmVoice& s) {
     Mono out(samplesOf(hold + s.release));
     const double detune = std::pow(2.0, s.detuneCents / 1200.0);
     double c1 = 0, c2 = 0, m1 = 0, m2 = 0, tp = 0;
@@ -51,7 +51,7 @@ Mono fm(double hz, double hold, float vel, const FmSpec& s) {
     return out;
 }
 
-Mono pluck(double hz, double hold, float vel, const PluckSpec& s, uint32_t seed) {
+Mono pluck(double hz, double hold, float vel, const PluckVoice& s, uint32_t seed) {
     Mono out(samplesOf(hold + s.release));
     const double period = kRate / hz;
     const double a = 0.5 + 0.45 * std::clamp(s.brightness, 0.0, 1.0);  // weight of the newer sample
@@ -90,7 +90,7 @@ Mono pluck(double hz, double hold, float vel, const PluckSpec& s, uint32_t seed)
     return out;
 }
 
-Mono sub(double hz, double hold, float vel, const SubSpec& s) {
+Mono sub(double hz, double hold, float vel, const SubVoice& s) {
     Mono out(samplesOf(s.amp.length(hold)));
     const int voices = std::max(1, s.voices);
     std::vector<Osc> osc;

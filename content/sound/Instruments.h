@@ -11,7 +11,7 @@ namespace content::sound {
 using Mono = std::vector<float>;
 
 // Two-operator FM: electric pianos, bells, marimbas, glockenspiels.
-struct FmSpec {
+struct FmVoice {
     double ratio = 1.0;       // modulator / carrier frequency
     double index = 1.0;       // modulation depth at the attack
     double indexTau = 0.3;    // how fast the brightness falls (s)
@@ -22,19 +22,19 @@ struct FmSpec {
     double detuneCents = 0;   // a second carrier this far off, for width
     double tine = 0;          // level of a short high partial at the strike
 };
-Mono fm(double hz, double hold, float vel, const FmSpec& spec);
+Mono fm(double hz, double hold, float vel, const FmVoice& voice);
 
 // Karplus-Strong string: plucked bass, guitar, harp.
-struct PluckSpec {
+struct PluckVoice {
     double brightness = 0.5;  // 0 dull … 1 bright (the loop filter)
     double sustain = 1.5;     // seconds to fall by 60 dB
     double release = 0.08;
     double body = 0;          // a little low-passed sine under it, for round basses
 };
-Mono pluck(double hz, double hold, float vel, const PluckSpec& spec, uint32_t seed = 7);
+Mono pluck(double hz, double hold, float vel, const PluckVoice& voice, uint32_t seed = 7);
 
 // Oscillators through a resonant low-pass with its own envelope: leads, basses, pads.
-struct SubSpec {
+struct SubVoice {
     Osc::Wave wave = Osc::Wave::Saw;
     int voices = 1;            // detuned copies (pads)
     double detuneCents = 0;
@@ -48,7 +48,7 @@ struct SubSpec {
     double vibratoCents = 0, vibratoHz = 5.5, vibratoDelay = 0.25;
     double slideFromSemis = 0, slideTime = 0.04;  // starts this far off and glides in
 };
-Mono sub(double hz, double hold, float vel, const SubSpec& spec);
+Mono sub(double hz, double hold, float vel, const SubVoice& voice);
 
 // Drums.
 Mono kick(float vel, double punchHz = 150, double bodyHz = 48, double tau = 0.22);

@@ -123,21 +123,21 @@ void melody(Song& s, Track& t, const std::array<const char*, N>& bars, float vel
 
 // ---- instruments ----
 
-Instrument fmInstrument(FmSpec spec) {
-    return [spec](double hz, double hold, float vel) { return fm(hz, hold, vel, spec); };
+Instrument fmInstrument(FmVoice voice) {
+    return [voice](double hz, double hold, float vel) { return fm(hz, hold, vel, voice); };
 }
-Instrument subInstrument(SubSpec spec) {
-    return [spec](double hz, double hold, float vel) { return sub(hz, hold, vel, spec); };
+Instrument subInstrument(SubVoice voice) {
+    return [voice](double hz, double hold, float vel) { return sub(hz, hold, vel, voice); };
 }
-Instrument pluckInstrument(PluckSpec spec) {
-    return [spec](double hz, double hold, float vel) { return pluck(hz, hold, vel, spec); };
+Instrument pluckInstrument(PluckVoice voice) {
+    return [voice](double hz, double hold, float vel) { return pluck(hz, hold, vel, voice); };
 }
 
-const FmSpec kElectricPiano{.ratio = 1.0, .index = 1.1, .indexTau = 0.35, .indexFloor = 0.15, .attack = 0.003,
+const FmVoice kElectricPiano{.ratio = 1.0, .index = 1.1, .indexTau = 0.35, .indexFloor = 0.15, .attack = 0.003,
                             .tau = 1.4, .release = 0.25, .detuneCents = 4, .tine = 0.12};
-const FmSpec kGlockenspiel{.ratio = 3.5, .index = 1.4, .indexTau = 0.1, .indexFloor = 0.2, .attack = 0.001,
+const FmVoice kGlockenspiel{.ratio = 3.5, .index = 1.4, .indexTau = 0.1, .indexFloor = 0.2, .attack = 0.001,
                            .tau = 0.5, .release = 0.3};
-const FmSpec kXylophone{.ratio = 3.0, .index = 1.6, .indexTau = 0.025, .indexFloor = 0.1, .attack = 0.001,
+const FmVoice kXylophone{.ratio = 3.0, .index = 1.6, .indexTau = 0.025, .indexFloor = 0.1, .attack = 0.001,
                         .tau = 0.22, .release = 0.08, .tine = 0.1};
 
 Instrument drum(std::function<Mono(float)> f) {
@@ -191,7 +191,7 @@ Stereo main1() {
         "F5 - - - A5 - - - D6 - - - - - C6 -",    "Bb5 - - - A5 - G5 - F5 - - - D5 - - -",
         "G5 - A5 - Bb5 - - - A5 - G5 - F5 - E5 -", "G5 - - - - - - - E5 - - - C5 - - -",
     };
-    SubSpec flute{.wave = Osc::Wave::Triangle, .sub = 0.0, .cutoff = 3200, .envCutoff = 1500, .filterTau = 0.1,
+    SubVoice flute{.wave = Osc::Wave::Triangle, .sub = 0.0, .cutoff = 3200, .envCutoff = 1500, .filterTau = 0.1,
                   .q = 0.7, .amp = {.attack = 0.035, .decay = 0.2, .sustain = 0.8, .release = 0.18},
                   .vibratoCents = 14, .vibratoHz = 5.2, .vibratoDelay = 0.22};
     Track& lead = s.track(subInstrument(flute), 0.5f, 0.1f, 0.35f, 0.22f);
@@ -228,18 +228,18 @@ Stereo main2() {
         "A5 - - - - - G5 - F5 - - - C5 - - -",   "D5 - - - - - E5 - F5 - - - G5 - - -",
         "G#5 - - - - - - - B5 - - - - - - -",    "E5 - - - D5 - - - C5 - - - B4 - - -",
     };
-    SubSpec chip{.wave = Osc::Wave::Square, .width = 0.3, .cutoff = 2600, .envCutoff = 2500, .filterTau = 0.12,
+    SubVoice chip{.wave = Osc::Wave::Square, .width = 0.3, .cutoff = 2600, .envCutoff = 2500, .filterTau = 0.12,
                  .amp = {.attack = 0.006, .decay = 0.15, .sustain = 0.7, .release = 0.1},
                  .vibratoCents = 18, .vibratoHz = 6, .vibratoDelay = 0.18};
     Track& lead = s.track(subInstrument(chip), 0.36f, 0.05f, 0.25f, 0.3f);
     melody(s, lead, tune);
-    SubSpec pump{.wave = Osc::Wave::Saw, .sub = 0.5, .cutoff = 320, .envCutoff = 1700, .filterTau = 0.07, .q = 1.4,
+    SubVoice pump{.wave = Osc::Wave::Saw, .sub = 0.5, .cutoff = 320, .envCutoff = 1700, .filterTau = 0.07, .q = 1.4,
                  .amp = {.attack = 0.003, .decay = 0.1, .sustain = 0.6, .release = 0.04}};
     Track& bass = s.track(subInstrument(pump), 0.42f);
-    SubSpec blip{.wave = Osc::Wave::Square, .width = 0.25, .cutoff = 3000, .envCutoff = 1500, .filterTau = 0.04,
+    SubVoice blip{.wave = Osc::Wave::Square, .width = 0.25, .cutoff = 3000, .envCutoff = 1500, .filterTau = 0.04,
                  .amp = {.attack = 0.002, .decay = 0.05, .sustain = 0.3, .release = 0.05}};
     Track& arp = s.track(subInstrument(blip), 0.1f, -0.45f, 0.2f, 0.35f);
-    SubSpec strings{.wave = Osc::Wave::Saw, .voices = 3, .detuneCents = 14, .cutoff = 1500, .q = 0.6,
+    SubVoice strings{.wave = Osc::Wave::Saw, .voices = 3, .detuneCents = 14, .cutoff = 1500, .q = 0.6,
                     .amp = {.attack = 0.12, .decay = 0.3, .sustain = 0.8, .release = 0.35}};
     Track& pad = s.track(subInstrument(strings), 0.07f, 0.3f, 0.4f);
     for (int b = 0; b < 16; ++b) {
@@ -273,16 +273,16 @@ Stereo main3() {
         "A5 - - - Bb5 - - - D6 - - - G5 - - -",    "F5 - - - G5 - - - Bb5 - - - D6 - - -",
         "C#6 - - - - - - - - - - - E6 - - -",      "A5 - - - - - - - . . . . G5 - - -",
     };
-    SubSpec glide{.wave = Osc::Wave::Saw, .voices = 2, .detuneCents = 9, .cutoff = 3000, .envCutoff = 3500,
+    SubVoice glide{.wave = Osc::Wave::Saw, .voices = 2, .detuneCents = 9, .cutoff = 3000, .envCutoff = 3500,
                   .filterTau = 0.15, .q = 0.9, .amp = {.attack = 0.005, .decay = 0.2, .sustain = 0.75, .release = 0.12},
                   .vibratoCents = 12, .vibratoHz = 5.5, .vibratoDelay = 0.2, .slideFromSemis = -0.5, .slideTime = 0.02};
     Track& lead = s.track(subInstrument(glide), 0.28f, -0.05f, 0.25f, 0.3f);
     melody(s, lead, tune);
-    SubSpec acid{.wave = Osc::Wave::Saw, .sub = 0.3, .cutoff = 260, .envCutoff = 2600, .filterTau = 0.05, .q = 4.0,
+    SubVoice acid{.wave = Osc::Wave::Saw, .sub = 0.3, .cutoff = 260, .envCutoff = 2600, .filterTau = 0.05, .q = 4.0,
                  .amp = {.attack = 0.002, .decay = 0.08, .sustain = 0.5, .release = 0.03}};
     Track& bass = s.track(subInstrument(acid), 0.33f);
     Track& data = s.track(pluckInstrument({.brightness = 0.8, .sustain = 0.35, .release = 0.04}), 0.2f, 0.4f, 0.2f, 0.4f);
-    SubSpec glass{.wave = Osc::Wave::Square, .voices = 2, .detuneCents = 10, .width = 0.4, .cutoff = 1300, .q = 0.6,
+    SubVoice glass{.wave = Osc::Wave::Square, .voices = 2, .detuneCents = 10, .width = 0.4, .cutoff = 1300, .q = 0.6,
                   .amp = {.attack = 0.2, .decay = 0.4, .sustain = 0.7, .release = 0.4}};
     Track& pad = s.track(subInstrument(glass), 0.06f, -0.35f, 0.5f);
     for (int b = 0; b < 16; ++b) {
@@ -323,7 +323,7 @@ Stereo main4() {
     Track& lead = s.track(fmInstrument(kXylophone), 0.5f, 0.1f, 0.25f, 0.2f);
     melody(s, lead, tune);
     Track& bass = s.track(pluckInstrument({.brightness = 0.55, .sustain = 0.8, .release = 0.05, .body = 0.6}), 0.55f);
-    SubSpec brass{.wave = Osc::Wave::Saw, .voices = 3, .detuneCents = 10, .cutoff = 900, .envCutoff = 3200,
+    SubVoice brass{.wave = Osc::Wave::Saw, .voices = 3, .detuneCents = 10, .cutoff = 900, .envCutoff = 3200,
                   .filterTau = 0.06, .q = 0.8, .amp = {.attack = 0.01, .decay = 0.1, .sustain = 0.5, .release = 0.08}};
     Track& stabs = s.track(subInstrument(brass), 0.1f, -0.3f, 0.25f);
     Track& keys = s.track(fmInstrument(kElectricPiano), 0.1f, 0.3f, 0.2f);
@@ -356,15 +356,15 @@ Stereo main5() {
         "C6 - - - B5 - - - G5 - - - E5 - - -",    "D6 - - - A5 - - - F#5 - - - A5 - - -",
         "D#6 - - - - - - - F#6 - - - D#6 - - -",  "B5 - - - A5 - - - F#5 - - - D#5 - - -",
     };
-    SubSpec hard{.wave = Osc::Wave::Saw, .voices = 2, .detuneCents = 7, .sub = 0.0, .cutoff = 2800, .envCutoff = 3000,
+    SubVoice hard{.wave = Osc::Wave::Saw, .voices = 2, .detuneCents = 7, .sub = 0.0, .cutoff = 2800, .envCutoff = 3000,
                  .filterTau = 0.1, .q = 1.0, .amp = {.attack = 0.004, .decay = 0.15, .sustain = 0.7, .release = 0.1},
                  .vibratoCents = 20, .vibratoHz = 6.5, .vibratoDelay = 0.15};
     Track& lead = s.track(subInstrument(hard), 0.32f, 0.0f, 0.25f, 0.25f);
     melody(s, lead, tune);
-    SubSpec run{.wave = Osc::Wave::Saw, .sub = 0.45, .cutoff = 420, .envCutoff = 1900, .filterTau = 0.05, .q = 1.6,
+    SubVoice run{.wave = Osc::Wave::Saw, .sub = 0.45, .cutoff = 420, .envCutoff = 1900, .filterTau = 0.05, .q = 1.6,
                 .amp = {.attack = 0.002, .decay = 0.06, .sustain = 0.5, .release = 0.03}};
     Track& bass = s.track(subInstrument(run), 0.3f);
-    SubSpec strings{.wave = Osc::Wave::Saw, .voices = 4, .detuneCents = 16, .cutoff = 1700, .envCutoff = 1500,
+    SubVoice strings{.wave = Osc::Wave::Saw, .voices = 4, .detuneCents = 16, .cutoff = 1700, .envCutoff = 1500,
                     .filterTau = 0.1, .q = 0.7, .amp = {.attack = 0.01, .decay = 0.25, .sustain = 0.45, .release = 0.2}};
     Track& stabs = s.track(subInstrument(strings), 0.1f, -0.3f, 0.35f);
     for (int b = 0; b < 16; ++b) {
@@ -399,12 +399,12 @@ Stereo main6() {
         "C6 - - - Ab5 - - - Eb5 - - - C5 - - -",    "F5 - - - Ab5 - - - C6 - - - F6 - - -",
         "G6 - - - - - - - D6 - - - B5 - - -",       "G5 - - - Ab5 - - - B5 - - - D6 - - -",
     };
-    SubSpec scream{.wave = Osc::Wave::Saw, .voices = 2, .detuneCents = 12, .cutoff = 3500, .envCutoff = 3000,
+    SubVoice scream{.wave = Osc::Wave::Saw, .voices = 2, .detuneCents = 12, .cutoff = 3500, .envCutoff = 3000,
                    .filterTau = 0.12, .q = 1.2, .amp = {.attack = 0.003, .decay = 0.12, .sustain = 0.75, .release = 0.1},
                    .vibratoCents = 25, .vibratoHz = 7, .vibratoDelay = 0.12, .slideFromSemis = 0.6, .slideTime = 0.02};
     Track& lead = s.track(subInstrument(scream), 0.24f, 0.05f, 0.25f, 0.3f);
     melody(s, lead, tune);
-    SubSpec grind{.wave = Osc::Wave::Square, .width = 0.4, .sub = 0.5, .cutoff = 380, .envCutoff = 2200,
+    SubVoice grind{.wave = Osc::Wave::Square, .width = 0.4, .sub = 0.5, .cutoff = 380, .envCutoff = 2200,
                   .filterTau = 0.05, .q = 2.0, .amp = {.attack = 0.002, .decay = 0.06, .sustain = 0.55, .release = 0.03}};
     Instrument grindBass = [grind](double hz, double hold, float vel) {
         Mono m = sub(hz, hold, vel, grind);
@@ -412,10 +412,10 @@ Stereo main6() {
         return m;
     };
     Track& bass = s.track(grindBass, 0.5f);
-    SubSpec blip{.wave = Osc::Wave::Square, .width = 0.2, .cutoff = 3500, .envCutoff = 1500, .filterTau = 0.03,
+    SubVoice blip{.wave = Osc::Wave::Square, .width = 0.2, .cutoff = 3500, .envCutoff = 1500, .filterTau = 0.03,
                  .amp = {.attack = 0.002, .decay = 0.04, .sustain = 0.3, .release = 0.04}};
     Track& arp = s.track(subInstrument(blip), 0.08f, -0.45f, 0.2f, 0.35f);
-    SubSpec dark{.wave = Osc::Wave::Saw, .voices = 3, .detuneCents = 18, .cutoff = 1100, .q = 0.6,
+    SubVoice dark{.wave = Osc::Wave::Saw, .voices = 3, .detuneCents = 18, .cutoff = 1100, .q = 0.6,
                  .amp = {.attack = 0.15, .decay = 0.3, .sustain = 0.8, .release = 0.3}};
     Track& pad = s.track(subInstrument(dark), 0.07f, 0.35f, 0.45f);
     for (int b = 0; b < 16; ++b) {
