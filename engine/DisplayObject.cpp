@@ -72,8 +72,7 @@ void DisplayObject::setHeight(double h) {
 
 static bool hitThrough(const DisplayObject& o, Point world, const Matrix& toWorld) {
     if (!o.visible) return false;
-    Point local = toWorld.inverted().apply(world);
-    if (o.contentBounds().contains(local.x, local.y)) return true;
+    if (o.hitLocal(toWorld.inverted().apply(world))) return true;
     if (auto* c = const_cast<DisplayObject&>(o).asContainer()) {
         for (const auto& ch : c->children())
             if (hitThrough(*ch, world, toWorld * ch->localMatrix())) return true;

@@ -61,6 +61,9 @@ public:
     void setWidth(double w);
     void setHeight(double h);
 
+    // Does a point in local space lie on this object's own drawing? (Its bounds, unless a
+    // kind of object knows its outline better.) Every hit test asks this.
+    virtual bool hitLocal(Point local) const { return contentBounds().contains(local.x, local.y); }
     // Does the stage point fall on the object's drawing or any visible descendant's?
     bool hitTestPoint(double stageX, double stageY) const;
 
@@ -77,9 +80,6 @@ public:
     // Drawing: the object draws itself (children are drawn by containers).
     virtual void draw(Canvas& canvas, const Matrix& world, float alpha);
 
-protected:
-    // Point in local space lies on this object's own drawing.
-    virtual bool hitLocal(Point local) const { return contentBounds().contains(local.x, local.y); }
 
 private:
     friend class DisplayObjectContainer;

@@ -58,19 +58,21 @@ ListenerToken Stage::addKeyHandler(std::function<void(const KeyEvent&)> handler)
     return t;
 }
 
-template <class V>
-static void pruneExpired(V& v) {
+// Runs every live handler registered before the call, in registration order (handlers
+// added meanwhile wait for the next call), then forgets those whose token was dropped.
+template <class V, class... Args>
+static void runHandlers(V& v, const Args&... args) {
+    for (size_t i = 0, n = v.size(); i < n && i < v.size(); ++i) {
+        auto h = v[i];  // keeps the handler alive while it runs
+        if (!h->token.expired()) h->fn(args...);
+    }
     v.erase(std::remove_if(v.begin(), v.end(), [](const auto& h) { return h->token.expired(); }), v.end());
 }
 
 // ---- the tick ----
 
 void Stage::deliverEvents() {
-    for (size_t i = 0, n = sources_.size(); i < n && i < sources_.size(); ++i) {
-        auto h = sources_[i];
-        if (!h->token.expired()) h->fn();
-    }
-    pruneExpired(sources_);
+    runHandlers(sources_);
     {
         std::lock_guard lock(queueMutex_);
         if (queue_.empty()) return;
@@ -85,11 +87,7 @@ void Stage::deliverEvents() {
             case Kind::KeyDown:
             case Kind::KeyUp: {
                 KeyEvent e{q.key, q.kind == Kind::KeyDown, q.repeat};
-                for (size_t i = 0, n = keyHandlers_.size(); i < n && i < keyHandlers_.size(); ++i) {
-                    auto h = keyHandlers_[i];
-                    if (!h->token.expired()) h->fn(e);
-                }
-                pruneExpired(keyHandlers_);
+                runHandlers(keyHandlers_, e);
                 break;
             }
             case Kind::Call:
@@ -131,13 +129,7 @@ void Stage::advanceClips() {
     advancing_ = false;
 }
 
-void Stage::runEnterFrame() {
-    for (size_t i = 0, n = enterFrame_.size(); i < n && i < enterFrame_.size(); ++i) {
-        auto h = enterFrame_[i];
-        if (!h->token.expired()) h->fn();
-    }
-    pruneExpired(enterFrame_);
-}
+void Stage::runEnterFrame() { runHandlers(enterFrame_); }
 
 void Stage::tick() {
     deliverEvents();
@@ -174,8 +166,7 @@ DisplayObject* findTarget(DisplayObject* o, Point world, const Matrix& toWorld) 
         }
     }
     if (!o->mouseEnabled) return nullptr;
-    Point local = toWorld.inverted().apply(world);
-    return o->contentBounds().contains(local.x, local.y) ? o : nullptr;
+    return o->hitLocal(toWorld.inverted().apply(world)) ? o : nullptr;
 }
 }  // namespace
 
@@ -184,15 +175,20 @@ DisplayObject* Stage::hitTarget(double x, double y) {
     return t == root_.get() ? nullptr : t;
 }
 
-void Stage::dispatchBubbling(DisplayObject* target, PointerType type, double x, double y) {
-    if (!target) return;
-    std::array<DisplayObjectPtr, kMaxDepth> chain;
+size_t Stage::collectChain(DisplayObject* target, std::array<DisplayObjectPtr, kMaxDepth>& chain) {
     size_t n = 0;
     for (DisplayObject* o = target; o && n < kMaxDepth; o = o->parent()) {
         DisplayObjectPtr p = o->weak_from_this().lock();
         if (!p) break;
         chain[n++] = std::move(p);
     }
+    return n;
+}
+
+void Stage::dispatchBubbling(DisplayObject* target, PointerType type, double x, double y) {
+    if (!target) return;
+    std::array<DisplayObjectPtr, kMaxDepth> chain;
+    size_t n = collectChain(target, chain);
     PointerEvent e{type, x, y, target, nullptr, false};
     for (size_t i = 0; i < n && !e.propagationStopped; ++i) chain[i]->dispatchPointer(e);
 }
@@ -200,12 +196,7 @@ void Stage::dispatchBubbling(DisplayObject* target, PointerType type, double x, 
 void Stage::updateOver(DisplayObject* target, double x, double y) {
     // New chain, from the target up.
     std::array<DisplayObjectPtr, kMaxDepth> now;
-    size_t n = 0;
-    for (DisplayObject* o = target; o && n < kMaxDepth; o = o->parent()) {
-        DisplayObjectPtr p = o->weak_from_this().lock();
-        if (!p) break;
-        now[n++] = std::move(p);
-    }
+    size_t n = collectChain(target, now);
     auto inNow = [&](DisplayObject* o) {
         for (size_t i = 0; i < n; ++i) if (now[i].get() == o) return true;
         return false;

@@ -86,6 +86,8 @@ private:
     using Chain = std::array<std::weak_ptr<DisplayObject>, kMaxDepth>;
 
     void handlePointer(Kind kind, double x, double y);
+    // The target and its ancestors, kept alive while handlers run (deepest first).
+    static size_t collectChain(DisplayObject* target, std::array<DisplayObjectPtr, kMaxDepth>& chain);
     void dispatchBubbling(DisplayObject* target, PointerType type, double x, double y);
     void updateOver(DisplayObject* target, double x, double y);
     void advanceTree(DisplayObject* o);
