@@ -38,9 +38,7 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
     }
     Main* main = host.main();
     if (o.mute) main->changeSetSound(1);
-    engine::Rect visible{double(main->stdX), double(main->stdY), double(main->displayWidth),
-                         double(main->displaynHeight)};
-    auto window = platform::sdl::DesktopWindow::open(visible, error);
+    auto window = platform::sdl::DesktopWindow::open(main->visibleArea(), error);
     if (!window) {
         std::fprintf(stderr, "tovra: %s\n", error.c_str());
         return 1;

@@ -100,10 +100,9 @@ int runHeadless(const Options& o, const ResolvedSettings& settings) {
     int64_t frame = 0;
     int code = 0;
     bool quit = false;
+    const engine::Rect visible = main->visibleArea();
     for (; o.frames < 0 || frame < o.frames; ++frame) {
         host.runtime().events().setFrame(frame);
-        engine::Rect visible{double(main->stdX), double(main->stdY), double(main->displayWidth),
-                             double(main->displaynHeight)};
         for (; next < commands.size() && commands[next].frame <= frame; ++next) {
             const InputCommand& c = commands[next];
             using V = InputCommand::Verb;

@@ -1,13 +1,10 @@
 #include "game/dungeon/GameScene2.h"
 
 #include "engine/Shape.h"
-#include "game/shell/Main.h"
 
 GameScene2::GameScene2(int no) : Scene(no) {
     name = "gameScene2";
-    Main* m = Main::getInstance();
-    auto back = engine::Shape::rect(m ? m->displayWidth : 640, m ? m->displaynHeight : 960, 0xFF1B1F3Au,
-                                    m ? m->stdX : 0, m ? m->stdY : 0);
+    auto back = engine::Shape::rect(displayWidth, displaynHeight, 0xFF1B1F3Au, stdX, stdY);
     back->name = "haikei_mc";
     addChild(back);
 }

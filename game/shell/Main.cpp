@@ -93,7 +93,7 @@ void Main::startUp() {
     // 3. frame rate to restore; low quality and show-all are how the platform canvas draws.
     fps = rt().stage().frameRate();
     // 4. phones keep the screen awake while the game runs.
-    if (isIOS() && platform::current().keepAwake) platform::current().keepAwake(true);
+    keepScreenAwake(true);
     // 6. lifecycle events.
     auto& life = rt().lifecycle();
     activateToken_ = life.add(engine::AppEvent::Activate, [this] { _active(); });
@@ -278,11 +278,21 @@ void Main::cm_loop() {
 
 // ---- music and mute ----
 
-void Main::setMainSound(int flag) {
-    if (flag != 99) mainSoundFlg = flag;
+void Main::stopMusicAndEffects() {
     if (!soundMaster) return;
     soundMaster->stopBGM();
     soundMaster->stopSEAll();
+}
+
+// Phones keep the screen awake while the game runs; other platforms leave it alone.
+void Main::keepScreenAwake(bool awake) {
+    if (isIOS() && platform::current().keepAwake) platform::current().keepAwake(awake);
+}
+
+void Main::setMainSound(int flag) {
+    if (flag != 99) mainSoundFlg = flag;
+    if (!soundMaster) return;
+    stopMusicAndEffects();
     static const char* const kTracks[] = {"", "main1Sound", "main2Sound", "main3Sound",
                                           "main4Sound", "main5Sound", "main6Sound"};
     if (mainSoundFlg >= 1 && mainSoundFlg <= 6) soundMaster->playBGM(kTracks[mainSoundFlg]);
@@ -314,7 +324,7 @@ void Main::startSilencing() {
 void Main::_chudan() {
     if (chudanFlg == 1) return;
     chudanFlg = 1;
-    if (isIOS() && platform::current().keepAwake) platform::current().keepAwake(false);
+    keepScreenAwake(false);
     ad_chudan_all();
     if (soundMaster) {
         soundMaster->chudanBGM();
@@ -334,7 +344,7 @@ void Main::_active() {
     if (videoRewards && videoRewards->auto_active_ng == 1) return;
     chudanFlg = 0;
     silenceToken_.reset();
-    if (isIOS() && platform::current().keepAwake) platform::current().keepAwake(true);
+    keepScreenAwake(true);
     rt().stage().setFrameRate(fps);
     if (soundMaster) {
         soundMaster->rePlayBGM();
@@ -353,10 +363,7 @@ void Main::_active() {
             videoRewards->last_inter_sec = nowSec;
             videoRewards->inter_disp_cnt_now = 0;
         }
-        if (soundMaster) {
-            soundMaster->stopBGM();
-            soundMaster->stopSEAll();
-        }
+        stopMusicAndEffects();
         toTitle();
         return;
     }

@@ -52,6 +52,10 @@ public:
     int stageWidth = 640, stageHeight = 960;
     int displayWidth = 640, displaynHeight = 960;
     int stdX = 0, stdY = 0;
+    // The logical rectangle the screen shows.
+    engine::Rect visibleArea() const {
+        return {double(stdX), double(stdY), double(displayWidth), double(displaynHeight)};
+    }
 
     // ---- scene bookkeeping ----
     int nowSceneNo = 0;
@@ -120,6 +124,8 @@ private:
     void fpsCheck();
     void cm_loop();
     void startSilencing();
+    void stopMusicAndEffects();
+    void keepScreenAwake(bool awake);
 
     std::shared_ptr<Scene> current_;
     std::unique_ptr<SoundHost> soundHost_;
