@@ -34,9 +34,8 @@ private:
 InterLoadMC::InterLoadMC() : MovieClip(18) {
     name = "interLoadMC";
     Main* m = Main::getInstance();
-    double x0 = m ? m->stdX : 0, y0 = m ? m->stdY : 0;
-    double w = m ? m->displayWidth : 640, h = m ? m->displaynHeight : 960;
-    auto cover = engine::Shape::rect(w, h, 0xE6221A2Bu, x0, y0);
+    engine::Rect area = m ? m->visibleArea() : engine::Rect{0, 0, 640, 960};
+    auto cover = engine::Shape::rect(area.width, area.height, 0xE6221A2Bu, area.x, area.y);
     cover_ = add(cover);
     auto label = std::make_shared<engine::TextField>("よみこみちゅう", engine::TextStyle{30, content::palette::kWhite, true,
                                                                                  engine::TextAlign::Center},
