@@ -21,6 +21,14 @@ public:
     virtual void cancel() = 0;
 };
 
+// A request answered by the client itself: cancel() raises a flag that the delivery
+// checks before it calls `done`.
+class FlagRequest : public HttpRequest {
+public:
+    void cancel() override { *cancelled = true; }
+    std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
+};
+
 class Http {
 public:
     virtual ~Http() = default;

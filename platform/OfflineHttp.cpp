@@ -6,20 +6,12 @@
 
 namespace platform {
 
-namespace {
-class LocalRequest : public HttpRequest {
-public:
-    void cancel() override { *cancelled = true; }
-    std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
-};
-}  // namespace
-
 std::shared_ptr<HttpRequest> OfflineHttp::get(const std::string& url, std::function<void(const HttpResponse&)> done) {
     if (engine::Runtime::has()) engine::Runtime::get().events().record("http", {{"url", url}});
     if (network_ && isWebUrl(url)) return network_->get(url, std::move(done));
     engine::logOnce("http-offline:" + url.substr(0, url.find('?')),
                     "http: not sent (server not set): " + (url.empty() ? std::string("(no URL)") : url));
-    auto req = std::make_shared<LocalRequest>();
+    auto req = std::make_shared<FlagRequest>();
     auto fail = [c = req->cancelled, done = std::move(done)] {
         if (!*c && done) done(HttpResponse{false, 0, {}, "server not set"});
     };

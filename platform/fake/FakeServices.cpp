@@ -5,14 +5,6 @@
 namespace platform::fake {
 
 namespace {
-class FakeRequest : public HttpRequest {
-public:
-    explicit FakeRequest(std::shared_ptr<bool> c) : cancelled_(std::move(c)) {}
-    void cancel() override { *cancelled_ = true; }
-
-private:
-    std::shared_ptr<bool> cancelled_;
-};
 
 void deliver(FakeHttp::Pending p, HttpResponse r) {
     auto call = [p = std::move(p), r = std::move(r)] {
@@ -25,9 +17,9 @@ void deliver(FakeHttp::Pending p, HttpResponse r) {
 
 std::shared_ptr<HttpRequest> FakeHttp::get(const std::string& url, std::function<void(const HttpResponse&)> done) {
     requested.push_back(url);
-    auto c = std::make_shared<bool>(false);
-    pending.push_back({url, std::move(done), c});
-    return std::make_shared<FakeRequest>(c);
+    auto req = std::make_shared<FlagRequest>();
+    pending.push_back({url, std::move(done), req->cancelled});
+    return req;
 }
 
 bool FakeHttp::respond(int status, std::string body) {
