@@ -80,10 +80,6 @@ void Pibu::readHitBox() {
 void Pibu::_start(KusaField* field) {
     field_ = field;
     stat = 1;
-    KUSA_AREA_TOP = KusaField::KUSA_AREA_TOP;
-    KUSA_AREA_BOTTOM = KusaField::KUSA_AREA_BOTTOM;
-    KUSA_AREA_LEFT = KusaField::KUSA_AREA_LEFT;
-    KUSA_AREA_RIGHT = KusaField::KUSA_AREA_RIGHT;
     readHitBox();
     visible = true;
     _in->tapArea->on(engine::PointerType::Down, [this](engine::PointerEvent&) { setTapAction(); });
@@ -117,8 +113,9 @@ void Pibu::setMove(int tx, int ty, int sp) {
 void Pibu::step() {
     x += moveX * speed;
     y += moveY * speed;
-    y = std::clamp(y, KUSA_AREA_TOP + atariHeight / 2.0, KUSA_AREA_BOTTOM - atariHeight / 2.0);
-    x = std::clamp(x, KUSA_AREA_LEFT + atariWidth / 2.0, KUSA_AREA_RIGHT - atariWidth / 2.0);
+    // the hit box stays on the lawn's grass
+    y = std::clamp(y, KusaField::KUSA_AREA_TOP + atariHeight / 2.0, KusaField::KUSA_AREA_BOTTOM - atariHeight / 2.0);
+    x = std::clamp(x, KusaField::KUSA_AREA_LEFT + atariWidth / 2.0, KusaField::KUSA_AREA_RIGHT - atariWidth / 2.0);
 }
 
 void Pibu::eatKusa(int tuft) {
@@ -154,8 +151,8 @@ void Pibu::play_loop() {
                 moveFlg = 1;
             } else {
                 if (MyUtil::xGetRandom(1, MOVE_HINDO) == MOVE_HINDO)
-                    setMove(MyUtil::xGetRandom(KUSA_AREA_LEFT, KUSA_AREA_RIGHT),
-                            MyUtil::xGetRandom(KUSA_AREA_TOP, KUSA_AREA_BOTTOM), SPEED_LOW);
+                    setMove(MyUtil::xGetRandom(KusaField::KUSA_AREA_LEFT, KusaField::KUSA_AREA_RIGHT),
+                            MyUtil::xGetRandom(KusaField::KUSA_AREA_TOP, KusaField::KUSA_AREA_BOTTOM), SPEED_LOW);
                 if (!reacting) step();
             }
             break;

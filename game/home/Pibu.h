@@ -49,7 +49,6 @@ public:
     static constexpr int SPEED_HIGH = 4;
     static constexpr int SPEED_LOW = 1;
     static constexpr int MOVE_HINDO = 24;
-    int KUSA_AREA_TOP = 150, KUSA_AREA_BOTTOM = 710, KUSA_AREA_LEFT = 50, KUSA_AREA_RIGHT = 590;
     int atariWidth = 0, atariHeight = 0;
     static constexpr int EAT_TIME = 12;
     static constexpr int TAP_MOTION_TIME = 12;
