@@ -655,7 +655,7 @@ DanTimer::DanTimer(double x, double y, int w, int h) : engine::MovieClip(FRAME_G
     sparkHolder->x = kCentreX;
     sparkHolder->y = kCentreY;
     sparkHolder->add(spark);
-    add(sparkHolder);
+    spark_ = add(sparkHolder);
     white_ = add(engine::Shape::rect(w, h, pal::kWhite, x, y));
     addFrameScript(FRAME_GO, [this] {
         stop();
@@ -682,7 +682,6 @@ void DanTimer::showFrame(int f) {
     engine::MovieClip::showFrame(f);
     visible = f >= 2;
     if (!visible) return;
-    auto* spark = getChildByName("spark");
     // the creature: pops in, hops, crouches, leaps and spins into the portal
     namespace art = content::art;
     const double big = double(art::kPibuLargeScale) / art::kPibuScale;
@@ -741,10 +740,10 @@ void DanTimer::showFrame(int f) {
     if (l > vx_) outside_->fillRect(vx_, t, l - vx_, s, pal::kInk);
     if (l + s < vr) outside_->fillRect(l + s, t, vr - (l + s), s, pal::kInk);
     // a spark where the creature went in, then the white-out
-    spark->visible = f >= 44 && f < 58;
+    spark_->visible = f >= 44 && f < 58;
     double sp = ease((f - 44) / 8.0) * 9;
-    spark->scaleX = spark->scaleY = std::max(0.01, sp);
-    spark->rotation = f * 9;
+    spark_->scaleX = spark_->scaleY = std::max(0.01, sp);
+    spark_->rotation = f * 9;
     white_->alpha = ease((f - 47) / 9.0);
     white_->visible = white_->alpha > 0;
 }

@@ -102,6 +102,7 @@ private:
     std::vector<engine::Bitmap*> rings_;
     engine::Sprite* chara_ = nullptr;
     engine::Bitmap* charaPic_ = nullptr;
+    engine::Sprite* spark_ = nullptr;
     engine::Shape* white_ = nullptr;
     std::vector<engine::ImageRef> irisCache_;
 };
