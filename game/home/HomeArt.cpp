@@ -483,23 +483,18 @@ engine::ImageRef osusumeArt() {
     return art;
 }
 
+// A taskbar button: frame 1 shows art(false), frame 2 art(true).
+std::shared_ptr<engine::MovieClip> taskbarButton(const char* name, engine::ImageRef (*art)(bool)) {
+    auto clip = std::make_shared<engine::MovieClip>(2);
+    clip->name = name;
+    clip->showOnFrames(clip->add(bitmapAt(art(false), 0, 0, kPx)), 1, 1);
+    clip->showOnFrames(clip->add(bitmapAt(art(true), 0, 0, kPx)), 2, 2);
+    return clip;
+}
 }  // namespace
 
-std::shared_ptr<engine::MovieClip> makeStartBtn() {
-    auto clip = std::make_shared<engine::MovieClip>(2);
-    clip->name = "start_btn";
-    clip->showOnFrames(clip->add(bitmapAt(startArt(false), 0, 0, kPx)), 1, 1);
-    clip->showOnFrames(clip->add(bitmapAt(startArt(true), 0, 0, kPx)), 2, 2);
-    return clip;
-}
-
-std::shared_ptr<engine::MovieClip> makeSoundBtn() {
-    auto clip = std::make_shared<engine::MovieClip>(2);
-    clip->name = "sound_btn";
-    clip->showOnFrames(clip->add(bitmapAt(soundArt(false), 0, 0, kPx)), 1, 1);
-    clip->showOnFrames(clip->add(bitmapAt(soundArt(true), 0, 0, kPx)), 2, 2);
-    return clip;
-}
+std::shared_ptr<engine::MovieClip> makeStartBtn() { return taskbarButton("start_btn", startArt); }
+std::shared_ptr<engine::MovieClip> makeSoundBtn() { return taskbarButton("sound_btn", soundArt); }
 
 std::shared_ptr<engine::MovieClip> makeMailIcon() { return desktopIcon("tap0", mailArt(), "メール"); }
 std::shared_ptr<engine::MovieClip> makeZukanIcon() { return desktopIcon("tap1", zukanArt(), "ずかん"); }
