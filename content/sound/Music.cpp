@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 
 #include "content/sound/Recipes.h"
@@ -82,43 +83,57 @@ void eachHit(std::string_view rhythm, F&& hit) {
     }
 }
 
-// Plays `chord` on every hit of `rhythm` ('X' full, 'x' softer).
-void comp(Song& s, Track& t, int bar, std::string_view chord, std::string_view rhythm, int low, float vel) {
-    const std::vector<int> tones = voicing(chord, low);
-    eachHit(rhythm, [&](double step, char c, double len) {
-        for (int n : tones) s.note(t, bar * s.stepsPerBar() + step, len, n, c == 'X' ? vel : vel * 0.75f);
-    });
+// A track's chords, one a bar; the last bar's chord leads back into the first.
+using Chords = std::span<const char* const>;
+
+// Plays every bar's chord on every hit of `rhythm` ('X' full, 'x' softer).
+void comp(Song& s, Track& t, Chords chords, std::string_view rhythm, int low, float vel) {
+    for (size_t bar = 0; bar < chords.size(); ++bar) {
+        const std::vector<int> tones = voicing(chords[bar], low);
+        const int at = static_cast<int>(bar) * s.stepsPerBar();
+        eachHit(rhythm, [&](double step, char c, double len) {
+            for (int n : tones) s.note(t, at + step, len, n, c == 'X' ? vel : vel * 0.75f);
+        });
+    }
 }
 
-// A bass line from a pattern: 'R' root, 'r' root an octave up, '5' fifth, '7' the flat
-// seventh, '3' the chord's third, 'a' a step toward the next root; '-' holds, '.' rests.
-void bassLine(Song& s, Track& t, int bar, std::string_view chord, std::string_view next, std::string_view pattern,
-              int low, float vel) {
-    const std::vector<int> classes = chordClasses(chord);
-    const int root = rootAbove(chord, low);
-    const int nextRoot = rootAbove(next, low);
-    const int third = root + ((classes[1] - classes[0]) % 12 + 12) % 12;
-    eachHit(pattern, [&](double step, char c, double len) {
-        const int n = c == 'R' ? root : c == 'r' ? root + 12 : c == '5' ? root + 7 : c == '7' ? root + 10
-                      : c == '3' ? third : nextRoot + (nextRoot > root ? -1 : 1);
-        s.note(t, bar * s.stepsPerBar() + step, len * 0.9, n, vel);
-    });
+// A bass line under every bar from a pattern: 'R' root, 'r' root an octave up, '5' fifth,
+// '7' the flat seventh, '3' the chord's third, 'a' a step toward the next bar's root; '-'
+// holds, '.' rests. With several patterns the bars take them in turn.
+void bassLine(Song& s, Track& t, Chords chords, std::initializer_list<std::string_view> patterns, int low,
+              float vel) {
+    for (size_t bar = 0; bar < chords.size(); ++bar) {
+        const std::vector<int> classes = chordClasses(chords[bar]);
+        const int root = rootAbove(chords[bar], low);
+        const int nextRoot = rootAbove(chords[(bar + 1) % chords.size()], low);
+        const int third = root + ((classes[1] - classes[0]) % 12 + 12) % 12;
+        const int at = static_cast<int>(bar) * s.stepsPerBar();
+        eachHit(patterns.begin()[bar % patterns.size()], [&](double step, char c, double len) {
+            const int n = c == 'R' ? root : c == 'r' ? root + 12 : c == '5' ? root + 7 : c == '7' ? root + 10
+                          : c == '3' ? third : nextRoot + (nextRoot > root ? -1 : 1);
+            s.note(t, at + step, len * 0.9, n, vel);
+        });
+    }
 }
 
-// Chord tones going up and down over two octaves, one per step.
-void arpeggio(Song& s, Track& t, int bar, std::string_view chord, int low, int steps, float vel, bool upDown = true) {
+// Chord tones going up and down over two octaves, one per step of the bar.
+void arpeggio(Song& s, Track& t, int bar, std::string_view chord, int low, float vel, bool upDown = true) {
     std::vector<int> tones = voicing(chord, low);
     for (int n : voicing(chord, low + 12)) tones.push_back(n);
     std::vector<int> order = tones;
     if (upDown)
         for (size_t i = tones.size() - 2; i >= 1; --i) order.push_back(tones[i]);
-    for (int i = 0; i < steps; ++i)
+    for (int i = 0; i < s.stepsPerBar(); ++i)
         s.note(t, bar * s.stepsPerBar() + i, 0.8, order[static_cast<size_t>(i) % order.size()], (i % 4 == 0) ? vel : vel * 0.7f);
 }
 
-template <size_t N>
-void melody(Song& s, Track& t, const std::array<const char*, N>& bars, float vel = 1.0f) {
-    for (size_t b = 0; b < N; ++b) s.line(t, static_cast<int>(b) * s.stepsPerBar(), bars[b], vel);
+// An arpeggio on every bar's chord.
+void arpeggios(Song& s, Track& t, Chords chords, int low, float vel) {
+    for (size_t bar = 0; bar < chords.size(); ++bar) arpeggio(s, t, static_cast<int>(bar), chords[bar], low, vel);
+}
+
+void melody(Song& s, Track& t, std::span<const char* const> bars, float vel = 1.0f) {
+    for (size_t b = 0; b < bars.size(); ++b) s.line(t, static_cast<int>(b) * s.stepsPerBar(), bars[b], vel);
 }
 
 // ---- instruments ----
@@ -157,10 +172,10 @@ struct DrumLine {
     bool onTheOne = false;
 };
 
-void drums(Song& s, int bars, std::initializer_list<DrumLine> lines) {
+void drums(Song& s, std::initializer_list<DrumLine> lines) {
     for (const DrumLine& d : lines) {
         Track& t = s.track(d.sound, d.gain, d.pan, d.reverb);
-        for (int b = 0; b < bars; ++b) {
+        for (int b = 0; b < s.bars(); ++b) {
             const bool last = b % d.every == d.every - 1, first = b % d.every == 0;
             const char* bar = d.fill && last ? d.fill : d.onTheOne && !first ? nullptr : d.pattern;
             if (bar) s.hits(t, b * s.stepsPerBar(), bar);
@@ -168,9 +183,9 @@ void drums(Song& s, int bars, std::initializer_list<DrumLine> lines) {
     }
 }
 
-// A song with its echo set to a fraction of a beat and its room size.
-Song song(double bpm, int bars, double echoBeats, float echoFeedback, float room) {
-    Song s(bpm, bars);
+// A song of one bar per chord, with its echo set to a fraction of a beat and its room size.
+Song song(double bpm, Chords chords, double echoBeats, float echoFeedback, float room) {
+    Song s(bpm, static_cast<int>(chords.size()));
     s.echoSec = 60.0 / bpm * echoBeats;
     s.echoFeedback = echoFeedback;
     s.reverbRoom = room;
@@ -181,9 +196,9 @@ Song song(double bpm, int bars, double echoBeats, float echoFeedback, float room
 
 Stereo main1() {
     // Home: a warm electric piano, a soft flute tune, a plucked bass and brushed drums.
-    Song s = song(100, 12, 0.75, 0.3f, 0.75f);
-    const std::array<const char*, 12> chords = {"F", "Dm", "Bb", "C", "F", "Am", "Bb", "C", "Dm", "Bb", "Gm7", "C7"};
-    const std::array<const char*, 12> tune = {
+    const std::array chords = {"F", "Dm", "Bb", "C", "F", "Am", "Bb", "C", "Dm", "Bb", "Gm7", "C7"};
+    Song s = song(100, chords, 0.75, 0.3f, 0.75f);
+    const std::array tune = {
         "A4 - C5 - F5 - - - E5 - F5 - G5 - - -",  "A5 - - - - - G5 - F5 - - - D5 - - -",
         "D5 - F5 - Bb5 - - - A5 - G5 - F5 - - -", "G5 - - - - - - - E5 - - - C5 - - -",
         "A4 - C5 - F5 - - - E5 - F5 - A5 - - -",  "C6 - - - - - Bb5 - A5 - - - E5 - - -",
@@ -199,12 +214,10 @@ Stereo main1() {
     Track& keys = s.track(fmInstrument(kElectricPiano), 0.16f, -0.25f, 0.3f);
     Track& bass = s.track(pluckInstrument({.brightness = 0.35, .sustain = 1.2, .release = 0.06, .body = 0.5}), 0.5f, 0.0f, 0.05f);
     Track& glock = s.track(fmInstrument(kGlockenspiel), 0.12f, 0.35f, 0.4f, 0.3f);
-    for (int b = 0; b < 12; ++b) {
-        comp(s, keys, b, chords[b], "X - - . . . x - . . x - - - . .", 53, 0.9f);
-        bassLine(s, bass, b, chords[b], chords[(b + 1) % 12], "R - - . . . R - 5 - - . r - a .", 36, 0.9f);
-    }
-    for (int b : {3, 7, 11}) arpeggio(s, glock, b, chords[b], 84, 16, 0.8f, false);
-    drums(s, 12, {
+    comp(s, keys, chords, "X - - . . . x - . . x - - - . .", 53, 0.9f);
+    bassLine(s, bass, chords, {"R - - . . . R - 5 - - . r - a ."}, 36, 0.9f);
+    for (int b : {3, 7, 11}) arpeggio(s, glock, b, chords[b], 84, 0.8f, false);
+    drums(s, {
         {.sound = drum([](float v) { return kick(v, 110, 52, 0.18); }), .gain = 0.45f, .pattern = "X.......x.x....."},
         {.sound = drum([](float v) { return snare(v, 220, 0.09, 3500); }), .gain = 0.2f, .pan = 0.1f, .reverb = 0.2f,
          .pattern = "....x.......x...", .fill = "....x.......x.oo"},
@@ -215,10 +228,10 @@ Stereo main1() {
 
 Stereo main2() {
     // The old PC's programs: a chip lead over a pumping bass, arpeggios and a rock beat.
-    Song s = song(140, 16, 0.75, 0.28f, 0.55f);
-    const std::array<const char*, 16> chords = {"Am", "Am", "F", "G", "Am", "Am", "F", "E",
+    const std::array chords = {"Am", "Am", "F", "G", "Am", "Am", "F", "E",
                                                 "Dm", "Dm", "Am", "Am", "F", "G", "E", "E"};
-    const std::array<const char*, 16> tune = {
+    Song s = song(140, chords, 0.75, 0.28f, 0.55f);
+    const std::array tune = {
         "E5 - - - - - A4 - C5 - - - E5 - - -",   "D5 - C5 - B4 - C5 - - - - - A4 - - -",
         "F5 - - - - - E5 - F5 - - - A5 - - -",   "G5 - - - - - - - D5 - - - G5 - F5 -",
         "E5 - - - - - A4 - C5 - - - E5 - - -",   "A5 - G5 - E5 - C5 - - - - - D5 - E5 -",
@@ -242,12 +255,10 @@ Stereo main2() {
     SubVoice strings{.wave = Osc::Wave::Saw, .voices = 3, .detuneCents = 14, .cutoff = 1500, .q = 0.6,
                     .amp = {.attack = 0.12, .decay = 0.3, .sustain = 0.8, .release = 0.35}};
     Track& pad = s.track(subInstrument(strings), 0.07f, 0.3f, 0.4f);
-    for (int b = 0; b < 16; ++b) {
-        bassLine(s, bass, b, chords[b], chords[(b + 1) % 16], "R.r.R.r.R.r.R.r.", 33, 0.9f);
-        arpeggio(s, arp, b, chords[b], 69, 16, 0.8f);
-        comp(s, pad, b, chords[b], "X---------------", 57, 0.8f);
-    }
-    drums(s, 16, {
+    bassLine(s, bass, chords, {"R.r.R.r.R.r.R.r."}, 33, 0.9f);
+    arpeggios(s, arp, chords, 69, 0.8f);
+    comp(s, pad, chords, "X---------------", 57, 0.8f);
+    drums(s, {
         {.sound = drum([](float v) { return kick(v); }), .gain = 0.55f, .pattern = "X.....x.X.x....."},
         {.sound = drum([](float v) { return snare(v); }), .gain = 0.33f, .reverb = 0.2f, .pattern = "....X.......X...",
          .fill = "....X.......XxXx", .every = 8},
@@ -260,10 +271,10 @@ Stereo main2() {
 
 Stereo main3() {
     // The network's programs: an acid bass, a bright gliding lead and plucked data runs.
-    Song s = song(150, 16, 0.75, 0.4f, 0.6f);
-    const std::array<const char*, 16> chords = {"Dm", "Dm", "Bb", "C", "Dm", "Dm", "Gm", "A",
+    const std::array chords = {"Dm", "Dm", "Bb", "C", "Dm", "Dm", "Gm", "A",
                                                 "Bb", "C", "Dm", "Dm", "Gm", "Bb", "A", "A"};
-    const std::array<const char*, 16> tune = {
+    Song s = song(150, chords, 0.75, 0.4f, 0.6f);
+    const std::array tune = {
         "A5 - - A5 - - G5 - A5 - - - D6 - C6 -",   "A5 - - - - - F5 - G5 - - - E5 - - -",
         "F5 - - F5 - - E5 - F5 - - - Bb5 - A5 -",  "G5 - - - - - - - C6 - - - E5 - - -",
         "A5 - - A5 - - G5 - A5 - - - D6 - E6 -",   "F6 - - - E6 - D6 - C6 - - - A5 - - -",
@@ -285,16 +296,17 @@ Stereo main3() {
     SubVoice glass{.wave = Osc::Wave::Square, .voices = 2, .detuneCents = 10, .width = 0.4, .cutoff = 1300, .q = 0.6,
                   .amp = {.attack = 0.2, .decay = 0.4, .sustain = 0.7, .release = 0.4}};
     Track& pad = s.track(subInstrument(glass), 0.06f, -0.35f, 0.5f);
-    for (int b = 0; b < 16; ++b) {
-        bassLine(s, bass, b, chords[b], chords[(b + 1) % 16], b % 2 ? "R.RR.r.RR.R.rR.a" : "R.RR.r.RR.R.RR.r", 38, 0.9f);
-        for (int i = 0; i < 16; ++i) {
+    bassLine(s, bass, chords, {"R.RR.r.RR.R.RR.r", "R.RR.r.RR.R.rR.a"}, 38, 0.9f);
+    for (int b = 0; b < s.bars(); ++b) {
+        const std::vector<int> tones = voicing(chords[b], 74);
+        for (int i = 0; i < s.stepsPerBar(); ++i) {
             if (i % 3 == 2) continue;  // a broken pattern, so the runs skip like packets
-            std::vector<int> tones = voicing(chords[b], 74);
-            s.note(data, b * 16 + i, 0.8, tones[static_cast<size_t>(i * 2) % tones.size()] + (i % 6 == 0 ? 12 : 0), 0.8f);
+            s.note(data, b * s.stepsPerBar() + i, 0.8,
+                   tones[static_cast<size_t>(i * 2) % tones.size()] + (i % 6 == 0 ? 12 : 0), 0.8f);
         }
-        comp(s, pad, b, chords[b], "X---------------", 62, 0.8f);
     }
-    drums(s, 16, {
+    comp(s, pad, chords, "X---------------", 62, 0.8f);
+    drums(s, {
         {.sound = drum([](float v) { return kick(v, 160, 50, 0.2); }), .gain = 0.55f, .pattern = "X...X...X...X..."},
         {.sound = drum(clap), .gain = 0.3f, .reverb = 0.3f, .pattern = "....X.......X...", .fill = "....X.......X.x."},
         {.sound = drum([](float v) { return hat(v, false); }), .gain = 0.16f, .pan = -0.2f, .pattern = "xoxoxoxoxoxoxoxo"},
@@ -306,11 +318,11 @@ Stereo main3() {
 
 Stereo main4() {
     // Fever: a shuffled, bouncing tune on the xylophone, brass stabs and claps.
-    Song s = song(128, 16, 0.5, 0.25f, 0.5f);
-    s.swing = 0.55;  // a light shuffle
-    const std::array<const char*, 16> chords = {"C", "Am", "Dm", "G", "C", "Am", "F", "G",
+    const std::array chords = {"C", "Am", "Dm", "G", "C", "Am", "F", "G",
                                                 "F", "G", "Em", "Am", "Dm", "G", "C", "G7"};
-    const std::array<const char*, 16> tune = {
+    Song s = song(128, chords, 0.5, 0.25f, 0.5f);
+    s.swing = 0.55;  // a light shuffle
+    const std::array tune = {
         "E5 - G5 - C6 - G5 - E5 - G5 - A5 - G5 -",  "E5 - - - C5 - E5 - A5 - - - G5 - E5 -",
         "F5 - A5 - D6 - A5 - F5 - A5 - C6 - A5 -",  "B5 - - - G5 - - - D5 - - - G5 - - -",
         "E5 - G5 - C6 - G5 - E5 - G5 - A5 - G5 -",  "C6 - - - B5 - A5 - E5 - - - G5 - - -",
@@ -327,12 +339,10 @@ Stereo main4() {
                   .filterTau = 0.06, .q = 0.8, .amp = {.attack = 0.01, .decay = 0.1, .sustain = 0.5, .release = 0.08}};
     Track& stabs = s.track(subInstrument(brass), 0.1f, -0.3f, 0.25f);
     Track& keys = s.track(fmInstrument(kElectricPiano), 0.1f, 0.3f, 0.2f);
-    for (int b = 0; b < 16; ++b) {
-        bassLine(s, bass, b, chords[b], chords[(b + 1) % 16], "R.r.5.r.R.r.3.a.", 36, 0.9f);
-        comp(s, stabs, b, chords[b], "......X-......X-", 60, 0.9f);
-        comp(s, keys, b, chords[b], "X-..x-..X-..x-..", 55, 0.7f);
-    }
-    drums(s, 16, {
+    bassLine(s, bass, chords, {"R.r.5.r.R.r.3.a."}, 36, 0.9f);
+    comp(s, stabs, chords, "......X-......X-", 60, 0.9f);
+    comp(s, keys, chords, "X-..x-..X-..x-..", 55, 0.7f);
+    drums(s, {
         {.sound = drum([](float v) { return kick(v, 140, 55, 0.16); }), .gain = 0.5f, .pattern = "X.....x.X.....x."},
         {.sound = drum(clap), .gain = 0.3f, .reverb = 0.25f, .pattern = "....X.......X...", .fill = "....X.......X.xx"},
         {.sound = drum(shaker), .gain = 0.35f, .pan = 0.35f, .reverb = 0.1f, .pattern = "xoxoXoxoxoxoXoxo"},
@@ -343,10 +353,10 @@ Stereo main4() {
 
 Stereo main5() {
     // The first bosses: a racing bass ostinato under string stabs and a hard lead.
-    Song s = song(160, 16, 0.75, 0.3f, 0.6f);
-    const std::array<const char*, 16> chords = {"Em", "Em", "C", "D", "Em", "Em", "C", "B",
+    const std::array chords = {"Em", "Em", "C", "D", "Em", "Em", "C", "B",
                                                 "Am", "Am", "Em", "Em", "C", "D", "B", "B"};
-    const std::array<const char*, 16> tune = {
+    Song s = song(160, chords, 0.75, 0.3f, 0.6f);
+    const std::array tune = {
         "E5 - - - B4 - - - E5 - F#5 - G5 - - -",  "F#5 - - - E5 - - - D5 - - - B4 - - -",
         "C5 - - - G5 - - - E5 - - - C5 - E5 -",   "D5 - - - A5 - - - F#5 - - - D5 - F#5 -",
         "E5 - - - B4 - - - E5 - F#5 - G5 - - -",  "B5 - - - A5 - G5 - F#5 - - - E5 - - -",
@@ -367,11 +377,9 @@ Stereo main5() {
     SubVoice strings{.wave = Osc::Wave::Saw, .voices = 4, .detuneCents = 16, .cutoff = 1700, .envCutoff = 1500,
                     .filterTau = 0.1, .q = 0.7, .amp = {.attack = 0.01, .decay = 0.25, .sustain = 0.45, .release = 0.2}};
     Track& stabs = s.track(subInstrument(strings), 0.1f, -0.3f, 0.35f);
-    for (int b = 0; b < 16; ++b) {
-        bassLine(s, bass, b, chords[b], chords[(b + 1) % 16], "RRrRRrRRrRRrRrRr", 28, 0.85f);
-        comp(s, stabs, b, chords[b], "X-----..X---X---", 59, 0.85f);
-    }
-    drums(s, 16, {
+    bassLine(s, bass, chords, {"RRrRRrRRrRRrRrRr"}, 28, 0.85f);
+    comp(s, stabs, chords, "X-----..X---X---", 59, 0.85f);
+    drums(s, {
         {.sound = drum([](float v) { return kick(v, 170, 50, 0.17); }), .gain = 0.55f, .pattern = "X...X...X...X.x."},
         {.sound = drum([](float v) { return snare(v, 200, 0.12, 6000); }), .gain = 0.33f, .reverb = 0.25f,
          .pattern = "....X.......X..."},
@@ -386,10 +394,10 @@ Stereo main5() {
 
 Stereo main6() {
     // The last bosses: faster and darker, a distorted bass, a screaming lead, a minor arp.
-    Song s = song(172, 16, 0.5, 0.35f, 0.65f);
-    const std::array<const char*, 16> chords = {"Cm", "Db", "Cm", "Db", "Ab", "Bb", "G", "G",
+    const std::array chords = {"Cm", "Db", "Cm", "Db", "Ab", "Bb", "G", "G",
                                                 "Cm", "Db", "Cm", "Eb", "Ab", "Fm", "G", "G"};
-    const std::array<const char*, 16> tune = {
+    Song s = song(172, chords, 0.5, 0.35f, 0.65f);
+    const std::array tune = {
         "C5 - - C5 - - Eb5 - G5 - - - C6 - Bb5 -",  "Ab5 - - - F5 - - - Db5 - - - F5 - Ab5 -",
         "G5 - - G5 - - Eb5 - G5 - - - C6 - D6 -",   "Eb6 - - - Db6 - C6 - Ab5 - - - F5 - - -",
         "Eb5 - - - C5 - Eb5 - Ab5 - - - C6 - - -",  "D6 - - - Bb5 - - - F5 - - - D5 - - -",
@@ -418,12 +426,10 @@ Stereo main6() {
     SubVoice dark{.wave = Osc::Wave::Saw, .voices = 3, .detuneCents = 18, .cutoff = 1100, .q = 0.6,
                  .amp = {.attack = 0.15, .decay = 0.3, .sustain = 0.8, .release = 0.3}};
     Track& pad = s.track(subInstrument(dark), 0.07f, 0.35f, 0.45f);
-    for (int b = 0; b < 16; ++b) {
-        bassLine(s, bass, b, chords[b], chords[(b + 1) % 16], "R.RR.RR.R.RR.Rr.", 36, 0.9f);
-        arpeggio(s, arp, b, chords[b], 72, 16, 0.8f);
-        comp(s, pad, b, chords[b], "X---------------", 55, 0.8f);
-    }
-    drums(s, 16, {
+    bassLine(s, bass, chords, {"R.RR.RR.R.RR.Rr."}, 36, 0.9f);
+    arpeggios(s, arp, chords, 72, 0.8f);
+    comp(s, pad, chords, "X---------------", 55, 0.8f);
+    drums(s, {
         {.sound = drum([](float v) { return kick(v, 180, 48, 0.15); }), .gain = 0.55f, .pattern = "X.X...X.X.X...X."},
         {.sound = drum([](float v) { return snare(v, 210, 0.1, 6500); }), .gain = 0.32f, .reverb = 0.25f,
          .pattern = "....X.......X...", .fill = "....X.......XxXX"},

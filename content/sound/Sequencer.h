@@ -48,6 +48,7 @@ public:
     int hits(Track& t, int fromStep, std::string_view steps, double midi = 60);
     void note(Track& t, double step, double length, double midi, float vel = 1.0f);
 
+    int bars() const { return bars_; }
     int stepsPerBar() const { return stepsPerBeat_ * beatsPerBar_; }
     int totalSteps() const { return bars_ * stepsPerBar(); }
     double stepSeconds() const { return 60.0 / bpm_ / stepsPerBeat_; }
