@@ -15,7 +15,6 @@ inline constexpr double kTwoPi = 2 * kPi;
 
 inline size_t samplesOf(double seconds) { return static_cast<size_t>(std::lround(seconds * kRate)); }
 inline double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
-inline float dbGain(double db) { return static_cast<float>(std::pow(10.0, db / 20.0)); }
 
 namespace detail {
 inline constexpr int kSineBits = 12;
@@ -80,8 +79,6 @@ struct Adsr {
     double at(double t, double hold) const;
     double length(double hold) const { return hold + release; }
 };
-
-inline double expDecay(double t, double tau) { return std::exp(-t / tau); }
 
 // Topology-preserving state-variable filter (lowpass, bandpass and highpass at once).
 class Svf {
