@@ -90,22 +90,18 @@ VolumePop::VolumePop() {
 
     // labels and check boxes: ON beside the top of the track, OFF beside the bottom
     const double labelX = kTrackX + kKnobW + 16;
-    panel->addChild(bitmap(speakerArt(true), labelX, kTrackY + 2));
-    addText(*panel, "on_label", "ON", style(24, pal::kBlueDark, engine::TextAlign::Left, true), labelX + 44, kTrackY);
-    auto onBox = checkBox();
-    onBox->name = "onChBox_mc";
-    onBox->x = labelX + 44;
-    onBox->y = kTrackY + 32;
-    onChBox_mc = panel->add(std::move(onBox));
-
-    const double offY = kTrackY + GAUGE_HEIGHT;
-    panel->addChild(bitmap(speakerArt(false), labelX, offY + 2));
-    addText(*panel, "off_label", "OFF", style(24, pal::kRed, engine::TextAlign::Left, true), labelX + 44, offY);
-    auto offBox = checkBox();
-    offBox->name = "offChBox_mc";
-    offBox->x = labelX + 44;
-    offBox->y = offY + 32;
-    offChBox_mc = panel->add(std::move(offBox));
+    auto side = [&](bool on, double y, const char* label, uint32_t color, const char* boxName) {
+        panel->addChild(bitmap(speakerArt(on), labelX, y + 2));
+        addText(*panel, on ? "on_label" : "off_label", label, style(24, color, engine::TextAlign::Left, true),
+                labelX + 44, y);
+        auto box = checkBox();
+        box->name = boxName;
+        box->x = labelX + 44;
+        box->y = y + 32;
+        return panel->add(std::move(box));
+    };
+    onChBox_mc = side(true, kTrackY, "ON", pal::kBlueDark, "onChBox_mc");
+    offChBox_mc = side(false, kTrackY + GAUGE_HEIGHT, "OFF", pal::kRed, "offChBox_mc");
 
     // the slider: its y is 0 (on) or 115 (off); the knob is drawn at the track's top
     auto sl = std::make_shared<engine::MovieClip>();
