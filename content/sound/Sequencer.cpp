@@ -112,9 +112,7 @@ Stereo Song::render() const {
             }
         }
         // ...which is then panned into the mix and fed to the sends.
-        const double angle = (std::clamp(t.pan, -1.0f, 1.0f) + 1.0) * kPi / 4;
-        const float gl = static_cast<float>(std::cos(angle) * std::sqrt(2.0)) * t.gain;
-        const float gr = static_cast<float>(std::sin(angle) * std::sqrt(2.0)) * t.gain;
+        const auto [gl, gr] = panGains(t.pan, t.gain);
         const float toReverb = t.gain * t.reverbSend, toEcho = t.gain * t.echoSend;
         for (size_t i = 0; i < loop; ++i) {
             dry.l[i] += bus[i] * gl;

@@ -18,10 +18,14 @@ const float* const detail::kSine = makeSine();
 
 // ---- buffers ----
 
-void Stereo::addMono(const std::vector<float>& mono, size_t at, float gain, float pan) {
+PanGains panGains(float pan, float gain) {
     const double angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0) * kPi / 4;
-    const float gl = static_cast<float>(std::cos(angle) * std::sqrt(2.0)) * gain;
-    const float gr = static_cast<float>(std::sin(angle) * std::sqrt(2.0)) * gain;
+    return {static_cast<float>(std::cos(angle) * std::sqrt(2.0)) * gain,
+            static_cast<float>(std::sin(angle) * std::sqrt(2.0)) * gain};
+}
+
+void Stereo::addMono(const std::vector<float>& mono, size_t at, float gain, float pan) {
+    const auto [gl, gr] = panGains(pan, gain);
     if (at + mono.size() > size()) resize(at + mono.size());
     for (size_t i = 0; i < mono.size(); ++i) {
         l[at + i] += mono[i] * gl;

@@ -31,6 +31,13 @@ inline float sineCycles(double cycles) {
     return detail::kSine[k] + (detail::kSine[k + 1] - detail::kSine[k]) * f;
 }
 
+// Equal-power gains of a pan position (-1 left … 1 right), each times `gain`; centred, both
+// are `gain`.
+struct PanGains {
+    float l, r;
+};
+PanGains panGains(float pan, float gain);
+
 struct Stereo {
     std::vector<float> l, r;
     Stereo() = default;
