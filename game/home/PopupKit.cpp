@@ -15,8 +15,6 @@
 namespace homekit {
 namespace pal = content::palette;
 using content::art::Pix;
-using content::art::shade;
-using content::art::tintLight;
 
 // ---- the popup base ----
 
@@ -80,7 +78,6 @@ namespace {
 constexpr int kScale = 2;  // points per design pixel of the interface art
 
 engine::ImageRef share(const Pix& p, int scale = kScale) { return std::make_shared<engine::Image>(p.toImage(scale)); }
-
 
 template <class Key, class Make>
 engine::ImageRef cached(std::map<Key, engine::ImageRef>& cache, const Key& key, Make make) {
@@ -450,13 +447,6 @@ engine::ImageRef pibuPicture(int no, content::art::PibuLook look, int frame, int
     });
 }
 
-namespace {
-std::shared_ptr<engine::Bitmap> panelBitmap(engine::ImageRef img) {
-    auto b = std::make_shared<engine::Bitmap>(std::move(img));
-    return b;  // takes touches: what lies under a panel does not react
-}
-}  // namespace
-
 std::shared_ptr<engine::Bitmap> bitmap(engine::ImageRef img, double x, double y) {
     auto b = std::make_shared<engine::Bitmap>(std::move(img));
     b->x = x;
@@ -483,7 +473,7 @@ std::shared_ptr<engine::Sprite> dialog(const std::string& name, int w, int h, co
                                        engine::MovieClip** closeBtn) {
     auto d = std::make_shared<engine::Sprite>();
     d->name = name;
-    d->add(panelBitmap(content::art::uiDialogFrame(w, h)));
+    d->add(std::make_shared<engine::Bitmap>(content::art::uiDialogFrame(w, h)));  // takes touches
     const content::art::DialogLayout l = content::art::uiDialogLayout(w, h);
     engine::TextStyle st = style(24, pal::kWhite, engine::TextAlign::Center, true);
     st.outline = pal::kPinkDark;
@@ -502,7 +492,7 @@ std::shared_ptr<engine::Sprite> dialog(const std::string& name, int w, int h, co
 }
 
 std::shared_ptr<engine::Bitmap> panel(int w, int h, content::art::UiColor color, double x, double y) {
-    auto b = panelBitmap(content::art::uiPanel(w, h, color));
+    auto b = std::make_shared<engine::Bitmap>(content::art::uiPanel(w, h, color));  // takes touches
     b->x = x;
     b->y = y;
     return b;
