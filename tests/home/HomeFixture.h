@@ -50,12 +50,6 @@ struct HomeFixture : ShellFixture {
                 popups.push_back(field("name") + (line.find("\"open\":true") != std::string::npos ? "+" : "-"));
         });
     }
-    void TearDown() override {
-        if (main) rt->stage().root().removeChild(main.get());
-        main.reset();
-        MyFileObject::forgetAll();
-        ShellFixture::TearDown();
-    }
     // The sound effects played since the last call.
     Sounds takeSounds() {
         Sounds out;
