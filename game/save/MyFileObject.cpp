@@ -410,13 +410,10 @@ void MyFileObject::recordFlush(const char* copy, bool ok) {
 bool MyFileObject::writePrimary() {
     bool ok = false;
     try {
-        noteSpace();
         data[KEY_VERSION] = save::Value(version());
         save::encodeFile(data, buffer_);
-        platform::Files& f = files();
-        if (f.exists(primName())) noteSpace();
-        FileStatus st = f.writeAtomic(primName(), buffer_);
-        noteSpace();
+        FileStatus st = files().writeAtomic(primName(), buffer_);
+        noteSpace();  // what is left once the new copy is in place
         ok = st == FileStatus::Ok;
         if (st == FileStatus::CloseError) LESS_MEMORY_FLG = 1;
         if (!ok) engine::log("MyFileObject: writing " + primName() + " failed: " + platform::fileStatusName(st));

@@ -68,12 +68,14 @@ bool FakeFiles::remove(std::string_view name) {
 }
 
 std::optional<int64_t> FakeFiles::modifiedMs(std::string_view name) {
+    ++dateQueries;
     auto it = files.find(name);
     if (it == files.end()) return std::nullopt;
     return it->second.modifiedMs;
 }
 
 std::optional<uint64_t> FakeFiles::freeSpace() {
+    ++spaceQueries;
     uint64_t cap = faults.capacity.value_or(uint64_t(64) << 30);
     uint64_t u = used();
     return u >= cap ? 0 : cap - u;

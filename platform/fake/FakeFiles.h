@@ -46,6 +46,8 @@ public:
     // The time stamped on the next write; each write moves it on by one second.
     int64_t nowMs = 1'600'000'000'000;
     int writes = 0;  // writes attempted
+    int spaceQueries = 0;  // freeSpace calls
+    int dateQueries = 0;   // modifiedMs calls
     uint64_t used() const;
 
 private:

@@ -406,6 +406,16 @@ TEST_F(StoreFlush, TheRootsDeactivationFlushGoesToTheSecondary) {
     EXPECT_EQ(other->IGNORE_FLG, 0);
 }
 
+TEST_F(StoreFlush, APrimaryFlushAsksTheFreeSpaceOnceAfterTheWrite) {
+    auto so = MyFileObject::getLocal("tovra");
+    files.faults.capacity = 100'000;
+    so->data["note"] = std::string(5000, 'x');
+    int asked = files.spaceQueries;
+    ASSERT_TRUE(so->flush());
+    EXPECT_EQ(files.spaceQueries - asked, 1);
+    EXPECT_EQ(MyFileObject::spaceAvailable(), static_cast<double>(100'000 - files.used()));  // the new copy counted
+}
+
 TEST_F(StoreFlush, TheSecondaryKeepsKeysTheRecordNoLongerHolds) {
     auto so = MyFileObject::getLocal("tovra");
     so->data["a"] = 1;
