@@ -207,26 +207,17 @@ void MyFileObject::open() {
     } else {
         // First start, or the items of an older layout.
         Loaded prim, seco;
-        std::optional<int64_t> primDate, secoDate;
-        if (f.exists(primName())) {
-            primDate = f.modifiedMs(primName());
-            prim = loadPrimary();
-        }
-        if (f.exists(secoName())) {
-            secoDate = f.modifiedMs(secoName());
-            seco = loadSecondary();
-        }
+        if (f.exists(primName())) prim = loadPrimary();
+        if (f.exists(secoName())) seco = loadSecondary();
         bool primOld = prim.ok && iteratorOf(prim.record) == 0;
         bool secoOld = seco.ok && iteratorOf(seco.record) == 0;
-        bool primDateError = !prim.ok || !primDate;
-        bool secoDateError = !seco.ok || !secoDate;
-        const save::Record* old = nullptr;
-        if (primOld && secoOld && !primDateError && !secoDateError)
-            old = *primDate > *secoDate ? &prim.record : &seco.record;
-        else if (primOld)
-            old = &prim.record;
-        else if (secoOld)
-            old = &seco.record;
+        const save::Record* old = primOld ? &prim.record : secoOld ? &seco.record : nullptr;
+        if (primOld && secoOld) {
+            // Both old: the later one (the secondary on equal dates); the primary when a
+            // date cannot be read. The dates are only asked for here, where they decide.
+            std::optional<int64_t> primDate = f.modifiedMs(primName()), secoDate = f.modifiedMs(secoName());
+            if (primDate && secoDate && *primDate <= *secoDate) old = &seco.record;
+        }
         if (old && LESS_MEMORY_FLG) old = nullptr;
 
         if (old) {
@@ -258,20 +249,7 @@ void MyFileObject::open() {
             FILE_STATUS = READ_OLD_RESERVE;
         }
     }
-    if (!DENY_FLG && !LESS_MEMORY_FLG) {
-        Loaded reserve = loadReserves();
-        if (reserve.ok) {
-            copyInto(data, reserve.record);
-            flush();
-            FILE_STATUS = READ_OLD_RESERVE;
-        }
-        // Removed only now that their data has been merged and flushed: a crash while
-        // opening cannot lose them.
-        if (!LESS_MEMORY_FLG) {
-            files().remove(reserveName(1));
-            files().remove(reserveName(2));
-        }
-    }
+    if (!DENY_FLG && !LESS_MEMORY_FLG) mergeReserves();
 
     attachLifecycle();
     if (ERROR_FLG || LESS_MEMORY_FLG) viewAlertMessage();
@@ -379,21 +357,27 @@ MyFileObject::Loaded MyFileObject::loadLegacy() {
     return out;
 }
 
-MyFileObject::Loaded MyFileObject::loadReserves() {
-    if (LESS_MEMORY_FLG) return {};
+void MyFileObject::mergeReserves() {
     Loaded got[2];
-    std::optional<int64_t> date[2];
-    for (int i = 0; i < 2; ++i) {
-        std::string name = reserveName(i + 1);
-        if (!files().exists(name)) continue;
-        date[i] = files().modifiedMs(name);
-        got[i] = loadFile(name, nullptr);
+    int error[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) got[i] = loadFile(reserveName(i + 1), &error[i]);
+    if (LESS_MEMORY_FLG) return;
+    Loaded* newer = got[0].ok ? &got[0] : got[1].ok ? &got[1] : nullptr;
+    if (got[0].ok && got[1].ok) {
+        // both read: the later one, the first on equal dates
+        std::optional<int64_t> first = files().modifiedMs(reserveName(1)), second = files().modifiedMs(reserveName(2));
+        if (second.value_or(INT64_MIN) > first.value_or(INT64_MIN)) newer = &got[1];
     }
-    if (LESS_MEMORY_FLG || (!got[0].ok && !got[1].ok)) return {};
-    if (!got[0].ok) return std::move(got[1]);
-    if (!got[1].ok) return std::move(got[0]);
-    // both read: the later one, the first on equal dates
-    return date[1].value_or(INT64_MIN) > date[0].value_or(INT64_MIN) ? std::move(got[1]) : std::move(got[0]);
+    if (newer) {
+        copyInto(data, newer->record);
+        flush();
+        FILE_STATUS = READ_OLD_RESERVE;
+    }
+    // Removed only now that their data has been merged and flushed: a crash while opening
+    // cannot lose them.
+    if (LESS_MEMORY_FLG) return;
+    for (int i = 0; i < 2; ++i)
+        if (error[i] != ERROR_TYPE_NOTFOUND) files().remove(reserveName(i + 1));
 }
 
 // ------------------------------------------------------------------ writing

@@ -146,7 +146,7 @@ private:
     Loaded loadPrimary();
     Loaded loadSecondary();
     Loaded loadFile(const std::string& name, int* errorFlg);
-    Loaded loadReserves();
+    void mergeReserves();
     Loaded loadLegacy();
     bool initialise(const save::Record* carry);
     bool writePrimary();

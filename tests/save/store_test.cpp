@@ -257,6 +257,24 @@ TEST_F(StoreLayout, ChoosesOldDataByCounterAndDate) {
     }
 }
 
+TEST_F(StoreLayout, FileDatesAreAskedOnlyWhereTwoCopiesCompete) {
+    putPrim(Record{{"who", "prim"}});  // old data alone: no date to compare with
+    reopen();
+    EXPECT_EQ(files.dateQueries, 0);
+
+    MyFileObject::forgetAll();
+    files.files.clear();
+    kv.entries.clear();
+    putPrim(Record{{"who", "prim"}}, 300);
+    putSeco(Record{{"who", "seco"}});
+    files.put("tovra_seco", {}, 200);
+    files.put("tovra_reserve1", save::encodeFile(Record{{"exp", 5}}));
+    auto so = reopen();
+    EXPECT_EQ(so->data.at("who"), Value("prim"));
+    EXPECT_EQ(files.dateQueries, 2);  // the two old copies; the lone reserve needs none
+    EXPECT_FALSE(has("tovra_reserve1"));
+}
+
 TEST_F(StoreLayout, MergesTheLegacyStoreOnce) {
     putSeco(Record{{"install", 1}, {"lv", 7}, {"unic_id", "abc"}}, "tovra");
     auto so = MyFileObject::getLocal("tovra");
