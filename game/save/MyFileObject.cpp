@@ -68,6 +68,23 @@ int readErrorType(FileStatus s) {
     }
 }
 
+// Reads an entry of the key-value store (no rows when there is none); false when the
+// store cannot be reached, which puts the stores into the low-storage state.
+bool readEntry(platform::KeyValueStore& kv, const std::string& name, platform::KeyValueStore::Entry& entry) {
+    KvStatus st;
+    try {
+        st = kv.read(name, entry);
+    } catch (const std::exception&) {
+        st = KvStatus::Failed;
+    }
+    if (st == KvStatus::Failed || st == KvStatus::Pending) {
+        MyFileObject::LESS_MEMORY_FLG = 1;  // the store could not be reached: no error of the entry itself
+        return false;
+    }
+    if (st != KvStatus::Ok) entry = {};
+    return true;
+}
+
 }  // namespace
 
 std::map<std::string, std::shared_ptr<MyFileObject>, std::less<>>& MyFileObject::instances() {
@@ -307,17 +324,8 @@ MyFileObject::Loaded MyFileObject::loadSecondary() {
     Loaded out;
     secoErrorFlg = 0;
     platform::KeyValueStore::Entry entry;
-    KvStatus st;
-    try {
-        st = kv().read(secoName(), entry);
-    } catch (const std::exception&) {
-        st = KvStatus::Failed;
-    }
-    if (st == KvStatus::Failed || st == KvStatus::Pending) {
-        LESS_MEMORY_FLG = 1;  // the store could not be reached: no error of the copy itself
-        return out;
-    }
-    if (st == KvStatus::NotFound || entry.rows.empty()) {
+    if (!readEntry(kv(), secoName(), entry)) return out;
+    if (entry.rows.empty()) {
         secoErrorFlg = ERROR_TYPE_NOTFOUND;
         return out;
     }
@@ -337,17 +345,7 @@ MyFileObject::Loaded MyFileObject::loadSecondary() {
 MyFileObject::Loaded MyFileObject::loadLegacy() {
     Loaded out;
     platform::KeyValueStore::Entry entry;
-    KvStatus st;
-    try {
-        st = kv().read(fileName, entry);
-    } catch (const std::exception&) {
-        st = KvStatus::Failed;
-    }
-    if (st == KvStatus::Failed || st == KvStatus::Pending) {
-        LESS_MEMORY_FLG = 1;
-        return out;
-    }
-    if (st != KvStatus::Ok) return out;
+    if (!readEntry(kv(), fileName, entry)) return out;
     for (const auto& [key, bytes] : entry.rows) {
         save::Value v;
         if (save::decodeValue(bytes, v) == save::DecodeStatus::Ok) out.record.emplace(key, std::move(v));
