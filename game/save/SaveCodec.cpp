@@ -133,6 +133,16 @@ void putText(std::vector<uint8_t>& out, const std::string& text) {
     out.insert(out.end(), fixed.begin(), fixed.end());
 }
 
+void put(std::vector<uint8_t>& out, const Value& v);
+
+void putObject(std::vector<uint8_t>& out, const Object& o) {
+    putHead(out, 5, o.size());
+    for (const auto& [k, e] : o) {
+        putText(out, k);
+        put(out, e);
+    }
+}
+
 void put(std::vector<uint8_t>& out, const Value& v) {
     switch (v.kind()) {
         case Value::Kind::Undefined: out.push_back(0xF7); break;
@@ -158,15 +168,7 @@ void put(std::vector<uint8_t>& out, const Value& v) {
             for (const Value& e : a) put(out, e);
             break;
         }
-        case Value::Kind::Object: {
-            const Object& o = *v.asObject();
-            putHead(out, 5, o.size());
-            for (const auto& [k, e] : o) {
-                putText(out, k);
-                put(out, e);
-            }
-            break;
-        }
+        case Value::Kind::Object: putObject(out, *v.asObject()); break;
         case Value::Kind::Picture: {
             const auto& b = v.asPicture()->bytes;
             putHead(out, 6, kPictureTag);
@@ -416,11 +418,7 @@ void encodeFile(const Record& record, std::vector<uint8_t>& out) {
     out.push_back(0);
     out.push_back(0);
     out.resize(kFileHeaderSize);
-    putHead(out, 5, record.size());
-    for (const auto& [k, e] : record) {
-        putText(out, k);
-        put(out, e);
-    }
+    putObject(out, record);
     putBe32(out, 8, static_cast<uint32_t>(out.size() - kFileHeaderSize));
     uint32_t crc = crc32(out);
     out.resize(out.size() + 4);
