@@ -45,9 +45,6 @@ int pixText(Pix& p, int x, int y, std::string_view ascii, uint32_t colour, int s
 int pixTextWidth(std::string_view ascii, int scale = 1);
 
 // ---- small helpers shared by the art files ----
-// Lays `src` over `dst` with alpha blending (Pix::blit replaces pixels).
-void blendOver(Pix& dst, const Pix& src, int x, int y, bool mirror = false);
-void blendPixel(Pix& p, int x, int y, uint32_t c);
 // `src` enlarged k times.
 Pix enlarged(const Pix& src, int k);
 using content::art::Scatter;

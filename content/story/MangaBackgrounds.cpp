@@ -384,7 +384,7 @@ void shield(Pix& p, std::string_view v, uint32_t seed) {
     shieldShape(p, W / 2, H / 8, std::min(W, H) * 2 / 3, std::min(W, H) * 3 / 4, withAlpha(pal::kWhite, 0x30));
     Pix glow(W, H);
     shieldShape(glow, W / 2, H / 8, std::min(W, H) * 2 / 3, std::min(W, H) * 3 / 4, virus ? 0xFFB04A58 : 0xFF4A86D8);
-    blendOver(p, glow, 0, 0);
+    p.blit(glow, 0, 0);
     int sy = H * 2 / 5;
     for (int d = -3; d <= 3; ++d)
         for (int x = 0; x < W; ++x)
@@ -508,7 +508,7 @@ void video(Pix& p, std::string_view v, uint32_t seed) {
     if (!virus) {
         Pix play(16, 16);
         play.polygon({{3, 1}, {14, 8}, {3, 15}}, withAlpha(pal::kWhite, 0xA0));
-        blendOver(p, play, fx + fw / 2 - 8, fy + fh / 2 - 8);
+        p.blit(play, fx + fw / 2 - 8, fy + fh / 2 - 8);
     } else {
         for (int i = 0; i < fw * fh / 40; ++i)
             p.put(fx + r.range(0, fw - 1), fy + r.range(0, fh - 1), r.range(0, 1) ? 0xFF5A5A66 : 0xFFB0B0C0);

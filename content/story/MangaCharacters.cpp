@@ -19,33 +19,6 @@ using content::art::withAlpha;
 
 // ---- helpers ----
 
-void blendPixel(Pix& p, int x, int y, uint32_t c) {
-    if (!p.inside(x, y)) return;
-    unsigned a = c >> 24;
-    if (a == 0) return;
-    if (a == 255) {
-        p.put(x, y, c);
-        return;
-    }
-    uint32_t d = p.get(x, y);
-    unsigned da = d >> 24;
-    double sa = a / 255.0, dA = da / 255.0;
-    double oa = sa + dA * (1 - sa);
-    auto ch = [&](int sh) {
-        double s = (c >> sh) & 255, t = (d >> sh) & 255;
-        return unsigned(std::lround((s * sa + t * dA * (1 - sa)) / oa)) & 255u;
-    };
-    p.put(x, y, unsigned(std::lround(oa * 255)) << 24 | ch(16) << 16 | ch(8) << 8 | ch(0));
-}
-
-void blendOver(Pix& dst, const Pix& src, int x, int y, bool mirror) {
-    for (int j = 0; j < src.height(); ++j)
-        for (int i = 0; i < src.width(); ++i) {
-            uint32_t c = src.get(mirror ? src.width() - 1 - i : i, j);
-            if (c >> 24) blendPixel(dst, x + i, y + j, c);
-        }
-}
-
 Pix enlarged(const Pix& src, int k) {
     if (k <= 1) return src;
     Pix out(src.width() * k, src.height() * k);
@@ -561,7 +534,7 @@ void paintMark(Pix& p, std::string_view mark, const ActorArt& art, int ox, int o
         Pix big = enlarged(m, s);
         int px = std::clamp(ox + x * s, 0, std::max(0, p.width() - big.width()));
         int py = std::clamp(oy + y * s, 0, std::max(0, p.height() - big.height()));
-        blendOver(p, big, px, py);
+        p.blit(big, px, py);
     };
     const int fx = art.faceX, fy = art.faceY, hy = art.headY, hw = art.halfWidth;
     if (mark == "sweat") {

@@ -108,10 +108,10 @@ Pix drawPanel(const Panel& panel, int w, int h, uint32_t seed, std::vector<Place
             for (int y = 0; y < ghost.height(); ++y)
                 for (int x = 0; x < ghost.width(); ++x)
                     if (ghost.opaque(x, y)) ghost.put(x, y, content::art::withAlpha(ghost.get(x, y), 0x50));
-            blendOver(p, ghost, pl.ox - 2 * pl.scale, pl.oy);
-            blendOver(p, ghost, pl.ox + 2 * pl.scale, pl.oy);
+            p.blit(ghost, pl.ox - 2 * pl.scale, pl.oy);
+            p.blit(ghost, pl.ox + 2 * pl.scale, pl.oy);
         }
-        blendOver(p, big, pl.ox, pl.oy);
+        p.blit(big, pl.ox, pl.oy);
         for (const std::string& m : pl.actor->marks) paintMark(p, m, art, pl.ox, pl.oy, pl.scale);
     }
     return p;
@@ -494,7 +494,7 @@ RenderedPage renderPage(const Page& page, const Chapter& chapter, engine::TextRa
             L.balloons.push_back(box);
         }
     }
-    for (const Shape& s : shapes) blendOver(art, s.pix, s.x0, s.y0);
+    for (const Shape& s : shapes) art.blit(s.pix, s.x0, s.y0);
 
     // ---- the page number ----
     std::string no = std::to_string(page.number);
