@@ -524,16 +524,13 @@ RenderedPage renderPage(const Page& page, const Chapter& chapter, engine::TextRa
         }
         // a balloon must not hide a face in its own panel
         const engine::Rect& R = L.panels[size_t(bx.panel)];
-        for (size_t pi = 0; pi < panels.size(); ++pi) {
-            if (pi != size_t(bx.panel)) continue;
-            for (const Placed& pl : panels[pi].placed) {
-                if (pl.actor->kind != ActorKind::Pibu && pl.actor->kind != ActorKind::Prog) continue;
-                engine::Point f = faceOf(pl);
-                double fx = R.x + f.x * kPagePixel, fy = R.y + f.y * kPagePixel;
-                if (!R.contains(fx, fy)) continue;
-                if (bx.bodyContains(fx, fy))
-                    problem(bx.line, "balloon covers the face of " + pl.actor->id());
-            }
+        for (const Placed& pl : panels[size_t(bx.panel)].placed) {
+            if (pl.actor->kind != ActorKind::Pibu && pl.actor->kind != ActorKind::Prog) continue;
+            engine::Point f = faceOf(pl);
+            double fx = R.x + f.x * kPagePixel, fy = R.y + f.y * kPagePixel;
+            if (!R.contains(fx, fy)) continue;
+            if (bx.bodyContains(fx, fy))
+                problem(bx.line, "balloon covers the face of " + pl.actor->id());
         }
     }
     // a character's head must not be cut off by the top of its panel
