@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 #include "content/art/Palette.h"
 #include "content/art/Pixels.h"
@@ -18,6 +19,9 @@ constexpr int kScale = 2;
 constexpr uint32_t kDepthTone = 0xFF5A3A6A;
 
 int design(int points) { return std::max(1, (points + kScale - 1) / kScale); }
+// A button's and a dialog's size in design pixels: never below their smallest drawable size.
+std::pair<int, int> buttonDesign(int width, int height) { return {std::max(design(width), 12), std::max(design(height), 10)}; }
+std::pair<int, int> dialogDesign(int width, int height) { return {std::max(design(width), 40), std::max(design(height), 40)}; }
 
 uint32_t face(UiColor c) {
     switch (c) {
@@ -64,7 +68,7 @@ Pix buttonPix(int w, int h, uint32_t col, bool pressed) {
     if (!pressed) p.roundRect(0, depth, w, fh, r, pal::kInk);
     p.roundRect(0, top, w, fh + 1, r, pal::kInk);
     if (!pressed) p.roundRect(1, depth, w - 2, fh - 1, r - 1, mix(col, kDepthTone, 0.3));
-    p.roundRect(1, top + 1, w - 2, fh - 2 + (pressed ? 0 : 0), r - 1, pressed ? mix(col, kDepthTone, 0.08) : col);
+    p.roundRect(1, top + 1, w - 2, fh - 2, r - 1, pressed ? mix(col, kDepthTone, 0.08) : col);
     // highlight band near the top of the face
     p.roundRect(3, top + 2, w - 6, 2, 1, tintLight(col, pressed ? 0.25 : 0.5));
     return p;
@@ -78,12 +82,12 @@ engine::ImageRef uiPanel(int width, int height, UiColor color) {
 }
 
 engine::ImageRef uiButton(int width, int height, UiColor color, bool pressed) {
-    int w = std::max(design(width), 12), h = std::max(design(height), 10);
+    auto [w, h] = buttonDesign(width, height);
     return cached(1, w, h, int(color) * 2 + (pressed ? 1 : 0), [&] { return buttonPix(w, h, face(color), pressed); });
 }
 
 engine::Rect uiButtonLabelArea(int width, int height, bool pressed) {
-    int w = std::max(design(width), 12), h = std::max(design(height), 10);
+    auto [w, h] = buttonDesign(width, height);
     int top = pressed ? 2 : 0;
     return {2.0 * kScale, double(top + 1) * kScale, double(w - 4) * kScale, double(h - 3 - 2) * kScale};
 }
@@ -112,7 +116,7 @@ engine::ImageRef uiCloseButton(bool pressed) {
 }
 
 engine::ImageRef uiDialogFrame(int width, int height) {
-    int w = std::max(design(width), 40), h = std::max(design(height), 40);
+    auto [w, h] = dialogDesign(width, height);
     return cached(3, w, h, 0, [&] {
         Pix p = nineSlice(panelTemplate(pal::kPaper), 7, 7, 7, 7, w, h);
         // the title band
@@ -135,7 +139,7 @@ engine::ImageRef uiDialogFrame(int width, int height) {
 }
 
 DialogLayout uiDialogLayout(int width, int height) {
-    int w = std::max(design(width), 40), h = std::max(design(height), 40);
+    auto [w, h] = dialogDesign(width, height);
     DialogLayout l;
     l.title = {8.0 * kScale, 3.0 * kScale, double(w - 16) * kScale, 23.0 * kScale};
     l.body = {8.0 * kScale, 32.0 * kScale, double(w - 16) * kScale, double(h - 32 - 12) * kScale};
