@@ -421,7 +421,7 @@ const LoadingData& loadingData() {
         for (int f = 0; f < kTitleLoadingFrames; ++f) {
             Pix cell(58, 36);
             // the creature hops; it squashes as it lands
-            Pix me = pibuPix(0, f == 7 ? PibuLook::Normal : PibuLook::Normal, f == 7 ? 1 : 0);
+            Pix me = pibuPix(0, PibuLook::Normal, f == 7 ? 1 : 0);
             Pix body(kPibuDesign, kPibuDesign);
             for (int y = 0; y < kPibuDesign; ++y)
                 for (int x = 0; x < kPibuDesign; ++x)
