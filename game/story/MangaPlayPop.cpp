@@ -25,7 +25,7 @@ public:
         content::art::Pix p(11, 8);
         p.polygon({{0.5, 0.5}, {10.5, 0.5}, {5.5, 7.5}}, pal::kPink);
         p.outline(pal::kInk);
-        auto img = std::make_shared<engine::Image>(content::art::Pix(p.padded(1)).toImage(4));
+        auto img = std::make_shared<engine::Image>(p.padded(1).toImage(4));
         arrow_ = std::make_shared<engine::Bitmap>(img);
         addChild(arrow_);
     }
