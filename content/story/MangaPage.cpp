@@ -59,13 +59,16 @@ struct Placed {
     int ox, oy;  // top-left of the enlarged picture in the panel's pixels
 };
 
+// A column of an actor's art as drawn: a flipped actor is drawn mirrored.
+int drawnX(const Actor& a, const ActorArt& art, int x) { return a.flip ? art.pix.width() - 1 - x : x; }
+
 // Head and face of a placed actor, in the panel's pixels.
 engine::Point headOf(const Placed& pl) {
-    int hx = pl.actor->flip ? pl.art.pix.width() - 1 - pl.art.headX : pl.art.headX;
+    int hx = drawnX(*pl.actor, pl.art, pl.art.headX);
     return {double(pl.ox + hx * pl.scale), double(pl.oy + pl.art.headY * pl.scale)};
 }
 engine::Point faceOf(const Placed& pl) {
-    int fx = pl.actor->flip ? pl.art.pix.width() - 1 - pl.art.faceX : pl.art.faceX;
+    int fx = drawnX(*pl.actor, pl.art, pl.art.faceX);
     return {double(pl.ox + fx * pl.scale), double(pl.oy + pl.art.faceY * pl.scale)};
 }
 
@@ -73,7 +76,7 @@ std::vector<Placed> placeActors(const Panel& panel, int w, int h) {
     std::vector<Placed> out;
     for (const Actor& a : panel.actors) {
         Placed pl{&a, actorArt(a), a.scale, 0, 0};
-        int footX = a.flip ? pl.art.pix.width() - 1 - pl.art.footX : pl.art.footX;
+        int footX = drawnX(a, pl.art, pl.art.footX);
         int fx = int(std::lround(a.x / 100.0 * w)), fy = int(std::lround(a.y / 100.0 * h));
         pl.ox = fx - footX * pl.scale;
         pl.oy = fy - pl.art.footY * pl.scale;
