@@ -75,6 +75,8 @@ const Glyph* glyph(char c) {
     return nullptr;
 }
 
+int glyphWidth(const Glyph& g) { return int(std::string_view(g.rows[0]).size()); }
+
 }  // namespace
 
 int pixText(Pix& p, int x, int y, std::string_view s, uint32_t colour, int scale) {
@@ -82,7 +84,7 @@ int pixText(Pix& p, int x, int y, std::string_view s, uint32_t colour, int scale
     for (char c : s) {
         const Glyph* g = glyph(c);
         if (!g) continue;
-        int w = int(std::string_view(g->rows[0]).size());
+        int w = glyphWidth(*g);
         for (int r = 0; r < 5; ++r)
             for (int i = 0; i < w; ++i)
                 if (g->rows[r][i] == '#') p.rect(cx + i * scale, y + r * scale, scale, scale, colour);
@@ -94,7 +96,7 @@ int pixText(Pix& p, int x, int y, std::string_view s, uint32_t colour, int scale
 int pixTextWidth(std::string_view s, int scale) {
     int w = 0;
     for (char c : s)
-        if (const Glyph* g = glyph(c)) w += (int(std::string_view(g->rows[0]).size()) + 1) * scale;
+        if (const Glyph* g = glyph(c)) w += (glyphWidth(*g) + 1) * scale;
     return w > 0 ? w - scale : 0;
 }
 
