@@ -310,7 +310,6 @@ Pix pibuPix(int no, PibuLook look, int frame) {
         mark.outline(pal::kInk);
         out.blit(mark, 0, 0);
     } else if (look == PibuLook::TappedAgain) {
-        Pix mark(kPibuDesign, kPibuDesign);
         // a typed laugh: "w"
         out.pattern(22, 2 - frame, {"K...K", "K.K.K", ".K.K."}, {{'K', pal::kInk}});
     }
@@ -318,6 +317,16 @@ Pix pibuPix(int no, PibuLook look, int frame) {
 }
 
 namespace {
+
+// A creature, look and frame brought into range, and its place in the atlas's order.
+struct CellKey {
+    int no, look, frame;
+    size_t index() const { return size_t((no * kPibuLooks + look) * kPibuFrames + frame); }
+};
+CellKey cellKey(int no, PibuLook look, int frame) {
+    return {std::clamp(no, 0, kPibuCount - 1), std::clamp(int(look), 0, kPibuLooks - 1),
+            ((frame % kPibuFrames) + kPibuFrames) % kPibuFrames};
+}
 
 struct AtlasData {
     engine::ImageRef image;
@@ -343,12 +352,7 @@ const AtlasData& atlasData() {
 
 engine::ImageRef pibuAtlas() { return atlasData().image; }
 
-engine::Rect pibuCell(int no, PibuLook look, int frame) {
-    no = std::clamp(no, 0, kPibuCount - 1);
-    int l = std::clamp(int(look), 0, kPibuLooks - 1);
-    frame = ((frame % kPibuFrames) + kPibuFrames) % kPibuFrames;
-    return atlasData().cells[size_t((no * kPibuLooks + l) * kPibuFrames + frame)];
-}
+engine::Rect pibuCell(int no, PibuLook look, int frame) { return atlasData().cells[cellKey(no, look, frame).index()]; }
 
 engine::Point pibuAnchor() {
     Body b = bodyFor(PibuLook::Normal, 0);
@@ -369,14 +373,11 @@ engine::Rect pibuHitBox(int no) {
 
 engine::ImageRef pibuLarge(int no, PibuLook look, int frame) {
     static std::mutex m;
-    static std::map<int, engine::ImageRef> cache;
-    no = std::clamp(no, 0, kPibuCount - 1);
-    int l = std::clamp(int(look), 0, kPibuLooks - 1);
-    frame = ((frame % kPibuFrames) + kPibuFrames) % kPibuFrames;
-    int key = (no * kPibuLooks + l) * kPibuFrames + frame;
+    static std::map<size_t, engine::ImageRef> cache;
+    const CellKey k = cellKey(no, look, frame);
     std::lock_guard lock(m);
-    auto& slot = cache[key];
-    if (!slot) slot = std::make_shared<engine::Image>(pibuPix(no, PibuLook(l), frame).toImage(kPibuLargeScale));
+    auto& slot = cache[k.index()];
+    if (!slot) slot = std::make_shared<engine::Image>(pibuPix(k.no, PibuLook(k.look), k.frame).toImage(kPibuLargeScale));
     return slot;
 }
 
