@@ -386,10 +386,7 @@ engine::ImageRef pibuIcon(int no) {
         std::array<engine::ImageRef, kPibuCount> a;
         for (int i = 0; i < kPibuCount; ++i) {
             Pix p = pibuPix(i, PibuLook::Normal, 0);
-            // the icon has no ground shadow
-            for (int y = 0; y < p.height(); ++y)
-                for (int x = 0; x < p.width(); ++x)
-                    if ((p.get(x, y) >> 24) != 0xFF) p.put(x, y, 0);
+            p.keepOpaque();  // the icon has no ground shadow
             a[size_t(i)] = std::make_shared<engine::Image>(p.toImage(kPibuIconSize / kPibuDesign));
         }
         return a;

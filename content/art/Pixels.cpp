@@ -141,6 +141,11 @@ void Pix::blitMasked(const Pix& src, int x, int y) {
 
 void Pix::replace(uint32_t from, uint32_t to) { std::replace(px_.begin(), px_.end(), from, to); }
 
+void Pix::keepOpaque() {
+    for (uint32_t& c : px_)
+        if ((c >> 24) != 0xFF) c = 0;
+}
+
 void Pix::outline(uint32_t ink, int thickness, bool corners) {
     for (int pass = 0; pass < thickness; ++pass) {
         std::vector<uint32_t> out = px_;

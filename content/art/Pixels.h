@@ -62,6 +62,8 @@ public:
     void blitMasked(const Pix& src, int x, int y);
     // Changes every pixel of colour `from` to `to`.
     void replace(uint32_t from, uint32_t to);
+    // Clears every pixel that is not fully opaque (drops a soft ground shadow).
+    void keepOpaque();
     // Recolours opaque pixels in a region whose position satisfies `inside`, keeping the
     // ink outline: used for shading the lower part of a body.
     template <class Pred>

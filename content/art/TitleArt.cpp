@@ -421,11 +421,8 @@ const LoadingData& loadingData() {
         for (int f = 0; f < kTitleLoadingFrames; ++f) {
             Pix cell(58, 36);
             // the creature hops; it squashes as it lands
-            Pix me = pibuPix(0, PibuLook::Normal, f == 7 ? 1 : 0);
-            Pix body(kPibuDesign, kPibuDesign);
-            for (int y = 0; y < kPibuDesign; ++y)
-                for (int x = 0; x < kPibuDesign; ++x)
-                    if ((me.get(x, y) >> 24) == 0xFF) body.put(x, y, me.get(x, y));
+            Pix body = pibuPix(0, PibuLook::Normal, f == 7 ? 1 : 0);
+            body.keepOpaque();  // the cell draws a shadow of its own that shrinks as it rises
             cell.ellipse(14, 33.5, 9 - hop[f] * 0.6, 1.5, withAlpha(pal::kInk, 0x40));
             cell.blit(body, 0, 8 - hop[f]);
             // three dots, one lit after another

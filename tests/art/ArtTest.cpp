@@ -347,6 +347,24 @@ TEST(PixelToolkit, OutlineNineSliceAtlasAndScale) {
     EXPECT_EQ(up.at(20, 14), ims[0].at(6, 4));
 }
 
+TEST(PixelToolkit, KeepOpaqueDropsEverySeeThroughPixel) {
+    Pix p(3, 1);
+    p.put(0, 0, 0xFF112233);
+    p.put(1, 0, 0x80112233);
+    p.put(2, 0, 0xFE445566);
+    p.keepOpaque();
+    EXPECT_EQ(p.get(0, 0), 0xFF112233u);
+    EXPECT_EQ(p.get(1, 0), 0u);
+    EXPECT_EQ(p.get(2, 0), 0u);
+
+    // the lawn creature stands on a half-clear shadow; its menu icon has none
+    const Pix lawn = pibuPix(0, PibuLook::Normal, 0);
+    bool lawnHasShadow = false;
+    for (uint32_t c : lawn.pixels()) lawnHasShadow |= (c >> 24) != 0 && (c >> 24) != 0xFF;
+    EXPECT_TRUE(lawnHasShadow);
+    for (uint32_t c : pibuIcon(0)->pixels) EXPECT_TRUE((c >> 24) == 0 || (c >> 24) == 0xFF);
+}
+
 TEST(UiKit, PicturesHaveTheAskedSizeAndLabelAreasFit) {
     for (auto [w, h] : {std::pair{200, 100}, {61, 47}, {600, 40}}) {
         auto p = uiPanel(w, h);
