@@ -119,8 +119,6 @@ void lawn(Pix& p, std::string_view v, uint32_t seed) {
     }
 }
 
-void programIconAt(Pix& p, int n, int x, int y);
-
 void desktop(Pix& p, std::string_view v, uint32_t seed) {
     const int W = p.width(), H = p.height();
     const bool virus = v == "virus", net = v == "net";
@@ -135,9 +133,9 @@ void desktop(Pix& p, std::string_view v, uint32_t seed) {
     // icons in a column at the left
     int first = net ? 6 : 1;
     int y = 6;
-    for (int i = 0; i < 5 && y + 20 < H - 12; ++i, y += 22) programIconAt(p, first + i, 6, y);
+    for (int i = 0; i < 5 && y + 20 < H - 12; ++i, y += 22) paintProgramIcon(p, first + i, 6, y);
     if (v == "lawn" || v == "")
-        programIconAt(p, 0, std::min(W - 20, 30), 6);
+        paintProgramIcon(p, 0, std::min(W - 20, 30), 6);
     // a window with the lawn in it
     if (v == "lawn") {
         int wx = W / 3, wy = H / 6, ww = W / 2, wh = H / 2;
@@ -818,9 +816,8 @@ void cable(Pix& p, std::string_view v, uint32_t seed) {
 }  // namespace
 
 // ---- desktop icons (also an actor) ----
-namespace {
 
-void programIconAt(Pix& p, int n, int x, int y) {
+void paintProgramIcon(Pix& p, int n, int x, int y) {
     Pix ic(14, 14);
     switch (n) {
         case 0:  // the lawn
@@ -888,10 +885,6 @@ void programIconAt(Pix& p, int n, int x, int y) {
     ic.outline(pal::kInk);
     p.blit(ic, x, y);
 }
-
-}  // namespace
-
-void paintProgramIcon(Pix& p, int n, int x, int y) { programIconAt(p, n, x, y); }
 
 void paintBackground(Pix& p, std::string_view bg, std::string_view v, uint32_t seed) {
     if (bg == "lawn") return lawn(p, v, seed);
