@@ -55,7 +55,6 @@ MangaPlayPop::MangaPlayPop() : engine::MovieClip(TOTAL_FRAMES) {
     auto back = engine::Shape::rect(story::kPaperWidth, story::kPaperHeight, pal::kInkSoft, story::kPaperLeft,
                                     story::kPaperTop);
     back->name = "backdrop";
-    backdrop_ = back;
     addChild(back);
     // ぴぶ１号 hops across the desk while a page turns
     auto runner = std::make_shared<engine::Bitmap>(content::art::pibuAtlas(),
@@ -162,7 +161,7 @@ void MangaPlayPop::showFrame(int frame) {
     if (turning) {
         int step = frame > WAIT_FRAME ? frame - WAIT_FRAME : frame + (TOTAL_FRAMES - WAIT_FRAME);
         double t = step / double(TOTAL_FRAMES - WAIT_FRAME + kInEnd);
-        auto* bm = static_cast<engine::Bitmap*>(runner_.get());
+        engine::Bitmap* bm = runner_.get();
         bm->setImage(content::art::pibuAtlas(),
                      content::art::pibuCell(0, step % 6 < 3 ? content::art::PibuLook::Normal : content::art::PibuLook::Eating,
                                             step % 2));

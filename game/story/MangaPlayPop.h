@@ -16,6 +16,9 @@
 #include "engine/MovieClip.h"
 
 class Manga;
+namespace engine {
+class Bitmap;
+}
 
 class MangaPlayPop : public engine::MovieClip {
 public:
@@ -58,8 +61,7 @@ protected:
 private:
     void turnPage();
 
-    std::shared_ptr<engine::DisplayObject> backdrop_;
-    std::shared_ptr<engine::DisplayObject> runner_;
+    std::shared_ptr<engine::Bitmap> runner_;
     std::shared_ptr<engine::MovieClip> next_mc_;
     std::function<void()> onFinished_;
     engine::ListenerToken keyToken_;
