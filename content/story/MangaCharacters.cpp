@@ -104,6 +104,18 @@ int pixTextWidth(std::string_view s, int scale) {
 
 namespace {
 
+// A picture drawn once per key and kept for every later call (each call site keeps its
+// own pictures; map entries never move, so the reference stays good).
+template <class V, class Make>
+const V& drawnOnce(int key, Make make) {
+    static std::mutex m;
+    static std::map<int, V> cache;
+    std::lock_guard lock(m);
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, make()).first;
+    return it->second;
+}
+
 enum class Mood { Normal, Virus, Sorry };
 
 Mood moodOf(const std::string& look) {
@@ -374,13 +386,7 @@ ProgDraw drawProg(int no, Mood mood) {
 }
 
 const Pix& pibuPicture(int no, content::art::PibuLook look, int frame) {
-    static std::mutex m;
-    static std::map<int, Pix> cache;
-    int key = (no * 4 + int(look)) * 2 + frame;
-    std::lock_guard lock(m);
-    auto it = cache.find(key);
-    if (it == cache.end()) it = cache.emplace(key, content::art::pibuPix(no, look, frame)).first;
-    return it->second;
+    return drawnOnce<Pix>((no * 4 + int(look)) * 2 + frame, [&] { return content::art::pibuPix(no, look, frame); });
 }
 
 ActorArt propArt(const Actor& a) {
@@ -506,14 +512,8 @@ ActorArt actorArt(const Actor& a) {
         return art;
     }
     if (a.kind == ActorKind::Prog) {
-        static std::mutex m;
-        static std::map<int, ProgDraw> cache;
         Mood mood = moodOf(a.look);
-        int key = a.no * 3 + int(mood);
-        std::lock_guard lock(m);
-        auto it = cache.find(key);
-        if (it == cache.end()) it = cache.emplace(key, drawProg(a.no, mood)).first;
-        const ProgDraw& d = it->second;
+        const ProgDraw& d = drawnOnce<ProgDraw>(a.no * 3 + int(mood), [&] { return drawProg(a.no, mood); });
         ActorArt art;
         art.pix = d.pix;
         art.footX = 20;
