@@ -440,9 +440,7 @@ engine::ImageRef pibuPicture(int no, content::art::PibuLook look, int frame, int
     frame = ((frame % content::art::kPibuFrames) + content::art::kPibuFrames) % content::art::kPibuFrames;
     return cached(cache, std::make_tuple(no, int(look), frame, scale), [&] {
         Pix p = content::art::pibuPix(no, look, frame);
-        for (int y = 0; y < p.height(); ++y)
-            for (int x = 0; x < p.width(); ++x)
-                if ((p.get(x, y) >> 24) != 0xFF) p.put(x, y, 0);  // the half-clear ground shadow
+        p.keepOpaque();  // without the half-clear ground shadow
         return share(p, scale);
     });
 }
