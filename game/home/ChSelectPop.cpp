@@ -12,7 +12,7 @@
 
 namespace pal = content::palette;
 using content::art::Pix;
-using namespace homekit;
+using namespace uikit;
 
 namespace {
 

@@ -6,9 +6,10 @@
 #include <array>
 
 #include "engine/TextField.h"
-#include "game/home/PopupKit.h"
+#include "game/home/HomePop.h"
+#include "game/ui/PopupKit.h"
 
-class ChSelectPop : public homekit::HomePop {
+class ChSelectPop : public uikit::HomePop {
 public:
     static constexpr int kTiles = 10;           // tap0 … tap9
     static constexpr int kSelectMarkFrames = 49;

@@ -6,10 +6,10 @@
 #include "content/art/Kusa.h"
 #include "content/art/Palette.h"
 #include "game/home/GameScene1.h"
-#include "game/home/PopupKit.h"
+#include "game/ui/PopupKit.h"
 
 namespace pal = content::palette;
-using namespace homekit;
+using namespace uikit;
 
 namespace {
 

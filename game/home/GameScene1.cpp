@@ -10,7 +10,8 @@
 #include "game/home/LvAnimePop.h"
 #include "game/home/LvUpPop.h"
 #include "game/home/MenuBar.h"
-#include "game/home/PopupKit.h"
+#include "game/home/HomePop.h"
+#include "game/ui/PopupKit.h"
 #include "game/home/PrmBoard.h"
 #include "game/home/StartMenuPop.h"
 #include "game/home/TutoPop.h"
@@ -378,7 +379,7 @@ void GameScene1::onKey(const engine::KeyEvent& e) {
     }
     if (e.name == "Escape" && e.down && !e.repeat) {
         for (auto it = popups_.rbegin(); it != popups_.rend(); ++it)
-            if (auto* pop = dynamic_cast<homekit::HomePop*>(*it); pop && pop->pressClose()) return;
+            if (auto* pop = dynamic_cast<uikit::HomePop*>(*it); pop && pop->pressClose()) return;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/Image.h"
 #include "engine/MovieClip.h"
 #include "engine/Shape.h"
+#include "game/ui/PopupKit.h"
 
 namespace homeart {
 
@@ -32,16 +33,8 @@ constexpr double kStartX = 8, kStartY = 903;   // the start button at the taskba
 constexpr double kSoundX = 446, kSoundY = 903; // the sound button in the tray, left of the clock
 }  // namespace layout
 
-// A touch area that draws nothing: its rectangle (local space) takes the touches.
-class HitArea : public engine::DisplayObject {
-public:
-    explicit HitArea(engine::Rect r) : rect_(r) {}
-    engine::Rect contentBounds() const override { return rect_; }
-    void setRect(engine::Rect r) { rect_ = r; }
-
-private:
-    engine::Rect rect_;
-};
+// A touch area that draws nothing (the UI kit's).
+using HitArea = uikit::HitArea;
 
 // Wallpaper `no` (1 … 4: sky, night, sakura, circuit) in design pixels, `w` × `h`
 // (a thumbnail or the whole screen at kPx points a pixel). Cached per number and size.

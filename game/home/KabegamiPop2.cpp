@@ -10,7 +10,7 @@
 #include "game/home/HomeArt.h"
 
 namespace pal = content::palette;
-using namespace homekit;
+using namespace uikit;
 
 namespace {
 constexpr double kWinX = 40, kWinY = 100, kWinW = 560, kWinH = 740;

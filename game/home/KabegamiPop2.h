@@ -5,9 +5,10 @@
 #include <array>
 
 #include "engine/TextField.h"
-#include "game/home/PopupKit.h"
+#include "game/home/HomePop.h"
+#include "game/ui/PopupKit.h"
 
-class KabegamiPop2 : public homekit::HomePop {
+class KabegamiPop2 : public uikit::HomePop {
 public:
     static constexpr int kTiles = 4;  // tap1 … tap4
 

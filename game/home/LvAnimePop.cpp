@@ -12,7 +12,7 @@
 namespace pal = content::palette;
 using content::art::PibuLook;
 using content::art::Pix;
-using namespace homekit;
+using namespace uikit;
 
 namespace {
 
@@ -118,7 +118,7 @@ const std::array<Spark, 18>& sparkTable() {
 
 }  // namespace
 
-LvAnimePop::LvAnimePop() : homekit::HomePop(kFrames) {
+LvAnimePop::LvAnimePop() : uikit::HomePop(kFrames) {
     name = "lvAnime_pop";
     auto dim = dimLayer(0xFF201A2A);
     dim_ = add(std::move(dim));

@@ -10,9 +10,10 @@
 #include "engine/Bitmap.h"
 #include "engine/Shape.h"
 #include "engine/TextField.h"
-#include "game/home/PopupKit.h"
+#include "game/home/HomePop.h"
+#include "game/ui/PopupKit.h"
 
-class LvAnimePop : public homekit::HomePop {
+class LvAnimePop : public uikit::HomePop {
 public:
     static constexpr int kFrames = 114;
     static constexpr int kCallbackFrame = 114;

@@ -2,9 +2,10 @@
 // The level-up popup that follows the level-up animation: the new level, the dungeon HP
 // before and after, and a notice when the shot level went up too.
 #include "engine/TextField.h"
-#include "game/home/PopupKit.h"
+#include "game/home/HomePop.h"
+#include "game/ui/PopupKit.h"
 
-class LvUpPop : public homekit::HomePop {
+class LvUpPop : public uikit::HomePop {
 public:
     LvUpPop();
 

@@ -7,10 +7,10 @@
 #include "engine/Runtime.h"
 #include "engine/Shape.h"
 #include "game/home/GameScene1.h"
-#include "game/home/PopupKit.h"
+#include "game/ui/PopupKit.h"
 
 namespace pal = content::palette;
-using namespace homekit;
+using namespace uikit;
 
 MenuBar::MenuBar() {
     name = "menu_bar";

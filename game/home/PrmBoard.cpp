@@ -4,10 +4,10 @@
 
 #include "content/art/Palette.h"
 #include "game/home/GamePro.h"
-#include "game/home/PopupKit.h"
+#include "game/ui/PopupKit.h"
 
 namespace pal = content::palette;
-using namespace homekit;
+using namespace uikit;
 
 PrmBoard::PrmBoard() {
     name = "prm_board";

@@ -10,7 +10,7 @@
 #include "game/home/GameScene1.h"
 
 namespace pal = content::palette;
-using namespace homekit;
+using namespace uikit;
 
 namespace {
 

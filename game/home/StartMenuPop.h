@@ -6,9 +6,10 @@
 #include <array>
 
 #include "engine/TextField.h"
-#include "game/home/PopupKit.h"
+#include "game/home/HomePop.h"
+#include "game/ui/PopupKit.h"
 
-class StartMenuPop : public homekit::HomePop {
+class StartMenuPop : public uikit::HomePop {
 public:
     static constexpr int kTiles = 11;          // tap1 … tap10 stages, tap11 wallpapers
     static constexpr int kPanelW = 600, kPanelH = 620;

@@ -13,7 +13,7 @@
 namespace pal = content::palette;
 using content::art::PibuLook;
 using content::art::Pix;
-using namespace homekit;
+using namespace uikit;
 
 namespace {
 
@@ -136,7 +136,7 @@ std::shared_ptr<engine::Sprite> page(const content::text::TutoPage& p) {
 
 }  // namespace
 
-TutoPop::TutoPop() : homekit::HomePop(kPages) {
+TutoPop::TutoPop() : uikit::HomePop(kPages) {
     name = "tuto_pop";
     addChild(dimLayer());
     auto win = dialog("window", int(kWinW), int(kWinH), "", nullptr);

@@ -4,9 +4,10 @@
 // dungeon, the fever every 40 minutes) and how to go into the dungeon (the start button,
 // a program, a ぴぶ). Closing it plays no sound; the scene counts it as read.
 #include "engine/TextField.h"
-#include "game/home/PopupKit.h"
+#include "game/home/HomePop.h"
+#include "game/ui/PopupKit.h"
 
-class TutoPop : public homekit::HomePop {
+class TutoPop : public uikit::HomePop {
 public:
     static constexpr int kPages = 2;
 

@@ -7,7 +7,7 @@
 
 namespace pal = content::palette;
 using content::art::Pix;
-using namespace homekit;
+using namespace uikit;
 
 namespace {
 
@@ -76,7 +76,7 @@ VolumePop::VolumePop() {
     panel->name = "volume_mc";
     panel->x = kPanelX;
     panel->y = kPanelY;
-    panel->addChild(homekit::panel(kPanelW, kPanelH, content::art::UiColor::Sky));  // takes touches: no closing
+    panel->addChild(uikit::panel(kPanelW, kPanelH, content::art::UiColor::Sky));  // takes touches: no closing
     engine::TextStyle head = style(22, pal::kWhite, engine::TextAlign::Center, true);
     head.outline = pal::kBlueDark;
     head.outlineWidth = 3;

@@ -3,9 +3,10 @@
 // each. The two halves of the switch react when the finger or pointer enters them (not
 // on a tap), so sliding a finger from one half to the other flips the sound. Touching
 // the backdrop closes it.
-#include "game/home/PopupKit.h"
+#include "game/home/HomePop.h"
+#include "game/ui/PopupKit.h"
 
-class VolumePop : public homekit::HomePop {
+class VolumePop : public uikit::HomePop {
 public:
     static constexpr int GAUGE_HEIGHT = 115;  // the slider's travel: 0 sound on, 115 off
 

@@ -5,7 +5,7 @@
 #include "game/home/GameScene1.h"
 
 namespace pal = content::palette;
-using namespace homekit;
+using namespace uikit;
 
 namespace {
 constexpr double kWinX = 60, kWinY = 190, kWinW = 520, kWinH = 600;

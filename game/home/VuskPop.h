@@ -1,9 +1,10 @@
 #pragma once
 // The sibling app's notice: its icon, name and a few words, with a download button that
 // opens its page (the popup stays open) and a × button.
-#include "game/home/PopupKit.h"
+#include "game/home/HomePop.h"
+#include "game/ui/PopupKit.h"
 
-class VuskPop : public homekit::HomePop {
+class VuskPop : public uikit::HomePop {
 public:
     VuskPop();
 

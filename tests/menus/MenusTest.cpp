@@ -356,7 +356,7 @@ TEST_F(MenusFixture, EscapeClosesOnlyTheTopMostPopupWithAClose) {
     frames(1);
     EXPECT_TRUE(parked(s->volume_pop));
     // nothing open: nothing to press
-    homekit::HomePop* pops[] = {s->startMenu_pop, s->chSelect_pop, s->volume_pop, s->kabegami_pop2,
+    uikit::HomePop* pops[] = {s->startMenu_pop, s->chSelect_pop, s->volume_pop, s->kabegami_pop2,
                                 s->tuto_pop,      s->vusk_pop,     s->lvup_pop,   s->lvAnime_pop};
-    for (homekit::HomePop* p : pops) EXPECT_FALSE(p->pressClose()) << p->name;
+    for (uikit::HomePop* p : pops) EXPECT_FALSE(p->pressClose()) << p->name;
 }

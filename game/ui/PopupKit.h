@@ -1,5 +1,5 @@
 #pragma once
-// What the home scene's panels and popups share: the popup base (its scene, its close
+// What the scenes' panels and popups share: the popup base (its scene, its close
 // control, shown / hidden), touch wiring, and the pieces they are drawn with: windows,
 // buttons, tiles, marks and the icons of the ten programs. Every picture is made once
 // and cached; building a popup twice reuses the same images.
@@ -19,24 +19,20 @@
 #include "content/art/Pibu.h"
 #include "content/art/Ui.h"
 
-class GameScene1;
-
-namespace homekit {
+namespace uikit {
 
 // ---- the popup base ----
 
-// A popup of the home scene. `_set` hands it the scene once; each showing is `_open`
+// A popup of a scene. `_set` hands it the scene once; each showing is `_open`
 // (arguments of its own) … `_close()`; `_remove()` is `_close()`. Handlers are wired in
 // `_open` and unwired in `_close`, so a hidden popup reacts to nothing.
-class HomePop : public engine::MovieClip {
+class Pop : public engine::MovieClip {
 public:
-    explicit HomePop(int frames = 1);
+    explicit Pop(int frames = 1);
 
-    GameScene1* parentMC = nullptr;
     // The popup's close button, or nullptr if it has none.
     engine::DisplayObject* close_btn = nullptr;
 
-    virtual void _set(GameScene1* scene) { parentMC = scene; }
     virtual void _close() = 0;
     void _remove() { _close(); }
 
@@ -46,6 +42,26 @@ public:
     // Touches the close control as a finger would (its touch-down handler). False when
     // there is no close control or it is not wired (the popup is closed).
     bool pressClose();
+};
+
+// The popup base bound to its scene's class (`parentMC` is the owning scene).
+template <class Owner>
+class PopOf : public Pop {
+public:
+    using Pop::Pop;
+    Owner* parentMC = nullptr;
+    virtual void _set(Owner* scene) { parentMC = scene; }
+};
+
+// A touch area that draws nothing: its rectangle (local space) takes the touches.
+class HitArea : public engine::DisplayObject {
+public:
+    explicit HitArea(engine::Rect r) : rect_(r) {}
+    engine::Rect contentBounds() const override { return rect_; }
+    void setRect(engine::Rect r) { rect_ = r; }
+
+private:
+    engine::Rect rect_;
 };
 
 // ---- touches ----
@@ -122,4 +138,4 @@ std::shared_ptr<engine::MovieClip> framePictures(const std::vector<engine::Image
 // A two-frame check box: frame 1 ticked, frame 2 empty.
 std::shared_ptr<engine::MovieClip> checkBox();
 
-}  // namespace homekit
+}  // namespace uikit

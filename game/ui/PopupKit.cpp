@@ -1,4 +1,4 @@
-#include "game/home/PopupKit.h"
+#include "game/ui/PopupKit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,18 +9,17 @@
 #include "content/art/Palette.h"
 #include "content/art/PixelFont.h"
 #include "content/art/Pixels.h"
-#include "game/home/HomeArt.h"
 #include "game/shell/Main.h"
 
-namespace homekit {
+namespace uikit {
 namespace pal = content::palette;
 using content::art::Pix;
 
 // ---- the popup base ----
 
-HomePop::HomePop(int frames) : engine::MovieClip(frames) { visible = false; }
+Pop::Pop(int frames) : engine::MovieClip(frames) { visible = false; }
 
-bool HomePop::pressClose() {
+bool Pop::pressClose() {
     engine::DisplayObject* c = closeControl();
     if (!c || !c->hasHandler(engine::PointerType::Down)) return false;
     engine::Rect b = c->getBounds(nullptr);
@@ -456,7 +455,7 @@ std::shared_ptr<engine::Bitmap> bitmap(engine::ImageRef img, double x, double y)
 // ---- building blocks ----
 
 std::shared_ptr<engine::DisplayObject> hitArea(double w, double h, double x, double y) {
-    auto a = std::make_shared<homeart::HitArea>(engine::Rect{0, 0, w, h});
+    auto a = std::make_shared<HitArea>(engine::Rect{0, 0, w, h});
     a->x = x;
     a->y = y;
     return a;
@@ -559,4 +558,4 @@ std::shared_ptr<engine::MovieClip> checkBox() {
     return framePictures({ticked, empty});
 }
 
-}  // namespace homekit
+}  // namespace uikit
