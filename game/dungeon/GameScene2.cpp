@@ -13,3 +13,4 @@ void GameScene2::_start() { started_ = true; }
 void GameScene2::_remove() { started_ = false; }
 void GameScene2::_onDeactivate() {}
 void GameScene2::_onActivate() {}
+GameScene2::~GameScene2() = default;

@@ -1,0 +1,72 @@
+#pragma once
+// The popups of a dungeon run: the start pages, pause, game over, clear and the dungeon
+// movie. Each is made hidden, bound to the scene by `_set`, shown and wired by `_open`,
+// hidden and unwired by `_close`; `_remove()` is `_close()`. Buttons react to
+// touch-down. The pause and game-over popups leave their `icon_600_500` (600 × 500)
+// free for the big ad rectangle.
+#include <cstdint>
+
+#include "engine/MovieClip.h"
+#include "engine/TextField.h"
+#include "game/ui/PopupKit.h"
+
+class GameScene2;
+using DungeonPop = uikit::PopOf<GameScene2>;
+
+// Three teaching pages (`_in` frames 1 … 3) and a close button that starts the battle.
+class StartPop : public DungeonPop {
+public:
+    StartPop();
+    engine::MovieClip* _in = nullptr;
+    void _open(int pageNo);
+    void _close() override;
+};
+
+class PausePop : public DungeonPop {
+public:
+    PausePop();
+    engine::DisplayObject* game1_btn = nullptr;
+    engine::DisplayObject* restart_btn = nullptr;
+    engine::DisplayObject* icon_600_500 = nullptr;
+    void _open();
+    void _close() override;
+    engine::DisplayObject* closeControl() const override { return restart_btn; }
+};
+
+class GameOverPop : public DungeonPop {
+public:
+    GameOverPop();
+    engine::DisplayObject* game1_btn = nullptr;
+    engine::DisplayObject* icon_600_500 = nullptr;
+    void _open();
+    void _close() override;
+    engine::DisplayObject* closeControl() const override { return game1_btn; }
+};
+
+class ClearPop : public DungeonPop {
+public:
+    ClearPop();
+    engine::DisplayObject* game1_btn = nullptr;
+    engine::MovieClip* stageTitle_mc = nullptr;  // frame n: stage n's title
+    engine::MovieClip* pibu = nullptr;           // frame n + 1: creature n
+    engine::TextField* score_text = nullptr;     // "スコア：" + score
+    engine::TextField* hiscore_text = nullptr;   // "ハイスコア：" + hiscore
+    engine::DisplayObject* koushin_text = nullptr;  // the new-record label
+    // The label shows when hiscore ≤ score (the run holds the record, ties included).
+    void _open(int stageNo, int charaNo, int64_t score, int64_t hiscore);
+    void _close() override;
+    engine::DisplayObject* closeControl() const override { return game1_btn; }
+};
+
+// The dungeon movie: 88 frames; its child `chara` shows the creature (frame charaNo + 1).
+// `_open` plays it from frame 2; on frame 88 the popup calls `_end()`, which tells the
+// scene (closeMoviePop).
+class MoviePop : public DungeonPop {
+public:
+    static constexpr int END_FRAME = 88;
+    MoviePop();
+    engine::MovieClip* _in = nullptr;
+    void _open(int charaNo);
+    void _end();
+    void _close() override;
+};
