@@ -28,27 +28,10 @@ namespace layout = homeart::layout;
 
 namespace {
 engine::Runtime& rt() { return engine::Runtime::get(); }
-constexpr double kParkX = 5000;  // hidden popups wait off the stage
-
-// Opening moves a popup to (0, 0) and calls its _open; closing parks it at x = 5000 and
-// calls its _close. Both are noted in the event log under the popup's class name (the
-// manga player notes its own).
-void notePopup(const char* name, bool open) {
-    if (name) rt().events().record("popup", {{"name", name}, {"open", open}});
-}
-template <class Pop, class... Args>
-void openPop(Pop* pop, const char* name, Args... args) {
-    pop->x = 0;
-    pop->y = 0;
-    pop->_open(args...);
-    notePopup(name, true);
-}
-template <class Pop>
-void closePop(Pop* pop, const char* name) {
-    pop->x = kParkX;
-    pop->_close();
-    notePopup(name, false);
-}
+constexpr double kParkX = uikit::kParkX;  // hidden popups wait off the stage
+// Popups open and close through the UI kit's one path (uikit::openPop / closePop).
+using uikit::closePop;
+using uikit::openPop;
 }  // namespace
 
 void GameScene1::playSE(const std::string& id) {

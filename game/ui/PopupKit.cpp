@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/art/Palette.h"
+#include "engine/Runtime.h"
 #include "content/art/PixelFont.h"
 #include "content/art/Pixels.h"
 #include "game/shell/Main.h"
@@ -26,6 +27,10 @@ bool Pop::pressClose() {
     engine::PointerEvent e{engine::PointerType::Down, b.x + b.width / 2, b.y + b.height / 2, c, nullptr, false};
     c->dispatchPointer(e);
     return true;
+}
+
+void notePopup(const char* name, bool open) {
+    if (name) engine::Runtime::get().events().record("popup", {{"name", name}, {"open", open}});
 }
 
 // ---- touches ----

@@ -64,6 +64,25 @@ private:
     engine::Rect rect_;
 };
 
+// Opening moves a popup to (0, 0) and calls its _open; closing parks it at x = 5000 and
+// calls its _close. Both are noted in the event log under the popup's class name, when
+// one is given (the manga player notes its own).
+constexpr double kParkX = 5000;
+void notePopup(const char* name, bool open);
+template <class P, class... Args>
+void openPop(P* pop, const char* name, Args... args) {
+    pop->x = 0;
+    pop->y = 0;
+    pop->_open(args...);
+    notePopup(name, true);
+}
+template <class P>
+void closePop(P* pop, const char* name) {
+    pop->x = kParkX;
+    pop->_close();
+    notePopup(name, false);
+}
+
 // ---- touches ----
 
 void onDown(engine::DisplayObject* o, std::function<void()> fn);
