@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Png.h"
+#include "content/art/DungeonBackgrounds.h"
+#include "content/art/DungeonMovie.h"
 #include "content/art/Kusa.h"
 #include "content/art/Palette.h"
 #include "content/art/Pibu.h"
@@ -228,6 +230,75 @@ void uiSheet() {
     save("ui_sheet.png", im);
 }
 
+// The dungeon's two backdrops as the player sees them on the largest screen (720 × 1160,
+// the magenta frame is the 640 × 960 stage) with their effects, the effects on their own
+// at a few frames of their loops, and the dive movie frame by frame.
+void dungeonBackgroundsSheet() {
+    const int gap = 20, cell = 240, movieW = 180, movieH = 290;
+    engine::Image im(2 * kDungeonBgWidth + 3 * gap, 3 * gap + kDungeonBgCover + 2 * (cell + gap) + 2 * movieH + 8,
+                     pal::kBlack);
+    for (int look = 1; look <= 2; ++look) {
+        engine::Sprite root;
+        root.x = -kDungeonBgX;
+        root.y = -kDungeonBgY;
+        auto scroll = makeDungeonScroll(look);
+        scroll->gotoAndStop(60);
+        root.addChild(scroll);
+        for (int no = 1; no <= dungeonEffectCount(look); ++no) {
+            auto eff = makeDungeonEffect(look, no);
+            eff->gotoAndStop(40);
+            eff->x = 150 + (no - 1) * 200;
+            eff->y = 220 + (no - 1) * 290;
+            root.addChild(eff);
+        }
+        engine::Image frame(kDungeonBgWidth, kDungeonBgCover, pal::kBlack);
+        renderTree(frame, root, {}, 1.0);
+        for (int x = 0; x < 640; ++x) frame.at(x - kDungeonBgX, -kDungeonBgY) = frame.at(x - kDungeonBgX, 959 - kDungeonBgY) = 0xFFFF00FF;
+        for (int y = 0; y < 960; ++y) frame.at(-kDungeonBgX, y - kDungeonBgY) = frame.at(639 - kDungeonBgX, y - kDungeonBgY) = 0xFFFF00FF;
+        compose(im, frame, gap + (look - 1) * (kDungeonBgWidth + gap), gap);
+        // each effect over its own backdrop, early in its loop, midway and just before its turn
+        for (int no = 1; no <= dungeonEffectCount(look); ++no) {
+            auto eff = makeDungeonEffect(look, no);
+            const int n = eff->totalFrames(), turn = look == 1 ? kDungeonEffectTurnFrames[size_t(no - 1)] : n;
+            const int frames[] = {6, n / 2, std::max(1, turn - 6)};
+            const int count = look == 1 ? 2 : 3;
+            for (int k = 0; k < count; ++k) {
+                engine::Sprite holder;
+                auto back = std::make_shared<engine::Bitmap>(dungeonTile(look));
+                back->scaleX = back->scaleY = kDungeonBgScale;
+                back->x = -no * 120;
+                back->y = -no * 300;
+                holder.addChild(back);
+                eff->gotoAndStop(frames[look == 1 ? k * 2 : k]);
+                eff->x = eff->y = cell / 2;
+                holder.addChild(eff);
+                engine::Image c(cell, cell, pal::kBlack);
+                renderTree(c, holder, {}, 1.0);
+                const int index = (no - 1) * count + k;
+                compose(im, c, gap + index * cell, 2 * gap + kDungeonBgCover + (look - 1) * (cell + gap));
+            }
+        }
+    }
+    // the movie over the largest screen, every sixth frame from 2, shown at a quarter
+    auto movie = makeDungeonMovie(kDungeonBgX, kDungeonBgY, kDungeonBgWidth, kDungeonBgCover);
+    static_cast<engine::MovieClip*>(movie->getChildByName("chara"))->gotoAndStop(3);
+    const int movieY = 3 * gap + kDungeonBgCover + 2 * (cell + gap) - gap;
+    for (int k = 0; k < 16; ++k) {
+        movie->gotoAndStop(2 + k * 86 / 15);
+        engine::Sprite root;
+        root.x = -kDungeonBgX;
+        root.y = -kDungeonBgY;
+        root.addChild(movie);
+        engine::Image frame(kDungeonBgWidth, kDungeonBgCover, pal::kBlack);
+        renderTree(frame, root, {}, 1.0);
+        root.removeChild(movie.get());
+        for (int y = 0; y < movieH; ++y)
+            for (int x = 0; x < movieW; ++x)
+                im.at(gap + (k % 8) * (movieW + 2) + x, movieY + (k / 8) * (movieH + 4) + y) = frame.at(x * 4, y * 4);
+    }
+    save("dungeon-backgrounds.png", im);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -238,5 +309,6 @@ int main(int argc, char** argv) {
     lawnSheet();
     titleSheet();
     uiSheet();
+    dungeonBackgroundsSheet();
     return 0;
 }
