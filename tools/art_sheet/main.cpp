@@ -2,13 +2,19 @@
 // pictures can be looked at and reviewed. Usage: art_sheet [OUTPUT_DIR]
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Png.h"
 #include "content/art/DungeonBackgrounds.h"
 #include "content/art/DungeonMovie.h"
+#include "content/art/BattleEffects.h"
+#include "content/art/Bosses.h"
+#include "content/art/Bullets.h"
+#include "content/art/Enemies.h"
 #include "content/art/Kusa.h"
 #include "content/art/Palette.h"
 #include "content/art/Pibu.h"
+#include "content/art/PibuBattle.h"
 #include "content/art/PixelFont.h"
 #include "content/art/TitleArt.h"
 #include "content/art/Ui.h"
@@ -299,6 +305,107 @@ void dungeonBackgroundsSheet() {
     save("dungeon-backgrounds.png", im);
 }
 
+// The dungeon's actors on the two battle backgrounds' colours (a dark blue board for
+// stages 1–5, a night-violet network for 6–10, with a busy pattern of traces): enemies
+// (normal, hurt, second pose), bosses, bullets, the key item, the death effects and
+// the creatures.
+void battleBackdrop(engine::Image& im, int x0, int y0, int w, int h, bool network) {
+    const uint32_t base = network ? 0xFF1C1433 : 0xFF0E2340, line = network ? 0xFF3A2A66 : 0xFF1D4A66;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            if (!im.inside(x, y)) continue;
+            bool trace = (x % 48 == 7 && (y / 24) % 3 != 0) || (y % 40 == 13 && (x / 32) % 2 == 0);
+            bool node = network ? ((x * 7 + y * 3) % 97 == 0) : ((x / 4 + y / 4) % 31 == 0);
+            im.at(x, y) = trace || node ? line : base;
+        }
+}
+
+void dungeonActorsSheet() {
+    const int enemyRow = kTekiStrongSize + 8, bossCell = kBossSize + 10;
+    const int bulletRow = 56, bulletZoomRow = 130, keyCell = 100, effCell = 164, pibuCell = 112;
+    const int enemiesY = 0, bossesY = enemiesY + 10 * enemyRow, bulletsY = bossesY + 5 * bossCell;
+    const int keyY = bulletsY + 2 * (bulletRow + bulletZoomRow), effY = keyY + 2 * keyCell;
+    const int pibuY = effY + 3 * effCell, height = pibuY + 4 * pibuCell;
+    engine::Image im(6 * bossCell + 8, height, 0xFF000000);
+    // enemies: a stage a row, each kind normal, hurt and its second pose
+    for (int s = 0; s < 10; ++s) {
+        const int y = enemiesY + 4 + s * enemyRow;
+        battleBackdrop(im, 0, y - 4, im.width, enemyRow, s >= 5);
+        int x = 8;
+        for (int k = 0; k < 3; ++k)
+            for (TekiLook look : {TekiLook::Normal, TekiLook::Hurt, TekiLook::Alt}) {
+                auto p = tekiArt(s * 3 + k, look);
+                compose(im, *p, x, y + (kTekiStrongSize - p->height) / 2);
+                x += p->width + 8;
+            }
+    }
+    // bosses: two stages a row, each normal, near death and its second pose
+    for (int st = 1; st <= 10; ++st) {
+        const int x0 = 4 + ((st - 1) % 2) * 3 * bossCell, y0 = bossesY + 4 + ((st - 1) / 2) * bossCell;
+        battleBackdrop(im, x0 - 4, y0 - 4, 3 * bossCell, bossCell, st >= 6);
+        int x = x0;
+        for (BossLook look : {BossLook::Normal, BossLook::NearDeath, BossLook::Alt}) {
+            compose(im, *bossArt(st, look), x, y0);
+            x += bossCell;
+        }
+    }
+    // bullets BulBD1 … 17, the creature's shot and the two w's, on each background, at
+    // their size and three times larger
+    for (int bg = 0; bg < 2; ++bg) {
+        const int y0 = bulletsY + bg * (bulletRow + bulletZoomRow);
+        battleBackdrop(im, 0, y0, im.width, bulletRow + bulletZoomRow, bg == 1);
+        std::vector<engine::ImageRef> row;
+        for (int bd = 1; bd <= kBulletKinds; ++bd) row.push_back(bulletArt(bd));
+        row.push_back(pibuBulletArt());
+        row.push_back(wBulletArt(bg + 1));
+        int x = 8, xz = 8;
+        for (const auto& b : row) {
+            compose(im, *b, x, y0 + (bulletRow - b->height) / 2);
+            x += b->width + 14;
+            engine::Image z = upscale(*b, 3);
+            compose(im, z, xz, y0 + bulletRow + (bulletZoomRow - z.height) / 2);
+            xz += z.width + 6;
+        }
+    }
+    // the key item's loop, every other frame
+    battleBackdrop(im, 0, keyY, im.width, 2 * keyCell, false);
+    for (int f = 1; f <= kKeyItemFrames; f += 2) {
+        const int i = (f - 1) / 2;
+        compose(im, *keyItemFrame(f), 8 + (i % 12) * keyCell, keyY + 4 + (i / 12) * keyCell);
+    }
+    // the death effects, every third frame: enemy, creature on 1, creature on 2
+    for (int r = 0; r < 3; ++r) {
+        battleBackdrop(im, 0, effY + r * effCell, im.width, effCell, r == 2);
+        int i = 0;
+        for (int f = 2; f <= kDelEffFrames; f += 3, ++i) {
+            auto e = r == 0 ? tekiDelEffFrame(f) : pibuDelEffFrame(r, f);
+            compose(im, *e, 8 + i * effCell, effY + r * effCell + 2);
+        }
+    }
+    // the creatures: normal and eating, two frames each, with the hit box marked
+    for (int row = 0; row < 4; ++row) {
+        const int y0 = pibuY + row * pibuCell;
+        battleBackdrop(im, 0, y0, im.width, pibuCell, row >= 2);
+        for (int no = 0; no < kPibuCount; ++no) {
+            auto p = pibuBattleArt(no, row >= 2, row % 2);
+            const int x = 8 + no * (p->width + 12), y = y0 + 4;
+            compose(im, *p, x, y);
+            const engine::Point a = pibuBattleAnchor();
+            const engine::Rect hb = pibuBattleHitBox(no);
+            const int bx = x + int(a.x + hb.x), by = y + int(a.y + hb.y);
+            for (int k = 0; k < int(hb.width); k += 3) {
+                im.at(bx + k, by) = 0xFF7CFF5A;
+                im.at(bx + k, by + int(hb.height) - 1) = 0xFF7CFF5A;
+            }
+            for (int k = 0; k < int(hb.height); k += 3) {
+                im.at(bx, by + k) = 0xFF7CFF5A;
+                im.at(bx + int(hb.width) - 1, by + k) = 0xFF7CFF5A;
+            }
+        }
+    }
+    save("dungeon-actors.png", im);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -309,6 +416,7 @@ int main(int argc, char** argv) {
     lawnSheet();
     titleSheet();
     uiSheet();
+    dungeonActorsSheet();
     dungeonBackgroundsSheet();
     return 0;
 }
