@@ -37,7 +37,6 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
         return 1;
     }
     Main* main = host.main();
-    if (o.mute) main->changeSetSound(1);
     auto window = platform::sdl::DesktopWindow::open(main->visibleArea(), error);
     if (!window) {
         std::fprintf(stderr, "tovra: %s\n", error.c_str());

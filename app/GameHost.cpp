@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/Log.h"
 #include "game/save/MyFileObject.h"
 #include "game/shell/Main.h"
 #include "platform/sdl/PosixFiles.h"
@@ -19,6 +20,7 @@ GameHost::GameHost(const Options& options, const ResolvedSettings& settings, eng
       runtime_(clock, seed),
       network_(std::move(network)),
       browser_(std::move(browser)) {
+    engine::setVerbose(options.verbose);
     runtime_.setText(text);
     http_ = std::make_unique<platform::OfflineHttp>(network_.get());
     platform_.system = std::move(system);
@@ -26,6 +28,8 @@ GameHost::GameHost(const Options& options, const ResolvedSettings& settings, eng
     platform_.http = http_.get();
     platform_.browser = browser_.get();
     platform_.audio = audio;
+    if (platform_.system.manufacturer.find("iOS") != std::string::npos)
+        platform_.ambientAudio = [] { engine::info("audio: session set to ambient (mixes with other audio, obeys the silent switch)"); };
     platform_.requestExit = [this](int code) {
         exitRequested_ = true;
         exitCode_ = code;
@@ -54,6 +58,7 @@ bool GameHost::start(std::string& error) {
     platform_.files = files_.get();
     platform_.kv = kv_.get();
     main_ = Main::create(settings_.servers);
+    if (options_.mute) main_->changeSetSound(1);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "game/shell/DisplayFit.h"
+
 namespace {
 
 bool toInt(const std::string& s, int64_t& v) {
@@ -34,7 +36,8 @@ std::string usageText() {
     return "usage: tovra [--headless] [--frames N] [--seed S] [--epoch MS] [--input FILE]\n"
            "             [--screenshot FRAME:FILE.png]... [--events FILE] [--audio-out FILE.wav]\n"
            "             [--data-dir DIR] [--device ios|android --screen WxH] [--mute] [--lang CODE]\n"
-           "             [--config FILE] [--ad-host URL] [--push-host URL] [--web-host URL]\n";
+           "             [--config FILE] [--ad-host URL] [--push-host URL] [--web-host URL]\n"
+           "             [--verbose] [--pause-on-focus-loss]\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -51,6 +54,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         std::string v;
         if (a == "--headless") o.headless = true;
         else if (a == "--mute") o.mute = true;
+        else if (a == "--verbose") o.verbose = true;
+        else if (a == "--pause-on-focus-loss") o.pauseOnFocusLoss = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--frames") {
             if (!value(v)) return false;
@@ -63,7 +68,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--epoch") {
             if (!value(v)) return false;
             int64_t e = 0;
-            if (!toInt(v, e) || e < 0) return error = "--epoch needs milliseconds since 1970, got '" + v + "'", false;
+            if (!toInt(v, e) || e < 0 || e > kLatestWallMs)
+                return error = "--epoch needs milliseconds since 1970 (up to the year 9999), got '" + v + "'", false;
             o.epochMs = e;
         } else if (a == "--input") {
             if (!value(o.inputPath)) return false;
@@ -113,5 +119,13 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     if ((o.screenWidth > 0) != !o.device.empty())
         return error = "--device and --screen go together", false;
+    if (o.screenWidth > 0) {
+        DisplayMetrics m = fitDisplay(o.screenWidth, o.screenHeight, false);
+        if (m.displayWidth > kWidestVisibleArea)
+            return error = "--screen " + std::to_string(o.screenWidth) + "x" + std::to_string(o.screenHeight) +
+                           " would show " + std::to_string(m.displayWidth) + " x " + std::to_string(m.displaynHeight) +
+                           " points; at most " + std::to_string(kWidestVisibleArea) + " points wide can be drawn",
+                   false;
+    }
     return true;
 }

@@ -23,11 +23,18 @@ struct Options {
     std::string device;              // "", "ios" or "android"
     int screenWidth = 0, screenHeight = 0;  // --screen WxH
     bool mute = false;
+    bool verbose = false;            // --verbose: information lines on standard error too
+    bool pauseOnFocusLoss = false;   // desktop: losing focus pauses like minimising
     std::string lang;                // --lang CODE overrides the system language
     std::string configPath;          // --config FILE
     std::string adHost, pushHost, webHost;  // --ad-host, --push-host, --web-host
     bool help = false;
 };
+
+// The latest wall clock a run may reach (the end of the year 9999), in ms since 1970.
+constexpr int64_t kLatestWallMs = 253402300799999;
+// The widest visible area a fitted --screen may give, in points.
+constexpr int kWidestVisibleArea = 4096;
 
 // Parses argv; on error returns false with a one-line message in `error`.
 bool parseOptions(int argc, char** argv, Options& out, std::string& error);

@@ -23,6 +23,7 @@ class StartScene;
 class GameScene1;
 class GameScene2;
 class InterLoadMC;
+class Notice;
 
 class Main : public engine::Sprite {
 public:
@@ -104,8 +105,16 @@ public:
     void _kusa();
     void vusk();
     void blackObiDisplay();
-    // Plays a named sound effect through the sound facade ("clickSound", ...).
-    void playSE(const std::string& id);
+    // The one way to play a sound effect ("clickSound", ...): through the sound facade of
+    // the application, from anywhere (nothing plays before Main exists).
+    static void playSE(const std::string& id);
+    // Opens a page in the system browser; a page that cannot open (its server is not set)
+    // shows the offline notice instead.
+    void openPage(const std::string& url);
+    // A control whose target cannot be reached tells the player so, briefly.
+    void showOfflineNotice();
+    static constexpr const char* kOfflineText = "オフラインのため ひらけません";
+    Notice* notice() const { return notice_.get(); }
 
     // The current scene, whichever it is.
     Scene* currentScene() const { return current_.get(); }
@@ -126,9 +135,12 @@ private:
     void startSilencing();
     void stopMusicAndEffects();
     void keepScreenAwake(bool awake);
+    void setAmbientAudio();
+    void applyStoredMute();
 
     std::shared_ptr<Scene> current_;
     std::unique_ptr<SoundHost> soundHost_;
+    std::shared_ptr<Notice> notice_;
     engine::ListenerToken fpsCheckToken_, cmLoopToken_, silenceToken_;
     engine::ListenerToken activateToken_, deactivateToken_, exitingToken_;
 };

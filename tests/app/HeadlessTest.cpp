@@ -141,10 +141,16 @@ TEST_F(HeadlessTest, ALongRandomSessionRunsToTheEnd) {
         frame += pick(1, 5);
         int k = pick(0, 99);
         if (k < 60) in << frame << " tap " << pick(-40, 680) << ' ' << pick(-100, 1060) << '\n';
-        else if (k < 80) in << frame << " keydown W\n" << frame + 1 << " keyup W\n";
+        else if (k < 80) {
+            in << frame << " keydown W\n" << frame + 1 << " keyup W\n";
+            frame += 1;
+        }
         else if (k < 85) in << frame << " keydown Escape\n";
         else if (k < 90) in << frame << " move " << pick(0, 640) << ' ' << pick(0, 960) << '\n';
-        else if (k < 95) in << frame << " deactivate\n" << frame + 3 << " activate\n";
+        else if (k < 95) {
+            in << frame << " deactivate\n" << frame + 3 << " activate\n";
+            frame += 3;  // frame numbers never go back
+        }
         else in << frame << " clock +" << (k < 98 ? 60000 : 2400000) << '\n';
     }
     in.close();

@@ -8,7 +8,7 @@
 #include "content/art/Palette.h"
 #include "engine/TextField.h"
 #include "game/home/FeverInfo.h"
-#include "game/home/HomeArt.h"
+#include "game/home/HomeClips.h"
 #include "game/home/MenuBar.h"
 #include "game/home/PrmBoard.h"
 #include "platform/sdl/SdlCanvas.h"
@@ -129,10 +129,10 @@ TEST_F(HomeRender, ATallScreenKeepsTheControlsAtItsEdges) {
     std::string werr;
     EXPECT_TRUE(canvas->savePng((shotDir() / "home-tall.png").string(), werr)) << werr;
     // bottom controls moved down, top ones up, by the same 100 points
-    EXPECT_EQ(s->wkey->y, homeart::layout::kWkeyY + 100);
-    EXPECT_EQ(s->menu_bar->y, homeart::layout::kTaskbarY + 100);
+    EXPECT_EQ(s->wkey->y, homeclips::layout::kWkeyY + 100);
+    EXPECT_EQ(s->menu_bar->y, homeclips::layout::kTaskbarY + 100);
     EXPECT_EQ(s->prm_board->y, -100);
-    EXPECT_EQ(s->tap0->y, homeart::layout::kIconY - 100);
+    EXPECT_EQ(s->tap0->y, homeclips::layout::kIconY - 100);
     // the wallpaper covers the whole screen: no black near its corners (the outermost
     // row at each end lies under the application's black bands)
     engine::Image img = canvas->snapshot();
@@ -163,7 +163,7 @@ TEST_F(HomeRender, IconLabelsFitTheirColumns) {
     for (engine::MovieClip* icon : {s->tap0, s->tap1, s->osusume_btn}) {
         auto* label = dynamic_cast<engine::TextField*>(icon->getChildByName("label"));
         ASSERT_NE(label, nullptr);
-        EXPECT_LE(label->textWidth(), homeart::layout::kIconW) << label->text();
+        EXPECT_LE(label->textWidth(), homeclips::layout::kIconW) << label->text();
         EXPECT_GT(label->textWidth(), 20) << label->text();
     }
 }
