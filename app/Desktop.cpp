@@ -34,7 +34,9 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
                   std::make_unique<platform::sdl::SystemBrowser>(), text.ok() ? &text : nullptr, &audio);
     if (!host.start(error)) {
         std::fprintf(stderr, "tovra: %s\n", error.c_str());
-        return 1;
+        if (!host.dataDirInUse()) return 1;
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "tovra", ("tovra: " + error).c_str(), nullptr);
+        return 2;
     }
     Main* main = host.main();
     auto window = platform::sdl::DesktopWindow::open(main->visibleArea(), error);

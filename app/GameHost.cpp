@@ -53,7 +53,13 @@ bool GameHost::start(std::string& error) {
         error = "cannot make the data directory '" + settings_.dataDir + "': " + ec.message();
         return false;
     }
-    files_ = std::make_unique<platform::sdl::PosixFiles>(settings_.dataDir);
+    auto files = std::make_unique<platform::sdl::PosixFiles>(settings_.dataDir);
+    // One game a data directory: a second one would tear the first one's save.
+    if (!files->lockDirectory(error)) {
+        dataDirInUse_ = true;
+        return false;
+    }
+    files_ = std::move(files);
     kv_ = std::make_unique<platform::sdl::SqliteKeyValueStore>(settings_.dataDir);
     platform_.files = files_.get();
     platform_.kv = kv_.get();

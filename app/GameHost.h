@@ -23,9 +23,11 @@ public:
              platform::AudioOutput* audio);
     ~GameHost();
 
-    // Starts the game: makes the data directory and Main. False (with a message) when the
-    // data directory cannot be made.
+    // Starts the game: makes and locks the data directory, then Main. False (with a
+    // message) when the data directory cannot be made or another tovra holds it.
     bool start(std::string& error);
+    // start failed because another tovra holds the data directory.
+    bool dataDirInUse() const { return dataDirInUse_; }
 
     // Lifecycle events from the operating system (recorded in the event log).
     void sendLifecycle(engine::AppEvent event);
@@ -51,4 +53,5 @@ private:
     std::shared_ptr<Main> main_;
     bool exitRequested_ = false;
     int exitCode_ = 0;
+    bool dataDirInUse_ = false;
 };
