@@ -23,17 +23,6 @@ namespace {
 constexpr int B = kBossSize / kBossScale;  // 100 design pixels
 constexpr uint32_t K = pal::kInk;
 
-// Small junk flying round a boss: a few outlined bits at the given points.
-void debris(Pix& out, const std::vector<P>& at, const std::vector<uint32_t>& colours, int size) {
-    Pix bits(B, B);
-    for (size_t i = 0; i < at.size(); ++i) {
-        uint32_t c = colours[i % colours.size()];
-        bits.rect(int(at[i].x), int(at[i].y), size, size - int(i % 2), c);
-        bits.put(int(at[i].x), int(at[i].y), tintLight(c, 0.5));
-    }
-    layer(out, bits);
-}
-
 // 1: the recycle bin, crawling on six legs, its lid flung open over a throat of teeth,
 // trash flying out.
 Pix binBoss(bool alt) {
@@ -220,16 +209,8 @@ Pix musicBoss(bool alt) {
     for (int x = 35; x <= 65; x += 5) disc.polygon({{double(x), 65}, {x + 4.0, 65}, {x + 2.0, 70}}, pal::kWhite);
     angryEyes(disc, 50, 42, 4, EyeSize::Large, alt ? -1 : 0);
     layer(out, disc);
-    // the beamed notes of the icon, in front: stems, beam and heads
-    Pix notes(B, B);
-    const int bob = alt ? 4 : 0;
-    notes.polygon({{22, 12.0 + bob}, {82, 4}, {82, 14}, {22, 22.0 + bob}}, pal::kWhite);
-    notes.rect(22, 14 + bob, 6, 34, pal::kWhite);
-    notes.rect(76, 6, 6, 40, pal::kWhite);
-    notes.blit(noteHead(34, 26, 10, 7, -20, pal::kWhite), 2, 35 + bob);
-    notes.blit(noteHead(34, 26, 10, 7, -20, pal::kWhite), 56, 33);
-    edgeTone(notes, pal::kWhite, kNoteShade, 1, 1, 2);
-    layer(out, notes);
+    // the beamed notes of the icon, in front
+    beamedNotes(out, {22, 76, 6, 4, 8, 10, 34, 40, 10, 7}, alt ? 4 : 0);
     glitch(out, 1004, 26);
     bugMark(out, 60, 88);
     return out;
@@ -244,7 +225,7 @@ Pix shieldBoss(bool alt) {
         double x0 = 50 + side * 24, tip = 50 + side * 48;
         double up = alt ? 4 : 18;
         wings.polygon({{x0, 30}, {tip, up}, {tip - side * 3, up + 20}, {tip + side * 1, up + 34},
-                       {50 + side * 34, 58}, {x0, 64}},
+                       {50.0 + side * 34, 58}, {x0, 64}},
                       kVirusDark);
         stroke(wings, {x0, 34}, {tip - side * 2, up + 3}, 1.2, 0.6, kVirus);
         stroke(wings, {x0, 46}, {tip - side * 2, up + 22}, 1.2, 0.6, kVirus);

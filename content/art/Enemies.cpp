@@ -283,24 +283,32 @@ Pix angryNote(bool alt) {
 Pix angryDisc(bool alt) {
     using namespace music;
     Pix out(N, N);
+    const double cx = 15, cy = 18;
     Pix d(N, N);
-    d.circle(16, 16, 12.5, kOrange);
-    d.ring(16, 16, 10.5, 10.5, 1, kGroove);
-    d.ring(16, 16, 8, 8, 1, kGroove);
-    d.circle(16, 16, 5, kOrangeLight);
+    d.circle(cx, cy, 11.5, kOrange);
+    d.ring(cx, cy, 9.5, 9.5, 1, kGroove);
+    d.ring(cx, cy, 7, 7, 1, kGroove);
+    d.circle(cx, cy, 4.5, kOrangeLight);
     edgeTone(d, kOrange, kOrangeDark, 1, 1, 2);
     // the shine, a wedge that has turned a little in the second pose
     const double a0 = alt ? 0.9 : -0.5;
     for (int i = 0; i < 3; ++i) {
         double a = a0 + i * 0.12;
-        d.line(16 + int(std::cos(a) * 7), 16 + int(std::sin(a) * 7), 16 + int(std::cos(a) * 11.5),
-               16 + int(std::sin(a) * 11.5), kShine);
+        d.line(int(cx + std::cos(a) * 6), int(cy + std::sin(a) * 6), int(cx + std::cos(a) * 10.5),
+               int(cy + std::sin(a) * 10.5), kShine);
     }
-    d.circle(16, 16, 2.5, K);
-    d.circle(16, 16, 1.2, kMouthDark);
-    angryEyes(d, 16, 7, 6, EyeSize::Small);
-    fangs(d, 11, 20, 10, 4);
+    d.circle(cx, cy, 2.5, K);
+    d.circle(cx, cy, 1.2, kMouthDark);
+    angryEyes(d, int(cx), 10, 6, EyeSize::Small);
+    fangs(d, int(cx) - 5, 21, 10, 4);
     layer(out, d);
+    // the note it plays, leaping off its rim
+    Pix note(N, N);
+    const int lift = alt ? 2 : 0;
+    note.blit(noteHead(10, 8, 3, 2.2, -20, pal::kWhite), 19, 8 - lift);
+    note.rect(26, 2 - lift, 1, 10, pal::kWhite);
+    note.polygon({{27, 2.0 - lift}, {30, 4.0 - lift}, {30.5, 8.0 - lift}, {29, 6.0 - lift}, {27, 5.0 - lift}}, pal::kWhite);
+    layer(out, note);
     glitch(out, 42, 5);
     return out;
 }
@@ -316,15 +324,7 @@ Pix twinNotes(bool alt) {
     angryEyes(disc, 28, 15, 3, EyeSize::Medium, alt ? 1 : 0);
     jaws(disc, 22, 26, 12, alt ? 7 : 6);
     layer(out, disc);
-    Pix notes(S, S);
-    const int bob = alt ? 2 : 0;
-    notes.polygon({{15, 9.0 + bob}, {40, 5}, {40, 10}, {15, 14.0 + bob}}, pal::kWhite);
-    notes.rect(15, 10 + bob, 3, 26, pal::kWhite);
-    notes.rect(37, 6, 3, 27, pal::kWhite);
-    notes.blit(noteHead(20, 14, 6.5, 4.5, -20, pal::kWhite), 2, 29 + bob);
-    notes.blit(noteHead(20, 14, 6.5, 4.5, -20, pal::kWhite), 24, 26);
-    edgeTone(notes, pal::kWhite, kNoteShade, 1, 1, 1);
-    layer(out, notes);
+    beamedNotes(out, {15, 37, 3, 5, 4, 5, 26, 27, 6.5, 4.5}, alt ? 2 : 0);
     glitch(out, 43, 8);
     bugMark(out, 5, 4);
     return out;

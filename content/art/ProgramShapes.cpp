@@ -47,6 +47,22 @@ Pix noteHead(int w, int h, double rx, double ry, double tilt, uint32_t c) {
     return rotated(head, tilt);
 }
 
+void beamedNotes(Pix& out, const BeamedNotes& n, int bob) {
+    Pix notes(out.width(), out.height());
+    const int leftTop = n.beamTop + n.rise + bob, right = n.rightX + n.stemW;
+    notes.polygon({{double(n.leftX), double(leftTop)}, {double(right), double(n.beamTop)},
+                   {double(right), double(n.beamTop + n.beamThick)}, {double(n.leftX), double(leftTop + n.beamThick)}},
+                  pal::kWhite);
+    notes.rect(n.leftX, leftTop + 1, n.stemW, n.leftLen, pal::kWhite);
+    notes.rect(n.rightX, n.beamTop + 1, n.stemW, n.rightLen, pal::kWhite);
+    const int hw = int(std::ceil(n.headRx * 2)) + 6, hh = int(std::ceil(n.headRy * 2)) + 6;
+    const Pix head = noteHead(hw, hh, n.headRx, n.headRy, -20, pal::kWhite);
+    for (auto [stemX, bottom] : {std::pair{n.leftX, leftTop + 1 + n.leftLen}, {n.rightX, n.beamTop + 1 + n.rightLen}})
+        notes.blit(head, int(std::lround(stemX + n.stemW - n.headRx)) - hw / 2, bottom - hh / 2);
+    edgeTone(notes, pal::kWhite, music::kNoteShade, 1, 1, std::max(1, n.stemW / 3));
+    layer(out, notes);
+}
+
 std::vector<engine::Point> shieldShape(double x, double y, double w, double h) {
     return {{x, y},
             {x + w, y},

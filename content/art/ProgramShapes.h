@@ -17,6 +17,14 @@ void mineBody(Pix& p, double cx, double cy, double r, double spike, double diag,
 void xMark(Pix& p, int x, int y, int size, uint32_t c);
 // 4: a note head (an ellipse tilted by `tilt` degrees) on a canvas of its own.
 Pix noteHead(int w, int h, double rx, double ry, double tilt, uint32_t c);
+// 4: the player's icon, two notes under one beam, in white: stems `stemW` wide at
+// columns leftX and rightX, the beam `beamThick` thick from row beamTop at the right,
+// `rise` rows lower at the left; the left note `bob` rows lower again.
+struct BeamedNotes {
+    int leftX, rightX, stemW, beamTop, rise, beamThick, leftLen, rightLen;
+    double headRx, headRy;
+};
+void beamedNotes(Pix& out, const BeamedNotes& n, int bob);
 // 5: the outline of a shield in the box (x, y, w, h): a flat top and a point below.
 std::vector<engine::Point> shieldShape(double x, double y, double w, double h);
 // 6: the network's bird as its icon draws it (head up right, wing up left), `scale`
