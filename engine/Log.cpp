@@ -14,7 +14,18 @@ std::set<std::string, std::less<>>& seen() {
     static std::set<std::string, std::less<>> s;
     return s;
 }
+bool& verboseFlag() {
+    static bool v = false;
+    return v;
+}
 }  // namespace
+
+void setVerbose(bool on) { verboseFlag() = on; }
+bool verbose() { return verboseFlag(); }
+
+void info(std::string_view line) {
+    if (verboseFlag()) log(line);
+}
 
 void setLogSink(LogSink s) { sink() = std::move(s); }
 

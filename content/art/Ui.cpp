@@ -82,8 +82,8 @@ engine::ImageRef uiPanel(int width, int height, UiColor color) {
 }
 
 engine::ImageRef uiButton(int width, int height, UiColor color, bool pressed) {
-    auto [w, h] = buttonDesign(width, height);
-    return cached(1, w, h, int(color) * 2 + (pressed ? 1 : 0), [&] { return buttonPix(w, h, face(color), pressed); });
+    const auto [w, h] = buttonDesign(width, height);
+    return cached(1, w, h, int(color) * 2 + (pressed ? 1 : 0), [&, w = w, h = h] { return buttonPix(w, h, face(color), pressed); });
 }
 
 engine::Rect uiButtonLabelArea(int width, int height, bool pressed) {
@@ -116,8 +116,8 @@ engine::ImageRef uiCloseButton(bool pressed) {
 }
 
 engine::ImageRef uiDialogFrame(int width, int height) {
-    auto [w, h] = dialogDesign(width, height);
-    return cached(3, w, h, 0, [&] {
+    const auto [w, h] = dialogDesign(width, height);
+    return cached(3, w, h, 0, [w = w, h = h] {
         Pix p = nineSlice(panelTemplate(pal::kPaper), 7, 7, 7, 7, w, h);
         // the title band
         Pix band(w, h);
