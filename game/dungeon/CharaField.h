@@ -59,6 +59,9 @@ public:
     int markerTargetNo = -2;  // −2 nothing, −1 the boss, 0 … 19 an enemy slot
     int shotSoundFlg = 0;
     int kaitenShotKakudo = 0;  // the rotating shot's angle, whole degrees
+    // True while a finger is on the screen: sliding onto an enemy marks it then, but a
+    // desktop mouse merely passing over one does not.
+    bool fingerDown = false;
 
     // ---- actors and pools (children of the field, made once) ----
     Boss* boss = nullptr;
@@ -134,9 +137,8 @@ private:
     void firePibuBullet(double spawnAngle, double heading, double r);
     bool outsideVisible(double x, double y, double margin = 0) const;
     void testHits();
-    void hitTekiWith(engine::DisplayObject* bullet, int score);
+    template <class Bullet>
+    void hitTekiWith(Bullet* bullet, int points);
     template <class Bullet, size_t N>
     int firstInside(const std::array<Bullet*, N>& pool, double cx, double cy, double w, double h) const;
-
-    std::array<engine::ListenerToken, TEKI_MAX + 1> targetTokens_{};
 };

@@ -62,9 +62,10 @@ private:
     void readHitBox();
     void face();
     engine::Sprite* body_ = nullptr;
+    int bobCnt_ = 0;
 };
 
-class PibuBullet : public engine::Bitmap {
+class PibuBullet : public engine::Sprite {
 public:
     explicit PibuBullet(engine::ImageRef picture);
     int stat = 0;
@@ -74,7 +75,7 @@ public:
     bool isActive() const { return stat == 1; }
 };
 
-class Wbullet : public engine::Bitmap {
+class Wbullet : public engine::Sprite {
 public:
     explicit Wbullet(engine::ImageRef picture);
     int stat = 0;
@@ -91,6 +92,10 @@ public:
     void _start(int hpMax);
     void _display(int hp);
     engine::MovieClip* gauge = nullptr;  // frame 1 normal, frame 2 low
+
+private:
+    engine::DisplayObject* barShape_ = nullptr;
+    engine::DisplayObject* lowShape_ = nullptr;
 };
 
 // The creature's death effect: background 1's and 2's differ only in their drawing.

@@ -27,6 +27,7 @@ struct HomeFixture : ShellFixture {
     Sounds sounds;  // sound effects played, in order
     Sounds popups;  // popups noted in the event log: "Name+" opened, "Name-" closed
     int flushes = 0;  // copies the save store wrote
+    Sounds lines;     // every event line, in order
 
     void SetUp() override {
         ShellFixture::SetUp();
@@ -37,7 +38,9 @@ struct HomeFixture : ShellFixture {
         sounds.clear();
         popups.clear();
         flushes = 0;
+        lines.clear();
         rt->events().setSink([this](const std::string& line) {
+            lines.push_back(line);
             auto field = [&](const char* key) {
                 std::string k = std::string("\"") + key + "\":\"";
                 auto at = line.find(k);

@@ -1,0 +1,301 @@
+// The dungeon scene: the run's flow, its numbers and what it writes to the save record.
+#include "tests/dungeon/DungeonFixture.h"
+
+#include <set>
+
+#include "game/story/MangaPlayPop.h"
+
+using DungeonScene = DungeonFixture;
+
+namespace {
+void stepTo(DungeonFixture& t, GameScene2* s, int64_t battleFrame) {
+    while (s->battleFrame() < battleFrame) t.frames(1);
+}
+}  // namespace
+
+TEST_F(DungeonScene, TheScrollWarnsAtFrame1345ChangesTheMusicAt1417AndBringsTheBossAt1441) {
+    GameScene2* s = quietBattle(1, 0, {{"lv", 99}});
+    CharaField* f = fieldOf(s);
+    EXPECT_EQ(music().back(), "main2Sound");
+    stepTo(*this, s, 1344);
+    takeSounds();
+    EXPECT_FALSE(s->warning->visible);
+    frames(1);
+    EXPECT_EQ(count(takeSounds(), "alarmSound"), 1);
+    EXPECT_TRUE(s->warning->visible);
+    EXPECT_EQ(music().back(), "");
+    stepTo(*this, s, 1416);
+    EXPECT_TRUE(s->warning->visible);
+    frames(1);
+    EXPECT_FALSE(s->warning->visible);
+    EXPECT_EQ(music().back(), "main5Sound");
+    stepTo(*this, s, 1440);
+    EXPECT_EQ(s->scroll_bar->slider->y, 0);  // the bar has reached its end
+    EXPECT_EQ(f->bossFlg, 0);
+    EXPECT_FALSE(s->bossHp_gauge->visible);
+    frames(1);
+    EXPECT_EQ(f->bossFlg, 1);
+    EXPECT_TRUE(f->boss->isActive());
+    EXPECT_TRUE(s->bossHp_gauge->visible);
+    EXPECT_EQ(f->boss->y, s->stdY - 150.0 + 0 * 1);  // placed above the field (it moves from its next step)
+}
+
+TEST_F(DungeonScene, BossMusicDependsOnTheStageGroup) {
+    GameScene2* s = quietBattle(7, 0, {{"lv", 99}});
+    EXPECT_EQ(music().back(), "main3Sound");
+    stepTo(*this, s, 1417);
+    EXPECT_EQ(music().back(), "main6Sound");
+}
+
+TEST_F(DungeonScene, HighScoreIsSavedWhenPassedAndTheClearLabelShowsForTies) {
+    struct Case {
+        int64_t stored, gained;
+        bool label;
+        int64_t hiscoreAfter;
+    };
+    for (const Case& c : {Case{100, 90, false, 100}, Case{100, 100, true, 100}, Case{100, 110, true, 110}}) {
+        restart();
+        GameScene2* s = quietBattle(1, 0, {{"hiscore1", c.stored}});
+        EXPECT_EQ(s->hiscore, c.stored);
+        s->addScore(c.gained);
+        EXPECT_EQ(stored("hiscore1"), c.hiscoreAfter) << c.gained;
+        s->gameClear();
+        frames(70);
+        ASSERT_TRUE(s->clear_pop->visible);
+        EXPECT_EQ(s->clear_pop->koushin_text->visible, c.label) << c.gained;
+    }
+}
+
+TEST_F(DungeonScene, ScoreNeverFallsBelowZeroAndBoardShowsTheRun) {
+    GameScene2* s = quietBattle(1);
+    s->addScore(-50);
+    EXPECT_EQ(s->score, 0);
+    s->addScore(60);
+    EXPECT_EQ(s->score_board->score, 60);
+    EXPECT_EQ(s->score_board->hiscore, 60);
+}
+
+TEST_F(DungeonScene, ANewHighScoreSurvivesAGameOverWhichWritesNothingElse) {
+    GameScene2* s = quietBattle(2, 0, {{"stageNo", 2}, {"hiscore2", 5}, {"lv", 1}});
+    s->addScore(40);
+    s->addHp(-1000);
+    EXPECT_EQ(s->goFlg, 1);
+    EXPECT_EQ(s->gameFlg, 0);
+    EXPECT_EQ(count(takeSounds(), "shibouSound2"), 1);
+    EXPECT_EQ(fieldOf(s)->pibu->stat, 0);
+    frames(62);
+    EXPECT_FALSE(s->go_pop->visible);
+    frames(1);
+    EXPECT_TRUE(s->go_pop->visible);  // the timer, played from frame 2, reaches frame 65
+    EXPECT_EQ(stored("hiscore2"), 40);
+    EXPECT_EQ(stored("stageNo"), 2);
+    press(s->go_pop->game1_btn);
+    frames(2);
+    EXPECT_EQ(main->nowSceneNo, 2);
+}
+
+TEST_F(DungeonScene, ClearingTheNewestStageOpensTheNextAndAnOlderOneChangesNothing) {
+    struct Case {
+        int stageNo, played, after;
+    };
+    for (const Case& c : {Case{3, 3, 4}, Case{3, 2, 3}, Case{10, 10, 11}}) {
+        restart();
+        GameScene2* s = quietBattle(c.played, 0, {{"stageNo", c.stageNo}});
+        s->gameClear();
+        EXPECT_EQ(stored("stageNo"), c.after) << c.played;
+        EXPECT_EQ(s->goFlg, 1);
+        EXPECT_EQ(s->gameFlg, 1);
+    }
+}
+
+TEST_F(DungeonScene, BeatingTheBossEndsInTheClearPopupAndHome) {
+    GameScene2* s = quietBattle(1, 4, {{"stageNo", 1}, {"lv", 99}});
+    CharaField* f = fieldOf(s);
+    stepTo(*this, s, 1441);
+    ASSERT_TRUE(f->boss->isActive());
+    takeSounds();
+    while (f->boss->isActive() && s->battleFrame() < 1441 + 24 * 60) frames(1);
+    EXPECT_FALSE(f->boss->isActive());
+    EXPECT_EQ(count(takeSounds(), "shibouSound3"), 1);
+    EXPECT_EQ(stored("stageNo"), 2);
+    frames(66);
+    ASSERT_TRUE(s->clear_pop->visible);
+    EXPECT_FALSE(s->bossHp_gauge->visible);
+    EXPECT_EQ(s->clear_pop->pibu->currentFrame(), 5);
+    EXPECT_EQ(s->clear_pop->stageTitle_mc->currentFrame(), 1);
+    EXPECT_EQ(s->clear_pop->score_text->text(), "スコア：" + std::to_string(s->score));
+    press(s->clear_pop->game1_btn);
+    frames(2);
+    EXPECT_EQ(main->nowSceneNo, 2);
+}
+
+TEST_F(DungeonScene, TheWKeyGlowsCountsTenSecondsAndComesBackForAStockedKey) {
+    GameScene2* s = quietBattle(1);
+    CharaField* f = fieldOf(s);
+    EXPECT_FALSE(s->wkey->visible);
+    s->startWkey();
+    EXPECT_EQ(s->wTimeFlg, 1);
+    EXPECT_TRUE(s->wkey->visible);
+    EXPECT_TRUE(s->wkey->light_mc->visible);
+    EXPECT_FALSE(s->wkey->gauge->visible);
+    s->startWkey();  // a second key while ready goes to the stock
+    EXPECT_EQ(s->keyStocNum, 1);
+    EXPECT_TRUE(s->keyStoc->visible);
+    takeSounds();
+    // The first tap starts the countdown and throws a w bullet.
+    press(s->wkey->_in);
+    frames(1);
+    EXPECT_EQ(s->wTimeFlg, 2);
+    EXPECT_EQ(activeCount(f->wBulletArray), 1);
+    EXPECT_FALSE(s->wkey->light_mc->visible);
+    EXPECT_TRUE(s->wkey->gauge->visible);
+    auto played = takeSounds();
+    EXPECT_EQ(count(played, "clickSound"), 1);
+    frames(239);
+    played = takeSounds();
+    EXPECT_EQ(count(played, "countSound"), 5);
+    EXPECT_EQ(count(played, "countSound2"), 5);
+    EXPECT_EQ(s->wTimeCnt, 240);
+    EXPECT_NEAR(s->wkey->gaugeBar->width(), 0, 1e-9);
+    frames(1);
+    // The stocked key brings the w-key back glowing; it counts again only after a tap.
+    EXPECT_EQ(s->wTimeFlg, 1);
+    EXPECT_TRUE(s->wkey->visible);
+    EXPECT_EQ(s->keyStocNum, 0);
+    EXPECT_FALSE(s->keyStoc->visible);
+    frames(30);
+    EXPECT_EQ(s->wTimeCnt, 0);
+    frames(1);
+    EXPECT_EQ(s->wTimeFlg, 1);
+    // Every tap fires, as fast as the player taps; W on the keyboard is a tap.
+    key("W", true);
+    key("W", false);
+    press(s->wkey->_in);
+    frames(1);
+    EXPECT_EQ(s->wTimeFlg, 2);
+    EXPECT_EQ(activeCount(f->wBulletArray), 2);
+}
+
+TEST_F(DungeonScene, TheWKeyFollowsThePointerSideways) {
+    GameScene2* s = quietBattle(1);
+    s->startWkey();
+    double y = s->wkey->y;
+    rt->stage().pointerMove(150, 500);
+    frames(1);
+    EXPECT_EQ(s->wkey->x, 150);
+    EXPECT_EQ(s->wkey->y, y);
+}
+
+TEST_F(DungeonScene, PauseStopsTheBattleAndOnlyItsPopupResumesIt) {
+    GameScene2* s = quietBattle(1);
+    frames(10);
+    EXPECT_EQ(s->battleFrame(), 10);
+    press(s->pause_btn);
+    frames(5);
+    EXPECT_TRUE(s->pause_pop->visible);
+    EXPECT_EQ(s->battleFrame(), 10);
+    press(s->pause_pop->restart_btn);
+    frames(5);
+    EXPECT_FALSE(s->pause_pop->visible);
+    EXPECT_EQ(s->battleFrame(), 15);
+    key("Escape", true);
+    frames(1);
+    EXPECT_TRUE(s->pause_pop->visible);
+    key("Escape", true);
+    frames(1);
+    EXPECT_FALSE(s->pause_pop->visible);
+    press(s->pause_btn);
+    frames(1);
+    press(s->pause_pop->game1_btn);
+    frames(2);
+    EXPECT_EQ(main->nowSceneNo, 2);
+}
+
+TEST_F(DungeonScene, ComingBackToTheAppPausesOnlyABattleUnderWay) {
+    auto away = [this] {
+        rt->lifecycle().dispatch(engine::AppEvent::Deactivate);
+        frames(3);
+        rt->lifecycle().dispatch(engine::AppEvent::Activate);
+        frames(1);
+    };
+    // During the start popup: nothing opens, nothing runs.
+    GameScene2* s = enterDungeon(1);
+    away();
+    EXPECT_FALSE(s->pause_pop->visible);
+    EXPECT_FALSE(s->loopRunning());
+    // During the battle: it comes back paused.
+    s->closeStartPop();
+    frames(5);
+    away();
+    EXPECT_TRUE(s->pause_pop->visible);
+    EXPECT_FALSE(s->loopRunning());
+    press(s->pause_pop->restart_btn);
+    frames(1);
+    EXPECT_TRUE(s->loopRunning());
+    // After a clear: no popup; the end timer still opens the clear popup.
+    s->gameClear();
+    away();
+    EXPECT_FALSE(s->pause_pop->visible);
+    frames(70);
+    EXPECT_TRUE(s->clear_pop->visible);
+    // The pause button does nothing once the battle has ended.
+    press(s->pause_btn);
+    frames(1);
+    EXPECT_FALSE(s->pause_pop->visible);
+}
+
+TEST_F(DungeonScene, TheStoryBeforeTheBattle) {
+    struct Case {
+        int stage, chapterNo;
+        bool manga, movie;
+    };
+    for (const Case& c : {Case{1, 0, true, false}, Case{5, 9, false, false}, Case{6, 11, false, true},
+                          Case{6, 10, true, false}}) {
+        restart();
+        GameScene2* s = enterDungeon(c.stage, 2, {{"chapterNo", c.chapterNo}});
+        EXPECT_EQ(s->manga_player->isOpen(), c.manga) << c.stage << "/" << c.chapterNo;
+        EXPECT_EQ(s->movie_pop->visible, c.movie) << c.stage << "/" << c.chapterNo;
+        EXPECT_TRUE(s->start_pop->visible);  // opened beneath whatever story shows
+        if (c.manga) {
+            EXPECT_EQ(s->manga_player->chapterNo, 2 * c.stage - 1);
+        }
+        if (c.movie) {
+            EXPECT_EQ(count(takeSounds(), "mailSound"), 1);
+            frames(90);
+            EXPECT_FALSE(s->movie_pop->visible);  // the movie closes itself
+        }
+    }
+    // The chapter read: counted and saved, then (stage 6) the movie.
+    GameScene2* s = main->gameScene2;
+    s->closeMangaPlayPop();
+    EXPECT_EQ(s->chapterNo, 11);
+    EXPECT_EQ(stored("chapterNo"), 11);
+    EXPECT_TRUE(s->movie_pop->visible);
+}
+
+TEST_F(DungeonScene, StagesOneAndTwoAlwaysTeachPageOne) {
+    std::set<int> pages;
+    for (int seed = 0; seed < 12; ++seed) {
+        restart();
+        rt->random().reseed(uint64_t(seed));
+        GameScene2* s = enterDungeon(seed % 2 == 0 ? 1 : 2);
+        EXPECT_EQ(s->start_pop->_in->currentFrame(), 1);
+        restart();
+        rt->random().reseed(uint64_t(seed));
+        pages.insert(enterDungeon(4)->start_pop->_in->currentFrame());
+    }
+    EXPECT_EQ(pages, (std::set<int>{1, 2, 3}));
+}
+
+TEST_F(DungeonScene, HitPointsComeFromTheLevelAndBadRecordValuesKeepTheDefaults) {
+    struct Case {
+        save::Value lv;
+        int hpMax;
+    };
+    for (const Case& c : {Case{int64_t(10), 100}, Case{int64_t(-3), 10}, Case{std::string("x"), 10}, Case{int64_t(42), 800}}) {
+        restart();
+        GameScene2* s = enterDungeon(1, 0, {{"lv", c.lv}});
+        EXPECT_EQ(s->hpMax, c.hpMax);
+        EXPECT_EQ(s->hp, c.hpMax);
+    }
+}
