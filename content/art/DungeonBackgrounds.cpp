@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "content/art/ActorKit.h"
 #include "content/art/Pixels.h"
 #include "engine/Bitmap.h"
 
@@ -20,7 +21,10 @@ static_assert(kW * kDungeonBgScale == kDungeonBgWidth && kH * kDungeonBgScale ==
 static_assert(kDungeonTileHeight % kDungeonScrollStep == 0, "the loop must close on a whole frame");
 static_assert(kDungeonTileHeight >= kDungeonBgCover, "two copies of the tile must cover the visible area");
 
-engine::ImageRef share(const Pix& p, int scale = 1) { return std::make_shared<engine::Image>(p.toImage(scale)); }
+using actor::share;
+
+// A 4 × 4 ordered-dither threshold (0 … 15): soft edges that stay pixel art.
+constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
 // A layer of a tile that repeats downward: three periods tall. Draw with tile y + kH (a
 // part may run over the tile's top or bottom edge); foldOnto lays every period onto the
@@ -525,14 +529,13 @@ Pix netTile() {
             if (edge < 14) tile.put(x, y, mix(kNightDeep, kNight, edge / 14.0));
         }
     // soft violet haze, dithered in two steps so it stays pixel art
-    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (auto [cx, cy, r] : {std::tuple{40.0, 60.0, 46.0}, {140.0, 170.0, 52.0}, {60.0, 300.0, 40.0},
                              {130.0, 400.0, 48.0}, {20.0, 450.0, 30.0}})
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 double dy = std::remainder(y + 0.5 - cy, double(kH)), d = std::hypot(x + 0.5 - cx, dy) / r;
                 if (d >= 1) continue;
-                double t = (1 - d) * 1.6, b = (bayer[y & 3][x & 3] + 0.5) / 16;
+                double t = (1 - d) * 1.6, b = (kBayer[y & 3][x & 3] + 0.5) / 16;
                 uint32_t now = tile.get(x, y);
                 if (t > 1 + b && now != kHaze2) tile.put(x, y, kHaze2);
                 else if (t > b && now == kNight) tile.put(x, y, kHaze);
@@ -624,7 +627,9 @@ Pix netTile() {
 
 class ScrollClip : public engine::MovieClip {
 public:
-    explicit ScrollClip(engine::ImageRef tile) : MovieClip(kDungeonScrollFrames) {
+    ScrollClip(engine::ImageRef tile, int step)
+        : MovieClip(tile->height * kDungeonBgScale / std::max(1, step) + 1), step_(std::max(1, step)),
+          period_(tile->height * kDungeonBgScale) {
         mouseEnabled = false;
         mouseChildren = false;
         for (auto*& b : copies_) {
@@ -640,12 +645,13 @@ public:
 protected:
     void showFrame(int frame) override {
         MovieClip::showFrame(frame);
-        int offset = ((frame - 1) * kDungeonScrollStep) % kDungeonTileHeight;
+        int offset = ((frame - 1) * step_) % period_;
         copies_[0]->y = kDungeonBgY + offset;
-        copies_[1]->y = kDungeonBgY + offset - kDungeonTileHeight;
+        copies_[1]->y = kDungeonBgY + offset - period_;
     }
 
 private:
+    int step_, period_;
     engine::Bitmap* copies_[2] = {nullptr, nullptr};
 };
 
@@ -690,20 +696,10 @@ void placeCentred(engine::Bitmap* b, double x, double y) {
     b->y = std::round(y - b->source().height / 2);
 }
 
-// `src` turned by `degrees` about its centre, sampled at the nearest pixel: a turned
-// pixel picture that stays crisp.
+// `src` turned by `degrees` about its centre on a canvas large enough for any turn.
 Pix turned(const Pix& src, double degrees) {
-    int n = int(std::ceil(std::hypot(src.width(), src.height()))) + 2;
-    Pix out(n, n);
-    double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
-    double cx = src.width() / 2.0, cy = src.height() / 2.0, oc = n / 2.0;
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            double dx = x + 0.5 - oc, dy = y + 0.5 - oc;
-            double sx = c * dx + s * dy + cx, sy = -s * dx + c * dy + cy;
-            out.put(x, y, src.get(int(std::floor(sx)), int(std::floor(sy))));
-        }
-    return out;
+    const int pad = int(std::ceil((std::hypot(src.width(), src.height()) - std::min(src.width(), src.height())) / 2)) + 1;
+    return actor::rotated(src.padded(pad), degrees);
 }
 
 // An atlas of `src` at `count` turns around the full circle; cells in turn order.
@@ -896,8 +892,7 @@ engine::MovieClipPtr dataCloud() {
         shape.circle(33, 13, 13, kDataDim);
         shape.circle(47, 20, 9, kDataDim);
         Pix p(58, 36);
-        static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-        // denser inside, dithered out toward the edge
+            // denser inside, dithered out toward the edge
         for (int y = 0; y < 36; ++y)
             for (int x = 0; x < 58; ++x) {
                 if (!shape.opaque(x, y)) continue;
@@ -905,7 +900,7 @@ engine::MovieClipPtr dataCloud() {
                 for (int r = 1; r <= 4; ++r)
                     if (shape.opaque(x - r, y) && shape.opaque(x + r, y) && shape.opaque(x, y - r) && shape.opaque(x, y + r))
                         depth = r;
-                if (depth * 4 > bayer[y & 3][x & 3]) p.put(x, y, depth >= 3 ? kData : kDataDim);
+                if (depth * 4 > kBayer[y & 3][x & 3]) p.put(x, y, depth >= 3 ? kData : kDataDim);
             }
         Scatter rnd(31);
         for (int k = 0; k < 22; ++k) {
@@ -942,7 +937,7 @@ engine::MovieClipPtr linkNode() {
             link.roundRect(10, 10, 13, 8, 4, kDataCyan);
             link.roundRect(12, 12, 9, 4, 2, 0);
             link.rect(10, 10, 4, 2, kDataLit);  // the first link passes over the second
-            Pix turnedLink = turned(link, -45);
+            Pix turnedLink = actor::rotated(link, -45);
             p.blit(turnedLink, int(c - turnedLink.width() / 2.0), int(c - turnedLink.height() / 2.0));
             a[size_t(k)] = share(p, kDungeonBgScale);
         }
@@ -963,14 +958,18 @@ engine::MovieClipPtr linkNode() {
 
 engine::ImageRef dungeonTile(int look) {
     if (look == 2) {
-        static const engine::ImageRef net = share(netTile());
+        static const engine::ImageRef net = share(netTile(), 1);
         return net;
     }
-    static const engine::ImageRef pc = share(pcTile());
+    static const engine::ImageRef pc = share(pcTile(), 1);
     return pc;
 }
 
-engine::MovieClipPtr makeDungeonScroll(int look) { return std::make_shared<ScrollClip>(dungeonTile(look)); }
+engine::MovieClipPtr makeTileScroll(engine::ImageRef tile, int step) {
+    return std::make_shared<ScrollClip>(std::move(tile), step);
+}
+
+engine::MovieClipPtr makeDungeonScroll(int look) { return makeTileScroll(dungeonTile(look), kDungeonScrollStep); }
 
 engine::MovieClipPtr makeDungeonEffect(int look, int no) {
     if (look == 2) return no == 2 ? linkNode() : dataCloud();

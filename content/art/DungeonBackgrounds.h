@@ -34,8 +34,13 @@ constexpr int kDungeonScrollFrames = kDungeonTileHeight / kDungeonScrollStep + 1
 // 180 × 480, drawn at kDungeonBgScale.
 engine::ImageRef dungeonTile(int look);
 
-// The backdrop animation of a look: a stopped clip of kDungeonScrollFrames frames, its
-// two bitmaps placed in stage points for a clip standing at (0, 0).
+// A tile that repeats downward, scrolling: a stopped clip whose frame f shows `tile` at
+// kDungeonBgScale, left edge on kDungeonBgX, moved down (f − 1) × `step` points from
+// kDungeonBgY, as two bitmaps. It has (tile height / step) + 1 frames, the last one the
+// first again. A tile kDungeonBgCover points tall or more covers the largest view.
+engine::MovieClipPtr makeTileScroll(engine::ImageRef tile, int step);
+// The backdrop animation of a look: makeTileScroll(dungeonTile(look), kDungeonScrollStep),
+// kDungeonScrollFrames frames, placed in stage points for a clip standing at (0, 0).
 engine::MovieClipPtr makeDungeonScroll(int look);
 
 // The effects: three in look 1, two in look 2. An effect is drawn centred on its

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "content/art/ActorKit.h"
 #include "content/art/DungeonBackgrounds.h"
 #include "content/art/Pibu.h"
 #include "content/art/Pixels.h"
@@ -23,7 +24,6 @@ constexpr int kNetStart = 63;     // out into the network
 constexpr int kNetRest = 84;      // the network backdrop comes to rest on its first frame
 constexpr int kGone = 80;         // the ぴぶ has flown off the top by now
 
-engine::ImageRef share(const Pix& p, int scale = kScale) { return std::make_shared<engine::Image>(p.toImage(scale)); }
 
 double easeOut(double t) {
     t = std::clamp(t, 0.0, 1.0);
@@ -88,6 +88,8 @@ Pix portGlow() {
 // Inside the cable: streaks of light rushing past on a deep violet-blue, brighter down
 // the middle; one seamless tile 300 design pixels tall.
 constexpr int kCableW = kDungeonBgWidth / kScale, kCableH = 300;
+constexpr int kCableStep = 40;  // points a frame: the light rushes past
+static_assert(kCableH * kScale % kCableStep == 0 && kCableH * kScale >= kDungeonBgCover);
 Pix cablePicture() {
     Pix p(kCableW, kCableH);
     for (int x = 0; x < kCableW; ++x) {
@@ -169,7 +171,7 @@ private:
         if (!slot) {
             Pix p = pibuPix(no, look, frame);
             p.keepOpaque();
-            slot = share(p);
+            slot = actor::share(p, kScale);
         }
         return slot;
     }
@@ -183,23 +185,18 @@ private:
 class DiveMovie : public engine::MovieClip {
 public:
     DiveMovie(double x, double y, int w, int h) : MovieClip(kDungeonMovieFrames), x_(x), y_(y), w_(w), h_(h) {
-        mouseEnabled = false;
+        // the movie answers every touch over it, so none reaches the start popup beneath
         mouseChildren = false;
-        static const engine::ImageRef port = share(portPicture());
-        static const engine::ImageRef cable = share(cablePicture());
-        static const engine::ImageRef spark = share(sparkPicture());
-        static const engine::ImageRef glow = share(portGlow());
+        static const engine::ImageRef port = actor::share(portPicture(), kScale);
+        static const engine::ImageRef cable = actor::share(cablePicture(), kScale);
+        static const engine::ImageRef spark = actor::share(sparkPicture(), kScale);
+        static const engine::ImageRef glow = actor::share(portGlow(), kScale);
 
         pcBack_ = add(flat(0xFF0D2430, x, y, w, h));
         netBack_ = add(flat(0xFF150F2C, x, y, w, h));
         pc_ = add(makeDungeonScroll(1));
         net_ = add(makeDungeonScroll(2));
-        for (auto*& c : cable_) {
-            auto b = std::make_shared<engine::Bitmap>(cable);
-            b->scaleX = b->scaleY = kScale;
-            b->x = kDungeonBgX;
-            c = add(b);
-        }
+        cable_ = add(makeTileScroll(cable, kCableStep));
         dim_ = add(flat(0xFF03080C, x, y, w, h));
         // the port turns about its opening, so zooming in dives into the opening
         port_ = add(std::make_shared<engine::Sprite>());
@@ -228,7 +225,7 @@ protected:
         pcBack_->visible = pc_->visible = port_->visible = dim_->visible = inPc;
         // the board darkens round the port as it comes near
         dim_->alpha = 0.5 * std::clamp((f - 12) / 24.0, 0.0, 1.0);
-        for (auto* c : cable_) c->visible = inCable;
+        cable_->visible = inCable;
         netBack_->visible = net_->visible = inNet;
 
         // the board rushes past faster and faster
@@ -237,9 +234,7 @@ protected:
         // the network slows down and stops on the frame the battle starts from
         const double netLeft = std::max(0, kNetRest - f);
         net_->gotoAndStop(scrollFrame(-netLeft * netLeft));
-        const double cableOffset = std::fmod(40.0 * f, double(cable_[0]->source().height * kScale));
-        cable_[0]->y = kDungeonBgY + cableOffset;
-        cable_[1]->y = kDungeonBgY + cableOffset - cable_[0]->source().height * kScale;
+        cable_->gotoAndStop(1 + f % (cable_->totalFrames() - 1));
 
         // the port comes down into view, then the dive zooms into its opening
         const double portY = lerp(top - 160, cy - 170, easeOut((f - 1) / double(kDiveStart - 1)));
@@ -310,7 +305,7 @@ private:
     int w_, h_;
     engine::DisplayObject *pcBack_, *netBack_, *dim_, *flash_;
     engine::MovieClip *pc_, *net_;
-    std::array<engine::Bitmap*, 2> cable_{};
+    engine::MovieClip* cable_;
     engine::Sprite* port_;
     std::array<engine::Bitmap*, 4> sparks_{};
     DiveChara* chara_;

@@ -3,7 +3,8 @@
 // PC, dives into its network port, races down the cable and bursts out into the night of
 // the network, then flies off. Its last frames are the network backdrop exactly as the
 // battle shows it at rest (makeDungeonScroll(2) on frame 1), so hiding the movie on its
-// last frame cuts cleanly to the battle.
+// last frame cuts cleanly to the battle. While it shows, the movie itself is the target of
+// every touch over it (its children take none), so taps do not reach what lies beneath.
 #include "engine/MovieClip.h"
 
 namespace content::art {

@@ -10,6 +10,7 @@
 #include "content/art/DungeonBackgrounds.h"
 #include "content/art/DungeonMovie.h"
 #include "engine/Runtime.h"
+#include "engine/Shape.h"
 #include "platform/fake/RecordingCanvas.h"
 #include "platform/sdl/SdlCanvas.h"
 
@@ -67,7 +68,11 @@ TEST_F(Movie, PlayedFromFrameTwoItShowsTheCreatureAndEndsOnTheNetworkBackdropAtR
         const engine::Image start = render(*m, view);
         EXPECT_NE(start.pixels, rest.pixels);  // it starts in the old PC
 
+        // the start popup opens beneath the movie; no tap may reach it while the movie shows
+        auto beneath = engine::Shape::rect(view.width, view.height, 0xFF000000, view.x, view.y);
+        rt.stage().root().addChild(beneath);
         rt.stage().root().addChild(m);
+        EXPECT_EQ(rt.stage().hitTarget(320, 480), m.get());
         chara(*m)->gotoAndStop(4);
         m->gotoAndPlay(2);
         int shown = 0, ticks = 0;
@@ -85,7 +90,7 @@ TEST_F(Movie, PlayedFromFrameTwoItShowsTheCreatureAndEndsOnTheNetworkBackdropAtR
         // the last frame anyone sees is the battle's backdrop, pixel for pixel
         EXPECT_TRUE(last.pixels == rest.pixels);
         EXPECT_TRUE(render(*m, view).pixels == rest.pixels);
-        rt.stage().root().removeChild(m.get());
+        rt.stage().root().removeChildren();
     }
 }
 
