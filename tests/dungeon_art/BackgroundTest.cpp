@@ -7,32 +7,23 @@
 #include <vector>
 
 #include "content/art/DungeonBackgrounds.h"
-#include "engine/Runtime.h"
-#include "engine/Shape.h"
 #include "game/dungeon/G2Haikei.h"
 #include "platform/fake/RecordingCanvas.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace {
 
 namespace art = content::art;
 
-struct Backdrop : ::testing::Test {
-    engine::SteppedClock clock{1'750'000'000'000};
-    engine::Runtime rt{clock, 42};
-
+// frames(n) are ticks of the stage alone: playing clips advance, the battle's frame step
+// (play_loop) does not run.
+struct Backdrop : EngineTest {
     // A backdrop on the stage, started on `no`.
     std::shared_ptr<G2Haikei> make(int no) {
         auto h = std::make_shared<G2Haikei>();
-        rt.stage().root().addChild(h);
+        root().addChild(h);
         h->_start(nullptr, no);
         return h;
-    }
-    // Ticks of the stage alone: playing clips advance, the battle's frame step does not run.
-    void ticks(int n) {
-        for (int i = 0; i < n; ++i) {
-            clock.stepFrame();
-            rt.step();
-        }
     }
     static std::vector<engine::MovieClip*> effects(const G2Haikei& h) {
         std::vector<engine::MovieClip*> v;
@@ -50,7 +41,7 @@ TEST_F(Backdrop, StartPicksTheLookAndScattersItsEffects) {
     for (Case c : {Case{1, 1, 3}, {2, 2, 2}, {3, 1, 3}, {0, 1, 3}, {-1, 1, 3}}) {
         SCOPED_TRACE(c.asked);
         auto h = std::make_shared<G2Haikei>();
-        rt.stage().root().addChild(h);
+        root().addChild(h);
         EXPECT_EQ(h->currentFrame(), 1);  // at rest on look 1 until started
         engine::MovieClip* restingEff1 = h->eff1;
         h->_start(nullptr, c.asked);
@@ -74,10 +65,10 @@ TEST_F(Backdrop, StartPicksTheLookAndScattersItsEffects) {
             EXPECT_NE(h->eff1, restingEff1);
             // look 1's clips are off the stage now and stand still
             const int before = restingEff1->currentFrame();
-            ticks(5);
+            frames(5);
             EXPECT_EQ(restingEff1->currentFrame(), before);
         }
-        rt.stage().root().removeChild(h.get());
+        root().removeChild(h.get());
     }
 }
 
@@ -114,7 +105,7 @@ TEST_F(Backdrop, EffectsDriftDownAndStartOverAboveWithANewLimit) {
                 if (e != eff) e->y = 0;
         }
         EXPECT_GT(highest, c.limitMax - 100);  // the whole range is used
-        rt.stage().root().removeChild(h.get());
+        root().removeChild(h.get());
     }
 }
 
@@ -132,7 +123,7 @@ TEST_F(Backdrop, AnimationRunsThroughAllButItsLastFrameAndComesRound) {
         }
         for (size_t k = 0; k < shown.size(); ++k) EXPECT_EQ(shown[k], int((k + 1) % size_t(n - 1)) + 1) << k;
         EXPECT_EQ(std::count(shown.begin(), shown.end(), n), 0);
-        rt.stage().root().removeChild(h.get());
+        root().removeChild(h.get());
     }
 }
 
@@ -191,7 +182,7 @@ TEST_F(Backdrop, LookOneEffectsJumpIntoTheViewOnTheirTurnFrames) {
     }
     // no frame step: only the clips' own timelines run, for two rounds of the longest
     for (int t = 0; t < rounds; ++t) {
-        ticks(1);
+        frames(1);
         EXPECT_EQ(h->_in->currentFrame(), 1);  // the stage never moves the backdrop itself
         for (size_t i = 0; i < 3; ++i) {
             engine::MovieClip* e = effs[i];
@@ -216,7 +207,7 @@ TEST_F(Backdrop, SameSeedSamePositions) {
         auto h = make(1);
         std::vector<double> trace;
         for (int t = 0; t < 400; ++t) {
-            ticks(1);
+            frames(1);
             h->play_loop();
             for (engine::MovieClip* e : effects(*h)) {
                 trace.push_back(e->x);
@@ -224,7 +215,7 @@ TEST_F(Backdrop, SameSeedSamePositions) {
             }
         }
         trace.push_back(h->eff1YMax + h->eff2YMax * 1e4 + h->eff3YMax * 1e8);
-        rt.stage().root().removeChild(h.get());
+        root().removeChild(h.get());
         return trace;
     };
     auto a = run(), b = run();
@@ -233,7 +224,7 @@ TEST_F(Backdrop, SameSeedSamePositions) {
 
 TEST_F(Backdrop, TouchesFallThroughToWhatLiesBeneath) {
     auto below = engine::Shape::rect(640, 960, 0xFF000000);
-    rt.stage().root().addChild(below);
+    root().addChild(below);
     for (int look : {1, 2}) {
         auto h = make(look);
         for (engine::MovieClip* e : effects(*h)) {
@@ -241,7 +232,7 @@ TEST_F(Backdrop, TouchesFallThroughToWhatLiesBeneath) {
             e->y = 480;
         }
         EXPECT_EQ(rt.stage().hitTarget(320, 480), below.get()) << look;
-        rt.stage().root().removeChild(h.get());
+        root().removeChild(h.get());
     }
 }
 

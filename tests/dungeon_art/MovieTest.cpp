@@ -9,18 +9,15 @@
 
 #include "content/art/DungeonBackgrounds.h"
 #include "content/art/DungeonMovie.h"
-#include "engine/Runtime.h"
-#include "engine/Shape.h"
 #include "platform/fake/RecordingCanvas.h"
 #include "platform/sdl/SdlCanvas.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace {
 
 namespace art = content::art;
 
-struct Movie : ::testing::Test {
-    engine::SteppedClock clock{1'750'000'000'000};
-    engine::Runtime rt{clock, 42};
+struct Movie : EngineTest {
 
     static engine::MovieClip* chara(engine::MovieClip& movie) {
         return dynamic_cast<engine::MovieClip*>(movie.getChildByName("chara"));
@@ -70,16 +67,15 @@ TEST_F(Movie, PlayedFromFrameTwoItShowsTheCreatureAndEndsOnTheNetworkBackdropAtR
 
         // the start popup opens beneath the movie; no tap may reach it while the movie shows
         auto beneath = engine::Shape::rect(view.width, view.height, 0xFF000000, view.x, view.y);
-        rt.stage().root().addChild(beneath);
-        rt.stage().root().addChild(m);
-        EXPECT_EQ(rt.stage().hitTarget(320, 480), m.get());
+        root().addChild(beneath);
+        root().addChild(m);
+        EXPECT_EQ(stage().hitTarget(320, 480), m.get());
         chara(*m)->gotoAndStop(4);
         m->gotoAndPlay(2);
         int shown = 0, ticks = 0;
         engine::Image last;
         while (m->currentFrame() < art::kDungeonMovieFrames && ticks < 200) {
-            clock.stepFrame();
-            rt.step();
+            frames(1);
             ++ticks;
             engine::MovieClip* c = chara(*m);
             if (c->visible && view.contains(c->x, c->y)) ++shown;
@@ -90,7 +86,7 @@ TEST_F(Movie, PlayedFromFrameTwoItShowsTheCreatureAndEndsOnTheNetworkBackdropAtR
         // the last frame anyone sees is the battle's backdrop, pixel for pixel
         EXPECT_TRUE(last.pixels == rest.pixels);
         EXPECT_TRUE(render(*m, view).pixels == rest.pixels);
-        rt.stage().root().removeChildren();
+        root().removeChildren();
     }
 }
 
