@@ -1,10 +1,12 @@
 // art_sheet: draws contact sheets of the game's procedural art into PNG files, so the
 // pictures can be looked at and reviewed. Usage: art_sheet [OUTPUT_DIR]
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Png.h"
+#include "content/art/DungeonHudArt.h"
 #include "content/art/DungeonBackgrounds.h"
 #include "content/art/DungeonMovie.h"
 #include "content/art/BattleEffects.h"
@@ -406,6 +408,81 @@ void dungeonActorsSheet() {
     save("dungeon-actors.png", im);
 }
 
+// The dungeon's HUD and popup pictures on the battle's dark, in the order of their
+// header: board and bars, gauges, w-key (both looks, every third glow frame), warning,
+// marker, the ten stage titles, the three start pages, the popup frames and the badges.
+void dungeonHudSheet() {
+    engine::Image im(1300, 1840, 0xFF2A2540);
+    int x = 10, y = 10, rowH = 0;
+    auto put = [&](const engine::Image& pic) {
+        if (x + pic.width > im.width - 10) {
+            x = 10;
+            y += rowH + 12;
+            rowH = 0;
+        }
+        compose(im, pic, x, y);
+        x += pic.width + 12;
+        rowH = std::max(rowH, pic.height);
+    };
+    auto row = [&] { x = im.width; };  // the next picture starts a new row
+    put(*boardArt());
+    put(*pauseButtonArt());
+    put(*wKeyCapArt(false));
+    put(*wKeyCapArt(true));
+    row();
+    for (bool low : {false, true}) put(*hpBarArt(low));
+    for (bool nearDeath : {false, true}) {
+        engine::Image g(*bossFrameArt());
+        compose(g, *bossBarArt(nearDeath), int(-kBossFrameX), int(-kBossFrameY));
+        put(g);
+    }
+    row();
+    {
+        engine::Image s(*scrollTrackArt());
+        const engine::Image& k = *scrollSliderArt();
+        compose(s, k, int(-kScrollArtX) - k.width / 2, int(-kScrollArtY) + 350 - k.height / 2);
+        put(s);
+    }
+    for (int f = 1; f <= kWKeyGlowFrames; f += 3) {
+        engine::Image g(*wKeyGlowArt(f));
+        const engine::Image& cap = *wKeyCapArt(false);
+        compose(g, cap, (g.width - cap.width) / 2, (g.height - cap.height) / 2);
+        put(g);
+    }
+    {
+        engine::Image gauge(*wGaugeFrameArt());
+        compose(gauge, *wGaugeBarArt(), int(kWGaugeBarX), int(kWGaugeBarY));
+        put(gauge);
+    }
+    put(*keyIconArt());
+    row();
+    put(*warningStripeArt(1));
+    put(*warningLetteringArt(true));
+    put(*warningLetteringArt(false));
+    put(*warningStripeArt(4));
+    row();
+    for (int f = 1; f <= kMarkerFrames; f += 2) put(*markerArt(f));
+    put(*newRecordArt());
+    row();
+    for (int stage = 1; stage <= 10; ++stage) put(*stageTitleArt(stage));
+    row();
+    for (int page = 1; page <= 3; ++page) {
+        engine::Image bg(kStartPageWidth + 16, kStartPageHeight + 16, pal::kPaper);
+        compose(bg, *startPageArt(page), 8, 8);
+        put(bg);
+    }
+    row();
+    for (PopTone t : {PopTone::Pause, PopTone::GameOver, PopTone::Clear}) put(*popupFrameArt(300, 200, t));
+    {
+        engine::Image ad(kAdWidth / 2, kAdHeight / 2, pal::kPaper);  // the ad's place at half size
+        const engine::Image& a = *adFrameArt();
+        for (int yy = 0; yy < ad.height; ++yy)
+            for (int xx = 0; xx < ad.width; ++xx) compose(ad, engine::Image(1, 1, a.at(xx * 2, yy * 2)), xx, yy);
+        put(ad);
+    }
+    save("dungeon-hud.png", im);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -417,6 +494,7 @@ int main(int argc, char** argv) {
     titleSheet();
     uiSheet();
     dungeonActorsSheet();
+    dungeonHudSheet();
     dungeonBackgroundsSheet();
     return 0;
 }
