@@ -1,5 +1,6 @@
-// Decodes a tovra save with the npm "cbor" package and compares it with the typed
-// description written next to it. Usage: node outside_check.js SAVE EXPECTED.json
+// Decodes a tovra save (the newest whole slot of the two-slot primary file) with the npm
+// "cbor" package and compares it with the typed description written next to it.
+// Usage: node outside_check.js SAVE EXPECTED.json
 'use strict';
 const fs = require('fs');
 const cbor = require('cbor');
