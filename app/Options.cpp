@@ -37,6 +37,7 @@ std::string usageText() {
            "             [--screenshot FRAME:FILE.png]... [--events FILE] [--audio-out FILE.wav]\n"
            "             [--data-dir DIR] [--device ios|android --screen WxH] [--mute] [--lang CODE]\n"
            "             [--config FILE] [--ad-host URL] [--push-host URL] [--web-host URL]\n"
+           "             [--dump-waves STAGE]\n"
            "             [--verbose] [--pause-on-focus-loss]\n";
 }
 
@@ -107,6 +108,11 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.pushHost)) return false;
         } else if (a == "--web-host") {
             if (!value(o.webHost)) return false;
+        } else if (a == "--dump-waves") {
+            if (!value(v)) return false;
+            int64_t stage = 0;
+            if (!toInt(v, stage)) return error = "--dump-waves needs a stage number, got '" + v + "'", false;
+            o.dumpWaves = stage;
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return false;

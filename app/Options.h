@@ -29,6 +29,7 @@ struct Options {
     std::string configPath;          // --config FILE
     std::string adHost, pushHost, webHost;  // --ad-host, --push-host, --web-host
     bool help = false;
+    std::optional<int64_t> dumpWaves;  // --dump-waves STAGE: print that stage's wave table and stop
 };
 
 // The latest wall clock a run may reach (the end of the year 9999), in ms since 1970.
