@@ -63,8 +63,7 @@ bool GameHost::start(std::string& error) {
     kv_ = std::make_unique<platform::sdl::SqliteKeyValueStore>(settings_.dataDir);
     platform_.files = files_.get();
     platform_.kv = kv_.get();
-    main_ = Main::create(settings_.servers);
-    if (options_.mute) main_->changeSetSound(1);
+    main_ = Main::create(settings_.servers, options_.mute);
     return true;
 }
 

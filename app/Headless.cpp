@@ -100,14 +100,14 @@ int runHeadless(const Options& o, const ResolvedSettings& settings) {
     std::string error;
     if (!checkRun(o, epoch, commands, error)) return fail(error);
     for (const auto& s : o.screenshots)
-        if (!writableTarget(s.path)) return fail("cannot write the screenshot '" + s.path + "'");
+        if (!writableTarget(s.path)) return fail("cannot write the screenshot " + quoteText(s.path));
     if (!o.audioOutPath.empty() && !writableTarget(o.audioOutPath))
-        return fail("cannot write the audio file '" + o.audioOutPath + "'");
+        return fail("cannot write the audio file " + quoteText(o.audioOutPath));
     std::ofstream events;
     if (!o.eventsPath.empty()) {
-        if (!writableTarget(o.eventsPath)) return fail("cannot write the events file '" + o.eventsPath + "'");
+        if (!writableTarget(o.eventsPath)) return fail("cannot write the events file " + quoteText(o.eventsPath));
         events.open(o.eventsPath, std::ios::trunc);
-        if (!events) return fail("cannot write the events file '" + o.eventsPath + "'");
+        if (!events) return fail("cannot write the events file " + quoteText(o.eventsPath));
     }
 
     engine::SteppedClock clock(epoch);

@@ -69,7 +69,7 @@ bool parseInputScript(const std::string& text, std::vector<InputCommand>& out, s
                 return fail("clock needs +MS (at most " + std::to_string(kLatestWallMs) + ")");
             c.verb = V::Clock;
         } else {
-            return fail("unknown verb '" + verb + "'");
+            return fail("unknown verb " + quoteText(verb));
         }
         if (!ok) return false;
         out.push_back(c);

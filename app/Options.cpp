@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "app/TextInput.h"
 #include "game/shell/DisplayFit.h"
 
 namespace {
@@ -60,17 +61,17 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--frames") {
             if (!value(v)) return false;
-            if (!toInt(v, o.frames) || o.frames < 0) return error = "--frames needs a whole number >= 0, got '" + v + "'", false;
+            if (!toInt(v, o.frames) || o.frames < 0) return error = "--frames needs a whole number >= 0, got " + quoteText(v), false;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             uint64_t s = 0;
-            if (!toU64(v, s)) return error = "--seed needs a whole number >= 0, got '" + v + "'", false;
+            if (!toU64(v, s)) return error = "--seed needs a whole number >= 0, got " + quoteText(v), false;
             o.seed = s;
         } else if (a == "--epoch") {
             if (!value(v)) return false;
             int64_t e = 0;
             if (!toInt(v, e) || e < 0 || e > kLatestWallMs)
-                return error = "--epoch needs milliseconds since 1970 (up to the year 9999), got '" + v + "'", false;
+                return error = "--epoch needs milliseconds since 1970 (up to the year 9999), got " + quoteText(v), false;
             o.epochMs = e;
         } else if (a == "--input") {
             if (!value(o.inputPath)) return false;
@@ -80,7 +81,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             Screenshot s;
             if (colon == std::string::npos || !toInt(v.substr(0, colon), s.frame) || s.frame < 0 ||
                 colon + 1 >= v.size())
-                return error = "--screenshot needs FRAME:FILE.png, got '" + v + "'", false;
+                return error = "--screenshot needs FRAME:FILE.png, got " + quoteText(v), false;
             s.path = v.substr(colon + 1);
             o.screenshots.push_back(s);
         } else if (a == "--events") {
@@ -93,11 +94,11 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--device") {
             if (!value(o.device)) return false;
             if (o.device != "ios" && o.device != "android")
-                return error = "--device must be ios or android, got '" + o.device + "'", false;
+                return error = "--device must be ios or android, got " + quoteText(o.device), false;
         } else if (a == "--screen") {
             if (!value(v)) return false;
             if (!parseScreen(v, o.screenWidth, o.screenHeight))
-                return error = "--screen needs WIDTHxHEIGHT in pixels (e.g. 1125x2436), got '" + v + "'", false;
+                return error = "--screen needs WIDTHxHEIGHT in pixels (e.g. 1125x2436), got " + quoteText(v), false;
         } else if (a == "--lang") {
             if (!value(o.lang)) return false;
         } else if (a == "--config") {
@@ -111,10 +112,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--dump-waves") {
             if (!value(v)) return false;
             int64_t stage = 0;
-            if (!toInt(v, stage)) return error = "--dump-waves needs a stage number, got '" + v + "'", false;
+            if (!toInt(v, stage)) return error = "--dump-waves needs a stage number, got " + quoteText(v), false;
             o.dumpWaves = stage;
         } else {
-            error = "unknown option '" + a + "' (see --help)";
+            error = "unknown option " + quoteText(a) + " (see --help)";
             return false;
         }
     }

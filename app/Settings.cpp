@@ -75,7 +75,7 @@ bool resolveSettings(const Options& o, ResolvedSettings& out, std::string& error
         std::string v = pick(s.flag, s.envName, s.key);
         if (v.empty()) continue;
         if (!parseEndpoint(v, *s.target)) {
-            error = std::string("the ") + s.option + " address '" + v + "' is not http(s)://host[:port]";
+            error = std::string("the ") + s.option + " address " + quoteText(v) + " is not http(s)://host[:port]";
             return false;
         }
     }

@@ -38,12 +38,12 @@ private:
 };
 }  // namespace
 
-std::shared_ptr<Main> Main::create(const ServerSettings& settings) {
+std::shared_ptr<Main> Main::create(const ServerSettings& settings, bool muted) {
     if (g_instance) return std::static_pointer_cast<Main>(g_instance->shared_from_this());  // the first Main wins
     std::shared_ptr<Main> m(new Main(settings));
     g_instance = m.get();
     rt().stage().root().addChild(m);
-    m->startUp();
+    m->startUp(muted);
     return m;
 }
 
@@ -89,10 +89,14 @@ bool Main::flushSave() { return so && so->flush(); }
 
 // ---- start-up ----
 
-void Main::startUp() {
+void Main::startUp(bool muted) {
     // 2. the save record holder; its alert is shown on top of the application root.
     MyFileObject::alertRoot = [] { return static_cast<engine::DisplayObjectContainer*>(Main::getInstance()); };
     so = MyFileObject::getLocal(appName);
+    if (muted) {
+        storeInt("soundNg", 1);
+        flushSave();
+    }
     // 3. frame rate to restore; low quality and show-all are how the platform canvas draws.
     fps = rt().stage().frameRate();
     // 4. phones keep the screen awake while the game runs.

@@ -27,8 +27,9 @@ class Notice;
 
 class Main : public engine::Sprite {
 public:
-    // Make the one Main and put it on the stage. `settings` names the maker's servers.
-    static std::shared_ptr<Main> create(const ServerSettings& settings);
+    // Make the one Main and put it on the stage. `settings` names the maker's servers;
+    // `muted` starts the game muted (stored, as the sound button would), before any sound.
+    static std::shared_ptr<Main> create(const ServerSettings& settings, bool muted = false);
     static Main* getInstance();
     ~Main() override;
 
@@ -128,7 +129,7 @@ public:
 
 private:
     explicit Main(const ServerSettings& settings);
-    void startUp();
+    void startUp(bool muted);
     void switchScene(int no);
     void fpsCheck();
     void cm_loop();
