@@ -16,7 +16,7 @@
 // - Set platform::current().files and .kv before the first getLocal; the stores use them.
 // - Nothing is saved without flush(). A flush writes one whole copy. The primary file is
 //   two slots that take turns, so a flush overwrites the older slot in place with one
-//   data sync; a crash leaves the newer slot or the one being written whole.
+//   data sync; a crash in the middle of a write leaves the slot written before it whole.
 // - Flushes asked for while a frame runs (the home flushes on every meal) are written
 //   once, at the frame's end, with the record as the last of them left it; flush() still
 //   returns at once, true when the flush was taken. Flushes outside a frame, and every

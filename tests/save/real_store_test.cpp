@@ -168,15 +168,3 @@ TEST_F(RealStoreTest, SqliteEntriesMergeOrReplaceInOneTransaction) {
     sqlite3_finalize(st);
     sqlite3_close(db);
 }
-
-TEST_F(RealStoreTest, ADamagedDatabaseEntersTheLowStorageStateAndShowsTheAlert) {
-    kv.reset();
-    savetest::writeFile(dir.file("tovra_store.sqlite3"), std::vector<uint8_t>(4096, 0x5A));
-    kv = std::make_unique<platform::sdl::SqliteKeyValueStore>(dir.path());
-    plat.kv = kv.get();
-    auto so = MyFileObject::getLocal("tovra");
-    EXPECT_EQ(MyFileObject::LESS_MEMORY_FLG, 1);
-    EXPECT_EQ(MyFileObject::ALERT_FLG, 1);
-    EXPECT_FALSE(so->flush());
-    EXPECT_FALSE(kv->lastError().empty());
-}

@@ -2,7 +2,6 @@
 // written once at its end, a meal in the tick of a deactivation, a copy that cannot be
 // written, a full disk, a lost marker, reserves, an open that throws, the alert's notice.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -165,13 +164,16 @@ TEST_F(FailureRules, AFullDiskAtADeactivationEntersTheLowStorageStateAndSaysSo) 
     EXPECT_EQ(reopen()->data.at("lv"), Value(7));  // the last flush that was saved
 }
 
-TEST_F(FailureRules, ARefusedInitialiseSaysThatNothingCanBeSavedAndWhy) {
+TEST_F(FailureRules, ADamagedDatabaseStopsSavingAndARefusedInitialiseSaysWhy) {
     kv.reset();
     savetest::writeFile(dir.file("tovra_store.sqlite3"), std::vector<uint8_t>(4096, 0x5A));
     kv = std::make_unique<platform::sdl::SqliteKeyValueStore>(dir.path());
     plat.kv = kv.get();
     auto so = MyFileObject::getLocal("tovra");
+    EXPECT_EQ(MyFileObject::LESS_MEMORY_FLG, 1);
     ASSERT_EQ(MyFileObject::ALERT_FLG, 1);
+    EXPECT_FALSE(so->flush());
+    EXPECT_FALSE(kv->lastError().empty());
     MfoAlertDialog* alert = so->alertDialog();
     ASSERT_NE(alert, nullptr);
     for (int press = 0; press < 2; ++press) {
