@@ -81,6 +81,7 @@ void BM_BattleRender(benchmark::State& state) {
         mean.end();
     }
     state.counters["budget"] = mean.ms() / kFrameMs;
+    state.counters["uploads_per_frame"] = double(canvas->uploads()) / double(state.iterations());
 }
 BENCHMARK(BM_BattleRender)->Unit(benchmark::kMillisecond);
 
