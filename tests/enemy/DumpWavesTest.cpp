@@ -1,6 +1,7 @@
 // tovra --dump-waves STAGE: the stage's table on standard output, one entry a line.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +17,8 @@ struct Outcome {
 };
 
 Outcome tovra(const std::string& args) {
-    std::string errPath = testing::TempDir() + "dump-waves-err";
+    // One file a process: ctest runs these cases side by side.
+    std::string errPath = testing::TempDir() + "dump-waves-err-" + std::to_string(::getpid());
     std::string cmd = std::string(TOVRA_EXE) + " " + args + " 2>" + errPath;
     Outcome r;
     FILE* p = popen(cmd.c_str(), "r");
