@@ -12,6 +12,7 @@
 
 #include "engine/Runtime.h"
 #include "game/dungeon/CharaField.h"
+#include "game/dungeon/DungeonPops.h"
 #include "game/dungeon/GameScene2.h"
 #include "game/enemy/TekiMaker.h"
 #include "game/save/MyFileObject.h"
@@ -61,7 +62,7 @@ private:
     std::chrono::steady_clock::time_point t0_;
 };
 
-// The game brought into a battle of `stage` at level 99, the start popup closed.
+// The game brought into a battle of `stage` at level `lv`, the start popup closed.
 struct BattleWorld {
     engine::SteppedClock clock{1'800'000'000'000};
     engine::Runtime rt{clock, 3};
@@ -73,7 +74,7 @@ struct BattleWorld {
     std::shared_ptr<Main> main;
     GameScene2* scene = nullptr;
 
-    explicit BattleWorld(int stage) {
+    explicit BattleWorld(int stage, int lv = 99) {
         plat.system.desktop = true;
         plat.system.language = "ja";
         plat.http = &http;
@@ -86,7 +87,7 @@ struct BattleWorld {
         auto so = MyFileObject::getLocal("tovra");
         so->data["stageNo"] = 10;
         so->data["chapterNo"] = 20;
-        so->data["lv"] = 99;
+        so->data["lv"] = lv;
         // A record out of reach: no frame passes it, so no frame flushes the save.
         so->data["hiscore" + std::to_string(stage)] = 2000000000;
         so->flush();
@@ -97,6 +98,8 @@ struct BattleWorld {
         scene = main->gameScene2;
         if (!scene || !scene->started()) std::abort();
         scene->closeStartPop();
+        // From stage 6 on the dive movie plays first; measure the battle, not the movie.
+        while (scene->movie_pop->visible) frame();
     }
     ~BattleWorld() {
         rt.stage().root().removeChild(main.get());
