@@ -30,6 +30,15 @@ struct BossShots : BattleTest {
         }
         return out;
     }
+    // The first n volleys (frames that fire anything), running the pattern from `from`.
+    std::vector<std::vector<Shot>> firstVolleys(int shotNo, int from, size_t n) {
+        std::vector<std::vector<Shot>> out;
+        for (int cnt = from; out.size() < n && cnt < 5000; ++cnt) {
+            step(shotNo, cnt);
+            if (std::vector<Shot> v = takeShots(); !v.empty()) out.push_back(std::move(v));
+        }
+        return out;
+    }
     // The bullets of frame `cnt` after running the pattern from `from`.
     std::vector<Shot> volleyAt(int shotNo, int from, int cnt) {
         for (int c = from; c < cnt; ++c) step(shotNo, c);
@@ -112,10 +121,9 @@ TEST_F(BossShots, TheHoseTurnsOnTheFrameAfterPassing54Degrees) {
 
 TEST_F(BossShots, PatternThirteensRingLeavesAGapBelowTheBoss) {
     int rings = 0;
-    for (int cnt = 0; cnt <= 300; ++cnt) {
-        step(13, cnt);
+    for (const std::vector<Shot>& v : firstVolleys(13, 0, 300 - 48)) {
         std::vector<Shot> ring;
-        for (const Shot& s : takeShots())
+        for (const Shot& s : v)
             if (s.kind == 12) ring.push_back(s);
         if (ring.empty()) continue;
         ++rings;
@@ -126,7 +134,7 @@ TEST_F(BossShots, PatternThirteensRingLeavesAGapBelowTheBoss) {
             EXPECT_EQ(s.speed, 10);
         }
     }
-    EXPECT_EQ(rings, (300 - 48) / 6);
+    EXPECT_EQ(rings, (300 - 48) / 6) << "one every 6th frame";
 }
 
 TEST_F(BossShots, TwinStreamsStartFiftyEachSideCutToWholePixels) {
@@ -144,10 +152,7 @@ TEST_F(BossShots, TwinStreamsStartFiftyEachSideCutToWholePixels) {
 
 TEST_F(BossShots, TheSpinQuickensByAThirdOfADegreeEachVolley) {
     std::vector<double> firsts;
-    for (int cnt = 0; firsts.size() < 8; ++cnt) {
-        step(28, cnt);
-        std::vector<Shot> ring = takeShots();
-        if (ring.empty()) continue;
+    for (const std::vector<Shot>& ring : firstVolleys(28, 0, 8)) {
         ASSERT_EQ(ring.size(), 12u);
         EXPECT_NEAR(ring[1].radians - ring[0].radians, deg(30), 1e-12);
         firsts.push_back(degreesOf(ring[0].radians));
@@ -158,10 +163,7 @@ TEST_F(BossShots, TheSpinQuickensByAThirdOfADegreeEachVolley) {
 
 TEST_F(BossShots, ArrowheadRingsAlternateBetweenZeroAndFifteenDegrees) {
     std::vector<double> bases;
-    for (int cnt = 1; bases.size() < 6; ++cnt) {
-        step(29, cnt);
-        std::vector<Shot> v = takeShots();
-        if (v.empty()) continue;
+    for (const std::vector<Shot>& v : firstVolleys(29, 1, 6)) {
         ASSERT_EQ(v.size(), 84u);
         const double speeds[] = {5, 6, 7, 8, 7, 6, 5};
         for (int j = 0; j < 7; ++j) {
@@ -171,6 +173,7 @@ TEST_F(BossShots, ArrowheadRingsAlternateBetweenZeroAndFifteenDegrees) {
         EXPECT_NEAR(degreesOf(v[7 + 3].radians - v[3].radians), 30, 1e-9) << "the next arrowhead";
         bases.push_back(degreesOf(v[3].radians));
     }
+    ASSERT_EQ(bases.size(), 6u);
     for (size_t i = 0; i < bases.size(); ++i) EXPECT_NEAR(bases[i], i % 2 ? 15 : 0, 1e-9) << "volley " << i;
 }
 
