@@ -1,6 +1,5 @@
 #include "content/art/Taskbar.h"
 
-#include <mutex>
 #include <utility>
 
 #include "content/art/Palette.h"
@@ -25,12 +24,9 @@ Pix buttonFace(int w, int h, uint32_t face, uint32_t lip) {
 
 }  // namespace
 
-engine::ImageRef startButtonArt(bool highlighted) {
-    static std::mutex m;
-    static engine::ImageRef cache[2];
-    std::lock_guard lock(m);
-    auto& slot = cache[highlighted];
-    if (slot) return slot;
+namespace {
+
+Pix startButtonPix(bool highlighted) {
     const int w = 62, h = 23;
     Pix p = highlighted ? buttonFace(w, h, pal::kYellow, pal::kGoldDark) : buttonFace(w, h, pal::kPink, pal::kPinkDark);
     Pix logo = pixelText("ｗ", {pal::kGrassLight, pal::kInk, 0, 1, 1});
@@ -46,16 +42,10 @@ engine::ImageRef startButtonArt(bool highlighted) {
         p.pattern(3, h - 9, {".w.", "www", ".w."}, {{'w', pal::kWhite}});
     }
     p.outline(pal::kInk);
-    slot = share(p);
-    return slot;
+    return p;
 }
 
-engine::ImageRef soundButtonArt(bool muted) {
-    static std::mutex m;
-    static engine::ImageRef cache[2];
-    std::lock_guard lock(m);
-    auto& slot = cache[muted];
-    if (slot) return slot;
+Pix soundButtonPix(bool muted) {
     Pix p = buttonFace(24, 23, pal::kSkyPale, pal::kSkyDeep);
     // the speaker
     p.pattern(4, 5, {"....kk",
@@ -83,16 +73,10 @@ engine::ImageRef soundButtonArt(bool muted) {
                   {{'b', pal::kBlueDark}});
     }
     p.outline(pal::kInk);
-    slot = share(p);
-    return slot;
+    return p;
 }
 
-engine::ImageRef wKeyCapArt(bool fever, bool pressed) {
-    static std::mutex m;
-    static engine::ImageRef cache[2][2];
-    std::lock_guard lock(m);
-    auto& slot = cache[fever][pressed];
-    if (slot) return slot;
+Pix wKeyCapPix(bool fever, bool pressed) {
     const uint32_t face = fever ? pal::kGold : pal::kPaper;
     const uint32_t light = fever ? pal::kGoldPale : pal::kWhite;
     const uint32_t side = fever ? pal::kGoldDark : pal::kCreamDark;
@@ -113,8 +97,26 @@ engine::ImageRef wKeyCapArt(bool fever, bool pressed) {
             p.pattern(sx, sy + top, {"..w..", "..w..", "wwwww", "..w..", "..w.."}, {{'w', pal::kWhite}});
     }
     p.outline(pal::kInk);
-    slot = share(p);
-    return slot;
+    return p;
+}
+
+}  // namespace
+
+// Each face is drawn once, the first time any is asked for.
+engine::ImageRef startButtonArt(bool highlighted) {
+    static const engine::ImageRef faces[2] = {share(startButtonPix(false)), share(startButtonPix(true))};
+    return faces[highlighted];
+}
+
+engine::ImageRef soundButtonArt(bool muted) {
+    static const engine::ImageRef faces[2] = {share(soundButtonPix(false)), share(soundButtonPix(true))};
+    return faces[muted];
+}
+
+engine::ImageRef wKeyCapArt(bool fever, bool pressed) {
+    static const engine::ImageRef caps[2][2] = {{share(wKeyCapPix(false, false)), share(wKeyCapPix(false, true))},
+                                                {share(wKeyCapPix(true, false)), share(wKeyCapPix(true, true))}};
+    return caps[fever][pressed];
 }
 
 }  // namespace content::art
