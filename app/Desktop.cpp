@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <random>
 
+#include "app/BattleTools.h"
 #include "app/GameHost.h"
 #include "content/sound/SoundLibrary.h"
 #include "engine/Clock.h"
@@ -17,6 +18,11 @@
 
 int runDesktop(const Options& o, const ResolvedSettings& settings) {
     std::string error;
+    BattleTools tools(o);
+    if (!tools.open(error)) {
+        std::fprintf(stderr, "tovra: %s\n", error.c_str());
+        return 2;
+    }
     int desktopW = 0, desktopH = 0;
     if (!platform::sdl::DesktopWindow::startVideo(desktopW, desktopH, error)) {
         std::fprintf(stderr, "tovra: %s\n", error.c_str());
@@ -44,6 +50,7 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
         return 1;
     }
 
+    tools.start(host, nullptr);
     auto& stage = host.runtime().stage();
     double nextTick = static_cast<double>(clock.appMs());
     while (!host.exitRequested()) {
@@ -52,27 +59,31 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
             using K = platform::sdl::WindowEvent::Kind;
             switch (e.kind) {
                 case K::Quit: stage.post([&host] { host.sendLifecycle(engine::AppEvent::Exiting); }); break;
-                case K::Deactivate: stage.post([&host] { host.sendLifecycle(engine::AppEvent::Deactivate); }); break;
-                case K::Activate: stage.post([&host] { host.sendLifecycle(engine::AppEvent::Activate); }); break;
-                case K::Down: stage.pointerDown(e.x, e.y); break;
-                case K::Up: stage.pointerUp(e.x, e.y); break;
-                case K::Move: stage.pointerMove(e.x, e.y); break;
-                case K::KeyDown: stage.keyDown(e.key, e.repeat); break;
-                case K::KeyUp: stage.keyUp(e.key); break;
+                case K::Deactivate: tools.lifecycle(engine::AppEvent::Deactivate); break;
+                case K::Activate: tools.lifecycle(engine::AppEvent::Activate); break;
+                case K::Down: tools.pointerDown(e.x, e.y); break;
+                case K::Up: tools.pointerUp(e.x, e.y); break;
+                case K::Move: tools.pointerMove(e.x, e.y); break;
+                case K::KeyDown: tools.keyDown(e.key, e.repeat); break;
+                case K::KeyUp: tools.keyUp(e.key); break;
             }
         }
         double fps = stage.frameRate();
         double now = static_cast<double>(clock.appMs());
         if (fps <= 0) {
             // In the background: events and timers only.
+            tools.beforeTick();
             stage.idle();
+            tools.afterTick();
             window->wait(20);
             nextTick = now;
             continue;
         }
         double period = 1000.0 / fps;
         if (now + 0.5 >= nextTick) {
+            tools.beforeTick();
             stage.tick();
+            tools.afterTick();
             if (host.exitRequested()) break;
             window->render(stage);
             nextTick += period;
@@ -83,6 +94,10 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
         }
     }
     int code = host.exitCode();
+    if (!tools.finish(error)) {
+        std::fprintf(stderr, "tovra: %s\n", error.c_str());
+        code = code == 0 ? 1 : code;
+    }
     window.reset();
     SDL_Quit();
     return code;

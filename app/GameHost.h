@@ -26,6 +26,9 @@ public:
     // Starts the game: makes the data directory and Main. False (with a message) when the
     // data directory cannot be made.
     bool start(std::string& error);
+    // Only the first half of start: the data directory and the stores the save lives in,
+    // for tools that read or change the save without running the game.
+    bool openStorage(std::string& error);
 
     // Lifecycle events from the operating system (recorded in the event log).
     void sendLifecycle(engine::AppEvent event);

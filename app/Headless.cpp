@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/BattleTools.h"
 #include "app/GameHost.h"
 #include "app/InputScript.h"
 #include "app/Screen.h"
@@ -51,7 +52,7 @@ public:
 
 }  // namespace
 
-int runHeadless(const Options& o, const ResolvedSettings& settings) {
+int runHeadless(const Options& o, const ResolvedSettings& settings, const BattleReplay* replay, ReplayVerdict* verdict) {
     // Check everything the run needs before anything is written.
     std::vector<InputCommand> commands;
     if (!o.inputPath.empty()) {
@@ -72,6 +73,8 @@ int runHeadless(const Options& o, const ResolvedSettings& settings) {
         events.open(o.eventsPath, std::ios::trunc);
         if (!events) return fail("cannot write the events file '" + o.eventsPath + "'");
     }
+    BattleTools tools(o, replay, verdict);
+    if (std::string why; !tools.open(why)) return fail(why);
 
     int64_t epoch = o.epochMs ? *o.epochMs
                               : std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -91,6 +94,7 @@ int runHeadless(const Options& o, const ResolvedSettings& settings) {
     std::string error;
     if (!host.start(error)) return fail(error);
     Main* main = host.main();
+    tools.start(host, &clock);
 
     std::multimap<int64_t, std::string> shots;
     for (const auto& s : o.screenshots) shots.emplace(s.frame, s.path);
@@ -107,12 +111,12 @@ int runHeadless(const Options& o, const ResolvedSettings& settings) {
             const InputCommand& c = commands[next];
             using V = InputCommand::Verb;
             switch (c.verb) {
-                case V::Down: stage.pointerDown(c.x, c.y); break;
-                case V::Up: stage.pointerUp(c.x, c.y); break;
-                case V::Move: stage.pointerMove(c.x, c.y); break;
+                case V::Down: tools.pointerDown(c.x, c.y); break;
+                case V::Up: tools.pointerUp(c.x, c.y); break;
+                case V::Move: tools.pointerMove(c.x, c.y); break;
                 case V::Tap:
-                    stage.pointerDown(c.x, c.y);
-                    stage.pointerUp(c.x, c.y);
+                    tools.pointerDown(c.x, c.y);
+                    tools.pointerUp(c.x, c.y);
                     break;
                 case V::Press: {
                     Scene* scene = main->currentScene();
@@ -121,15 +125,15 @@ int runHeadless(const Options& o, const ResolvedSettings& settings) {
                     if (!target) return fail(o.inputPath + ": line " + std::to_string(c.line) + ": no object '" + c.arg + "' in the current scene");
                     if (!visibleCentre(target, visible, x, y))
                         return fail(o.inputPath + ": line " + std::to_string(c.line) + ": '" + c.arg + "' is not visible");
-                    stage.pointerDown(x, y);
-                    stage.pointerUp(x, y);
+                    tools.pointerDown(x, y);
+                    tools.pointerUp(x, y);
                     break;
                 }
-                case V::KeyDown: stage.keyDown(c.arg); break;
-                case V::KeyUp: stage.keyUp(c.arg); break;
-                case V::Deactivate: stage.post([&host] { host.sendLifecycle(engine::AppEvent::Deactivate); }); break;
-                case V::Activate: stage.post([&host] { host.sendLifecycle(engine::AppEvent::Activate); }); break;
-                case V::Clock: clock.advanceMs(c.ms); break;
+                case V::KeyDown: tools.keyDown(c.arg); break;
+                case V::KeyUp: tools.keyUp(c.arg); break;
+                case V::Deactivate: tools.lifecycle(engine::AppEvent::Deactivate); break;
+                case V::Activate: tools.lifecycle(engine::AppEvent::Activate); break;
+                case V::Clock: tools.clockJump(c.ms); break;
                 case V::Quit: quit = true; break;
             }
             if (quit) break;
@@ -138,7 +142,9 @@ int runHeadless(const Options& o, const ResolvedSettings& settings) {
             host.sendLifecycle(engine::AppEvent::Exiting);
             break;
         }
+        tools.beforeTick();
         host.runtime().step();
+        tools.afterTick();
         audio.renderFrame();
         if (host.exitRequested()) {
             code = host.exitCode();
@@ -154,7 +160,9 @@ int runHeadless(const Options& o, const ResolvedSettings& settings) {
             }
         }
         clock.stepFrame();
+        if (tools.done()) break;
     }
+    if (std::string why; !tools.finish(why)) return fail(why);
     if (!o.audioOutPath.empty() && !audio.writeWav(o.audioOutPath)) {
         std::fprintf(stderr, "tovra: cannot write the audio file '%s'\n", o.audioOutPath.c_str());
         return 2;

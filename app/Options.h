@@ -27,6 +27,12 @@ struct Options {
     std::string configPath;          // --config FILE
     std::string adHost, pushHost, webHost;  // --ad-host, --push-host, --web-host
     bool help = false;
+    // The tools around a battle.
+    int battleStage = 0, battleCreature = 0;  // --battle STAGE,CREATURE (stage 0: not given)
+    std::string recordPath;       // --record FILE: a replay of each battle of the session
+    std::string replayPath;       // --replay FILE: replay it headless and check its state
+    bool hitboxes = false;        // --hitboxes: draw every hit area (F3 toggles it)
+    std::string battleTracePath;  // --battle-trace FILE: one JSON object per battle frame
 };
 
 // Parses argv; on error returns false with a one-line message in `error`.
