@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -148,50 +147,34 @@ bool parseReplay(const std::string& text, std::vector<BattleReplay>& out, std::s
     }
     size_t count = 0;
     if (!in.next(line)) return cut();
-    if (auto w = words(line); w.size() != 2 || w[0] != "battles" || !textnum::parse(w[1], count) || count < 1)
-        return bad("expected 'battles N' with N >= 1");
+    if (auto w = words(line); w.size() != 2 || w[0] != "battles" || !textnum::parse(w[1], count))
+        return bad("expected 'battles N'");
+    if (count == 0) {
+        error = "the replay holds no battle (the session it was recorded in had none)";
+        return false;
+    }
     out.clear();
     for (size_t n = 0; n < count; ++n) {
         if (!in.next(line)) return cut();
         if (line != "battle") return bad("expected 'battle'");
         BattleReplay b;
-        // The header lines, in their order.
-        struct Field {
-            const char* name;
-            int64_t lo, hi;
-            std::function<void(int64_t)> set;
-        };
-        const Field fields[] = {
-            {"stage", 1, 10, [&](int64_t v) { b.stage = int(v); }},
-            {"creature", 0, 9, [&](int64_t v) { b.creature = int(v); }},
-        };
-        for (const Field& f : fields) {
+        // The header lines, in their order: "NAME N" with N from lo to hi.
+        auto number = [&]<class T>(const char* name, T& out, T lo, T hi) {
             if (!in.next(line)) return cut();
             auto w = words(line);
-            int64_t v = 0;
-            if (w.size() != 2 || w[0] != f.name || !textnum::parse(w[1], v) || v < f.lo || v > f.hi)
-                return bad(std::string("expected '") + f.name + "' from " + std::to_string(f.lo) + " to " +
-                           std::to_string(f.hi));
-            f.set(v);
-        }
-        if (!in.next(line)) return cut();
-        if (auto w = words(line); w.size() != 2 || w[0] != "seed" || !textnum::parse(w[1], b.seed))
-            return bad("expected 'seed N'");
-        const Field values[] = {
-            {"lv", 0, INT32_MAX, [&](int64_t v) { b.lv = int(v); }},
-            {"stageNo", 0, INT32_MAX, [&](int64_t v) { b.stageNo = int(v); }},
-            {"chapterNo", 0, INT32_MAX, [&](int64_t v) { b.chapterNo = int(v); }},
-            {"hiscore", 0, INT64_MAX, [&](int64_t v) { b.hiscore = v; }},
-            {"soundNg", 0, 1, [&](int64_t v) { b.soundNg = int(v); }},
+            T v{};
+            if (w.size() != 2 || w[0] != name || !textnum::parse(w[1], v) || v < lo || v > hi)
+                return bad(std::string("expected '") + name + " N' with N from " + std::to_string(lo) + " to " +
+                           std::to_string(hi));
+            out = v;
+            return true;
         };
-        for (const Field& f : values) {
-            if (!in.next(line)) return cut();
-            auto w = words(line);
-            int64_t v = 0;
-            if (w.size() != 2 || w[0] != f.name || !textnum::parse(w[1], v) || v < f.lo || v > f.hi)
-                return bad(std::string("expected '") + f.name + " N'");
-            f.set(v);
-        }
+        constexpr int kMost = INT32_MAX;
+        if (!number("stage", b.stage, 1, 10) || !number("creature", b.creature, 0, 9) ||
+            !number("seed", b.seed, uint64_t{0}, UINT64_MAX) || !number("lv", b.lv, 0, kMost) ||
+            !number("stageNo", b.stageNo, 0, kMost) || !number("chapterNo", b.chapterNo, 0, kMost) ||
+            !number("hiscore", b.hiscore, int64_t{0}, INT64_MAX) || !number("soundNg", b.soundNg, 0, 1))
+            return false;
         if (!in.next(line)) return cut();
         {
             auto w = words(line);
@@ -209,9 +192,7 @@ bool parseReplay(const std::string& text, std::vector<BattleReplay>& out, std::s
         if (!in.next(line)) return cut();
         if (line != "finger 0" && line != "finger 1") return bad("expected 'finger 0' or 'finger 1'");
         b.finger = line == "finger 1";
-        if (!in.next(line)) return cut();
-        if (auto w = words(line); w.size() != 2 || w[0] != "leadin" || !textnum::parse(w[1], b.leadIn) || b.leadIn < 0)
-            return bad("expected 'leadin N'");
+        if (!number("leadin", b.leadIn, int64_t{0}, INT64_MAX)) return false;
         if (!in.next(line)) return cut();
         {
             auto w = words(line);
