@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "app/BattleTools.h"
 #include "app/GameHost.h"
 #include "content/art/Palette.h"
 #include "content/sound/SoundLibrary.h"
@@ -67,6 +68,11 @@ std::shared_ptr<engine::Sprite> makePausedSign(const engine::Rect& visible) {
 
 int runDesktop(const Options& o, const ResolvedSettings& settings) {
     std::string error;
+    BattleTools tools(o);
+    if (!tools.open(error)) {
+        std::fprintf(stderr, "tovra: %s\n", error.c_str());
+        return 2;
+    }
     int desktopW = 0, desktopH = 0;
     if (!platform::sdl::DesktopWindow::startVideo(desktopW, desktopH, error)) {
         std::fprintf(stderr, "tovra: %s\n", error.c_str());
@@ -102,6 +108,7 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
         return 1;
     }
 
+    tools.start(host, nullptr);
     auto& stage = host.runtime().stage();
     auto pausedSign = makePausedSign(main->visibleArea());
     bool background = false;  // the window is put away: no touches, no keys reach the game
@@ -114,19 +121,19 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
                 case K::Quit: stage.post([&host] { host.sendLifecycle(engine::AppEvent::Exiting); }); break;
                 case K::Deactivate:
                     background = true;
-                    stage.post([&host] { host.sendLifecycle(engine::AppEvent::Deactivate); });
+                    tools.lifecycle(engine::AppEvent::Deactivate);
                     break;
                 case K::Activate:
                     background = false;
-                    stage.post([&host] { host.sendLifecycle(engine::AppEvent::Activate); });
+                    tools.lifecycle(engine::AppEvent::Activate);
                     break;
                 default:
                     if (background) break;
-                    if (e.kind == K::Down) stage.pointerDown(e.x, e.y);
-                    else if (e.kind == K::Up) stage.pointerUp(e.x, e.y);
-                    else if (e.kind == K::Move) stage.pointerMove(e.x, e.y);
-                    else if (e.kind == K::KeyDown) stage.keyDown(e.key, e.repeat);
-                    else if (e.kind == K::KeyUp) stage.keyUp(e.key);
+                    if (e.kind == K::Down) tools.pointerDown(e.x, e.y);
+                    else if (e.kind == K::Up) tools.pointerUp(e.x, e.y);
+                    else if (e.kind == K::Move) tools.pointerMove(e.x, e.y);
+                    else if (e.kind == K::KeyDown) tools.keyDown(e.key, e.repeat);
+                    else if (e.kind == K::KeyUp) tools.keyUp(e.key);
                     break;
             }
         }
@@ -134,7 +141,9 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
         double now = static_cast<double>(clock.appMs());
         if (fps <= 0) {
             // Paused: events and timers only; the picture says so.
+            tools.beforeTick();
             stage.idle();
+            tools.afterTick();
             if (window->needsRedraw()) window->render(stage, pausedSign.get());
             window->wait(20);
             nextTick = now;
@@ -142,7 +151,9 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
         }
         double period = 1000.0 / fps;
         if (now + 0.5 >= nextTick) {
+            tools.beforeTick();
             stage.tick();
+            tools.afterTick();
             if (host.exitRequested()) break;
             window->render(stage);
             if (stage.frameRate() <= 0) window->render(stage, pausedSign.get());  // paused in this tick
@@ -154,6 +165,10 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
         }
     }
     int code = host.exitCode();
+    if (!tools.finish(error)) {
+        std::fprintf(stderr, "tovra: %s\n", error.c_str());
+        code = code == 0 ? 1 : code;
+    }
     window.reset();
     SDL_Quit();
     return code;

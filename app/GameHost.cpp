@@ -47,6 +47,12 @@ GameHost::~GameHost() {
 }
 
 bool GameHost::start(std::string& error) {
+    if (!openStorage(error)) return false;
+    main_ = Main::create(settings_.servers, options_.mute);
+    return true;
+}
+
+bool GameHost::openStorage(std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(settings_.dataDir, ec);
     if (ec) {
@@ -63,7 +69,6 @@ bool GameHost::start(std::string& error) {
     kv_ = std::make_unique<platform::sdl::SqliteKeyValueStore>(settings_.dataDir);
     platform_.files = files_.get();
     platform_.kv = kv_.get();
-    main_ = Main::create(settings_.servers, options_.mute);
     return true;
 }
 

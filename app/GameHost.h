@@ -28,6 +28,9 @@ public:
     bool start(std::string& error);
     // start failed because another tovra holds the data directory.
     bool dataDirInUse() const { return dataDirInUse_; }
+    // Only the first half of start: the data directory and the stores the save lives in,
+    // for tools that read or change the save without running the game.
+    bool openStorage(std::string& error);
 
     // Lifecycle events from the operating system (recorded in the event log).
     void sendLifecycle(engine::AppEvent event);

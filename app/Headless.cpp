@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "app/BattleTools.h"
 #include "app/GameHost.h"
 #include "app/InputScript.h"
 #include "app/TextInput.h"
@@ -85,7 +86,7 @@ bool checkRun(const Options& o, int64_t epoch, const std::vector<InputCommand>& 
 
 }  // namespace
 
-int runHeadless(const Options& o, const ResolvedSettings& settings) {
+int runHeadless(const Options& o, const ResolvedSettings& settings, const BattleReplay* replay, ReplayVerdict* verdict) {
     // Check everything the run needs before anything is written.
     std::vector<InputCommand> commands;
     if (!o.inputPath.empty()) {
@@ -109,6 +110,8 @@ int runHeadless(const Options& o, const ResolvedSettings& settings) {
         events.open(o.eventsPath, std::ios::trunc);
         if (!events) return fail("cannot write the events file " + quoteText(o.eventsPath));
     }
+    BattleTools tools(o, replay, verdict);
+    if (std::string why; !tools.open(why)) return fail(why);
 
     engine::SteppedClock clock(epoch);
     platform::SystemInfo system = GameHost::describeSystem(o, 640, 960);
@@ -123,6 +126,7 @@ int runHeadless(const Options& o, const ResolvedSettings& settings) {
         host.runtime().events().setSink([&events](const std::string& line) { events << line << '\n'; });
     if (!host.start(error)) return fail(error);
     Main* main = host.main();
+    tools.start(host, &clock);
 
     std::multimap<int64_t, std::string> shots;
     for (const auto& s : o.screenshots) shots.emplace(s.frame, s.path);
@@ -144,12 +148,12 @@ int runHeadless(const Options& o, const ResolvedSettings& settings) {
                                c.verb == V::Press || c.verb == V::KeyDown || c.verb == V::KeyUp;
             if (input && background && c.verb != V::Press) continue;
             switch (c.verb) {
-                case V::Down: stage.pointerDown(c.x, c.y); break;
-                case V::Up: stage.pointerUp(c.x, c.y); break;
-                case V::Move: stage.pointerMove(c.x, c.y); break;
+                case V::Down: tools.pointerDown(c.x, c.y); break;
+                case V::Up: tools.pointerUp(c.x, c.y); break;
+                case V::Move: tools.pointerMove(c.x, c.y); break;
                 case V::Tap:
-                    stage.pointerDown(c.x, c.y);
-                    stage.pointerUp(c.x, c.y);
+                    tools.pointerDown(c.x, c.y);
+                    tools.pointerUp(c.x, c.y);
                     break;
                 case V::Press: {
                     Scene* scene = main->currentScene();
@@ -159,21 +163,21 @@ int runHeadless(const Options& o, const ResolvedSettings& settings) {
                     if (!target) return fail(where + "no object " + quoteText(c.arg) + " in the current scene");
                     if (!visibleCentre(target, visible, x, y)) return fail(where + quoteText(c.arg) + " is not visible");
                     if (background) break;  // found, but the app in the background gets no touch
-                    stage.pointerDown(x, y);
-                    stage.pointerUp(x, y);
+                    tools.pointerDown(x, y);
+                    tools.pointerUp(x, y);
                     break;
                 }
-                case V::KeyDown: stage.keyDown(c.arg); break;
-                case V::KeyUp: stage.keyUp(c.arg); break;
+                case V::KeyDown: tools.keyDown(c.arg); break;
+                case V::KeyUp: tools.keyUp(c.arg); break;
                 case V::Deactivate:
                     background = true;
-                    stage.post([&host] { host.sendLifecycle(engine::AppEvent::Deactivate); });
+                    tools.lifecycle(engine::AppEvent::Deactivate);
                     break;
                 case V::Activate:
                     background = false;
-                    stage.post([&host] { host.sendLifecycle(engine::AppEvent::Activate); });
+                    tools.lifecycle(engine::AppEvent::Activate);
                     break;
-                case V::Clock: clock.advanceMs(c.ms); break;
+                case V::Clock: tools.clockJump(c.ms); break;
                 case V::Quit: quit = true; break;
             }
             if (quit) break;
@@ -182,7 +186,9 @@ int runHeadless(const Options& o, const ResolvedSettings& settings) {
             host.sendLifecycle(engine::AppEvent::Exiting);
             break;
         }
+        tools.beforeTick();
         host.runtime().step();
+        tools.afterTick();
         audio.renderFrame();
         if (host.exitRequested()) {
             code = host.exitCode();
@@ -198,7 +204,9 @@ int runHeadless(const Options& o, const ResolvedSettings& settings) {
             }
         }
         clock.stepFrame();
+        if (tools.done()) break;
     }
+    if (std::string why; !tools.finish(why)) return fail(why);
     if (!o.audioOutPath.empty() && !audio.writeWav(o.audioOutPath)) {
         std::fprintf(stderr, "tovra: cannot write the audio file '%s'\n", o.audioOutPath.c_str());
         return 2;

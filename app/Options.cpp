@@ -20,6 +20,17 @@ bool toU64(const std::string& s, uint64_t& v) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// "STAGE,CREATURE": stage 1 … 10, creature 0 … 9.
+bool parseBattle(const std::string& s, int& stage, int& creature) {
+    size_t comma = s.find(',');
+    int64_t a = 0, b = 0;
+    if (comma == std::string::npos || !toInt(s.substr(0, comma), a) || !toInt(s.substr(comma + 1), b)) return false;
+    if (a < 1 || a > 10 || b < 0 || b > 9) return false;
+    stage = static_cast<int>(a);
+    creature = static_cast<int>(b);
+    return true;
+}
+
 bool parseScreen(const std::string& s, int& w, int& h) {
     size_t x = s.find('x');
     if (x == std::string::npos) return false;
@@ -38,8 +49,12 @@ std::string usageText() {
            "             [--screenshot FRAME:FILE.png]... [--events FILE] [--audio-out FILE.wav]\n"
            "             [--data-dir DIR] [--device ios|android --screen WxH] [--mute] [--lang CODE]\n"
            "             [--config FILE] [--ad-host URL] [--push-host URL] [--web-host URL]\n"
-           "             [--dump-waves STAGE]\n"
-           "             [--verbose] [--pause-on-focus-loss]\n";
+           "             [--dump-waves STAGE] [--verbose] [--pause-on-focus-loss]\n"
+           "             [--battle STAGE,CREATURE] [--record FILE] [--hitboxes] [--battle-trace FILE]\n"
+           "       tovra --replay FILE [--events FILE] [--screenshot FRAME:FILE.png]... [--hitboxes]\n"
+           "             [--battle-trace FILE]\n"
+           "       tovra save show [--data-dir DIR]\n"
+           "       tovra save set KEY VALUE [KEY VALUE]... [--data-dir DIR]\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -114,10 +129,31 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             int64_t stage = 0;
             if (!toInt(v, stage)) return error = "--dump-waves needs a stage number, got " + quoteText(v), false;
             o.dumpWaves = stage;
+        } else if (a == "--battle") {
+            if (!value(v)) return false;
+            if (!parseBattle(v, o.battleStage, o.battleCreature))
+                return error = "--battle needs STAGE,CREATURE (stage 1-10, creature 0-9), got " + quoteText(v), false;
+        } else if (a == "--record") {
+            if (!value(o.recordPath)) return false;
+        } else if (a == "--replay") {
+            if (!value(o.replayPath)) return false;
+        } else if (a == "--hitboxes") {
+            o.hitboxes = true;
+        } else if (a == "--battle-trace") {
+            if (!value(o.battleTracePath)) return false;
         } else {
             error = "unknown option " + quoteText(a) + " (see --help)";
             return false;
         }
+    }
+    if (!o.replayPath.empty()) {
+        // A replay brings its own seed, record, screen and input, and runs headless.
+        if (o.battleStage || !o.recordPath.empty() || !o.inputPath.empty() || o.seed || o.frames >= 0 ||
+            o.epochMs || !o.dataDir.empty() || !o.device.empty() || o.screenWidth > 0)
+            return error = "--replay takes its seed, record, screen and input from the file: it cannot go with "
+                           "--battle, --record, --input, --seed, --frames, --epoch, --data-dir, --device or --screen",
+                   false;
+        o.headless = true;
     }
     if (!o.headless) {
         if (o.frames >= 0 || !o.inputPath.empty() || !o.screenshots.empty() || !o.eventsPath.empty() ||

@@ -30,6 +30,12 @@ struct Options {
     std::string adHost, pushHost, webHost;  // --ad-host, --push-host, --web-host
     bool help = false;
     std::optional<int64_t> dumpWaves;  // --dump-waves STAGE: print that stage's wave table and stop
+    // The tools around a battle.
+    int battleStage = 0, battleCreature = 0;  // --battle STAGE,CREATURE (stage 0: not given)
+    std::string recordPath;       // --record FILE: a replay of each battle of the session
+    std::string replayPath;       // --replay FILE: replay it headless and check its state
+    bool hitboxes = false;        // --hitboxes: draw every hit area (F3 toggles it)
+    std::string battleTracePath;  // --battle-trace FILE: one JSON object per battle frame
 };
 
 // The latest wall clock a run may reach (the end of the year 9999), in ms since 1970.

@@ -5,10 +5,13 @@
 #include "app/Desktop.h"
 #include "app/Headless.h"
 #include "app/Options.h"
+#include "app/Replay.h"
+#include "app/SaveTool.h"
 #include "app/Settings.h"
 #include "game/enemy/WaveTables.h"
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "save") return runSaveTool(argc, argv);
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
@@ -35,5 +38,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tovra: %s\n", error.c_str());
         return 2;
     }
+    if (!options.replayPath.empty()) return runReplay(options, settings);
     return options.headless ? runHeadless(options, settings) : runDesktop(options, settings);
 }

@@ -1,0 +1,506 @@
+#include "app/BattleTools.h"
+
+#include <algorithm>
+
+#include "app/GameHost.h"
+#include "app/Numbers.h"
+#include "app/Options.h"
+#include "engine/Clock.h"
+#include "engine/Runtime.h"
+#include "game/dungeon/CharaField.h"
+#include "game/dungeon/DungeonPops.h"
+#include "game/dungeon/G2Haikei.h"
+#include "game/dungeon/GameScene2.h"
+#include "game/dungeon/HitboxOverlay.h"
+#include "game/shell/Main.h"
+#include "game/shell/StartScene.h"
+#include "game/story/MangaPlayPop.h"
+
+// The dungeon scene being watched, and its battle.
+struct BattleTools::Watch {
+    std::weak_ptr<engine::DisplayObject> alive;
+    GameScene2* scene = nullptr;  // valid while `alive` has not expired
+    std::weak_ptr<engine::DisplayObject> overlay;
+    engine::ListenerToken beforeStep;
+    uint64_t madeAt = 0;  // the stage's tick count when the scene was first seen
+    enum class State { Before, Running, Over } state = State::Before;
+    int64_t startTick = 0;
+    bool seeded = false;
+    // Recording: the battle so far, and its last frame step.
+    BattleReplay rec;
+    int64_t lastTick = 0, lastFrame = 0;
+    uint64_t lastChecksum = 0;
+    // Replaying.
+    bool startPosted = false, mangaClosed = false;
+    size_t nextInput = 0, nextCheck = 0;
+    int64_t lastMatch = 0;
+
+    bool gone() const { return alive.expired(); }
+};
+
+BattleTools::BattleTools(const Options& options, const BattleReplay* replay, ReplayVerdict* verdict)
+    : o_(options), replay_(replay), verdict_(verdict), hitboxesOn_(options.hitboxes) {}
+
+BattleTools::~BattleTools() = default;
+
+bool BattleTools::open(std::string& error) {
+    if (!o_.recordPath.empty()) {
+        std::ofstream f(o_.recordPath, std::ios::trunc | std::ios::binary);
+        if (!(f << formatReplay({})) || !f.flush()) {
+            error = "cannot write the replay '" + o_.recordPath + "'";
+            return false;
+        }
+    }
+    if (!o_.battleTracePath.empty()) {
+        trace_.open(o_.battleTracePath, std::ios::trunc | std::ios::binary);
+        if (!trace_) {
+            error = "cannot write the battle trace '" + o_.battleTracePath + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+void BattleTools::start(GameHost& host, engine::SteppedClock* clock) {
+    host_ = &host;
+    clock_ = clock;
+    keyToken_ = host.runtime().stage().addKeyHandler([this](const engine::KeyEvent& e) {
+        if (e.down && !e.repeat && e.name == "F3") setHitboxes(!hitboxesOn_);
+    });
+}
+
+// ---- input ----
+
+namespace {
+BattleInput input(BattleInput::Kind kind, double x = 0, double y = 0) {
+    BattleInput e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    return e;
+}
+}  // namespace
+
+void BattleTools::pointerDown(double x, double y) { send(input(BattleInput::Kind::Down, x, y), false); }
+void BattleTools::pointerUp(double x, double y) { send(input(BattleInput::Kind::Up, x, y), false); }
+void BattleTools::pointerMove(double x, double y) { send(input(BattleInput::Kind::Move, x, y), false); }
+
+void BattleTools::keyDown(const std::string& name, bool repeat) {
+    BattleInput e = input(BattleInput::Kind::KeyDown);
+    e.key = name;
+    e.repeat = repeat;
+    send(e, false);
+}
+
+void BattleTools::keyUp(const std::string& name) {
+    BattleInput e = input(BattleInput::Kind::KeyUp);
+    e.key = name;
+    send(e, false);
+}
+
+void BattleTools::lifecycle(engine::AppEvent event) {
+    send(input(event == engine::AppEvent::Deactivate ? BattleInput::Kind::Deactivate : BattleInput::Kind::Activate), false);
+}
+
+void BattleTools::clockJump(int64_t ms) {
+    BattleInput e = input(BattleInput::Kind::Clock);
+    e.ms = ms;
+    send(e, false);
+}
+
+// An event is noted (or, replayed, checked) as the stage receives it: the note is posted
+// just ahead of the event itself. A clock jump happens between ticks, so at once.
+void BattleTools::send(const BattleInput& e, bool replayed) {
+    if (e.kind == BattleInput::Kind::Clock) {
+        if (replayed) checkReplayedInput(e);
+        else noteInput(e);
+        forward(e);
+        return;
+    }
+    host_->runtime().stage().post([this, e, replayed] {
+        if (replayed) checkReplayedInput(e);
+        else noteInput(e);
+    });
+    forward(e);
+}
+
+void BattleTools::forward(const BattleInput& e) {
+    auto& stage = host_->runtime().stage();
+    using K = BattleInput::Kind;
+    switch (e.kind) {
+        case K::Down: stage.pointerDown(e.x, e.y); break;
+        case K::Up: stage.pointerUp(e.x, e.y); break;
+        case K::Move: stage.pointerMove(e.x, e.y); break;
+        case K::KeyDown: stage.keyDown(e.key, e.repeat); break;
+        case K::KeyUp: stage.keyUp(e.key); break;
+        case K::Deactivate:
+        case K::Activate: {
+            auto event = e.kind == K::Deactivate ? engine::AppEvent::Deactivate : engine::AppEvent::Activate;
+            stage.post([this, event] { host_->sendLifecycle(event); });
+            break;
+        }
+        case K::Clock:
+            if (clock_) clock_->advanceMs(e.ms);
+            break;
+    }
+}
+
+void BattleTools::noteInput(BattleInput e) {
+    if (replay_ || !w_ || w_->gone()) return;
+    if (w_->state == Watch::State::Before && battleBegun()) beginBattle();
+    if (w_->state != Watch::State::Running) return;
+    e.tick = tick_ - w_->startTick;
+    e.frame = w_->scene->battleFrame();
+    w_->rec.inputs.push_back(std::move(e));
+}
+
+void BattleTools::checkReplayedInput(const BattleInput& e) {
+    if (!w_ || w_->gone() || verdict_->result != ReplayVerdict::Result::Running) return;
+    int64_t now = w_->scene->battleFrame();
+    if (now != e.frame)
+        differ(std::min(now, e.frame) + 1, "an input recorded at battle frame " + std::to_string(e.frame) +
+                                               " came at frame " + std::to_string(now));
+}
+
+// ---- the dungeon scene and its battle ----
+
+void BattleTools::attach(GameScene2* scene) {
+    w_ = std::make_unique<Watch>();
+    w_->alive = scene->weak_from_this();
+    w_->scene = scene;
+    w_->madeAt = host_->runtime().stage().ticks();
+    scene->afterStep = [this](GameScene2& s) { afterStep(s); };
+    // Registered before the scene's own loop, so it runs ahead of every frame step.
+    w_->beforeStep = host_->runtime().stage().addEnterFrame([this] { beforeStep(); });
+    auto overlay = std::make_shared<HitboxOverlay>(scene->chara_field);
+    overlay->visible = hitboxesOn_;
+    w_->overlay = overlay;
+    scene->addChild(overlay);
+}
+
+bool BattleTools::battleBegun() const {
+    const GameScene2& s = *w_->scene;
+    return s.gameFlg == 1 || s.goFlg != 0 || s.loopRunning() || s.battleFrame() > 0;
+}
+
+void BattleTools::beginBattle() {
+    GameScene2& s = *w_->scene;
+    w_->state = Watch::State::Running;
+    w_->startTick = tick_;
+    BattleReplay& r = w_->rec;
+    r.leadIn = int64_t(host_->runtime().stage().ticks() - w_->madeAt);
+    r.stage = s.selectStageNo;
+    r.creature = s.charaNo;
+    r.lv = s.lv;
+    r.stageNo = s.stageNo;
+    r.chapterNo = s.chapterNo;
+    r.hiscore = s.hiscore;
+    r.soundNg = host_->main() ? host_->main()->soundNg : 0;
+    r.device = o_.device;
+    r.screenWidth = o_.device.empty() ? 0 : o_.screenWidth;
+    r.screenHeight = o_.device.empty() ? 0 : o_.screenHeight;
+    w_->lastChecksum = s.chara_field->stateChecksum();
+}
+
+// Right before the first frame step: the seed, and whether a finger is on the screen
+// (the one piece of input state a battle inherits from before its start).
+void BattleTools::beforeStep() {
+    if (!w_ || w_->gone()) return;
+    GameScene2& s = *w_->scene;
+    if (w_->state == Watch::State::Before && !replay_ && battleBegun()) beginBattle();
+    if (w_->state != Watch::State::Running || w_->seeded || !s.loopRunning() || s.battleFrame() != 0) return;
+    w_->seeded = true;
+    auto& random = host_->runtime().random();
+    uint64_t seed = replay_ ? replay_->seed : random.nextU64();
+    random.reseed(seed);
+    w_->rec.seed = seed;
+    if (replay_) s.chara_field->fingerDown = replay_->finger;
+    else w_->rec.finger = s.chara_field->fingerDown;
+    keepBackdrop(s, replay_ ? &replay_->backdrop : nullptr);
+}
+
+// The backdrop's effects drift until their limit and then draw a new place from the
+// battle's generator, so where they stand is part of the battle's start. Recording notes
+// it; replaying puts it back.
+void BattleTools::keepBackdrop(GameScene2& s, const std::vector<BattleReplay::Drift>* put) {
+    G2Haikei& h = *s.haikei_mc;
+    engine::MovieClip* effs[] = {h.eff1, h.eff2, h.eff3};
+    int* limits[] = {&h.eff1YMax, &h.eff2YMax, &h.eff3YMax};
+    if (!put) w_->rec.backdrop.clear();
+    size_t n = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (!effs[i]) continue;
+        if (!put) {
+            w_->rec.backdrop.push_back({effs[i]->x, effs[i]->y, *limits[i]});
+        } else if (n < put->size()) {
+            effs[i]->x = (*put)[n].x;
+            effs[i]->y = (*put)[n].y;
+            *limits[i] = (*put)[n].yMax;
+        }
+        ++n;
+    }
+}
+
+void BattleTools::afterStep(GameScene2& s) {
+    if (trace_.is_open()) writeTrace(s);
+    if (!w_ || w_->state != Watch::State::Running) return;
+    const int64_t frame = s.battleFrame();
+    const uint64_t sum = s.chara_field->stateChecksum();
+    if (!replay_) {
+        if (frame % kReplayCheckEvery == 0) w_->rec.checks.push_back({frame, sum});
+        w_->lastTick = tick_ - w_->startTick;
+        w_->lastFrame = frame;
+        w_->lastChecksum = sum;
+        if (s.goFlg != 0) endBattle();  // cleared or lost: the battle ends with this step
+        return;
+    }
+    if (verdict_->result != ReplayVerdict::Result::Running) return;
+    const auto& checks = replay_->checks;
+    size_t& n = w_->nextCheck;
+    if (n < checks.size() && checks[n].frame == frame) {
+        if (checks[n].checksum != sum) {
+            differ(frame, "the battle state differs from the recording at battle frame " + std::to_string(frame) +
+                              " (it matched at frame " + std::to_string(w_->lastMatch) + ")");
+            return;
+        }
+        w_->lastMatch = frame;
+        ++n;
+    }
+    if (frame == replay_->endFrame) {
+        if (sum == replay_->endChecksum) {
+            verdict_->result = ReplayVerdict::Result::Matches;
+            verdict_->frame = frame;
+        } else {
+            differ(frame, "the battle state at its end (battle frame " + std::to_string(frame) +
+                              ") differs from the recording (it matched at frame " + std::to_string(w_->lastMatch) + ")");
+        }
+    } else if (s.goFlg != 0) {
+        differ(frame, "the battle ended at battle frame " + std::to_string(frame) + "; the recording ran to frame " +
+                          std::to_string(replay_->endFrame));
+    }
+}
+
+void BattleTools::endBattle() {
+    w_->state = Watch::State::Over;
+    if (replay_) return;
+    BattleReplay& r = w_->rec;
+    r.endTick = w_->lastTick;
+    r.endFrame = w_->lastFrame;
+    r.endChecksum = w_->lastChecksum;
+    recorded_.push_back(r);
+    if (!o_.recordPath.empty()) recordOk_ = writeRecord() && recordOk_;
+}
+
+void BattleTools::differ(int64_t frame, const std::string& why) {
+    if (verdict_->result != ReplayVerdict::Result::Running) return;
+    verdict_->result = ReplayVerdict::Result::Differs;
+    verdict_->frame = frame;
+    verdict_->why = why;
+}
+
+// ---- around each step ----
+
+void BattleTools::beforeTick() {
+    if (replay_) driveReplay();
+}
+
+// A replay starts its battle the way a player does, by touching the start page's close
+// button once the story owed before it is over and the scene has run as many frames as
+// in the recording; then every input goes in on the tick and (it is checked) at the
+// battle frame it was recorded on.
+void BattleTools::driveReplay() {
+    if (!w_ || w_->gone() || verdict_->result != ReplayVerdict::Result::Running) return;
+    GameScene2* s = w_->scene;
+    if (w_->state == Watch::State::Before) {
+        if (!s->started()) return;
+        if (s->manga_player->isOpen() && !w_->mangaClosed) {
+            w_->mangaClosed = true;
+            host_->runtime().stage().post([s] { s->closeMangaPlayPop(); });
+            return;
+        }
+        if (w_->startPosted || !s->start_pop->visible || s->movie_pop->visible || s->manga_player->isOpen()) return;
+        // The scene's clips must have run as long as in the recording.
+        if (int64_t(host_->runtime().stage().ticks() - w_->madeAt) < replay_->leadIn) return;
+        w_->startPosted = true;
+        host_->runtime().stage().post([this, s] {
+            if (!s->start_pop->pressClose())
+                verdict_->why = "the replayed battle's start page could not be closed";
+        });
+        w_->state = Watch::State::Running;
+        w_->startTick = tick_;
+    }
+    if (w_->state != Watch::State::Running) return;
+    const auto& inputs = replay_->inputs;
+    for (size_t& n = w_->nextInput; n < inputs.size() && inputs[n].tick <= tick_ - w_->startTick; ++n)
+        send(inputs[n], true);
+}
+
+void BattleTools::afterTick() {
+    tick_ += 1;
+    Main* main = host_ ? host_->main() : nullptr;
+    if (!main) return;
+    // --battle: once, as the home's creature choice would, after the title's start gate.
+    if (o_.battleStage > 0 && !jumped_ && main->nowSceneNo == 1 && main->startScene && main->startScene->started()) {
+        jumped_ = true;
+        main->selectStageNo = o_.battleStage;
+        main->selectCharaNo = o_.battleCreature;
+        main->toGame2();
+    }
+    if (w_ && w_->gone()) {
+        if (w_->state == Watch::State::Running) {
+            if (replay_) differ(w_->lastMatch + 1, "the battle's scene closed before the recording's end at battle frame " +
+                                                       std::to_string(replay_->endFrame));
+            else endBattle();
+        }
+        w_.reset();
+    }
+    if (main->nowSceneNo == 3 && main->gameScene2 && (!w_ || w_->scene != main->gameScene2)) attach(main->gameScene2);
+    if (!replay_ || verdict_->result != ReplayVerdict::Result::Running) return;
+    if (w_ && w_->state == Watch::State::Running) {
+        const int64_t since = tick_ - w_->startTick;
+        if (replay_->endFrame == 0 && since > replay_->endTick) {
+            // A battle recorded before its first frame step.
+            if (w_->scene->chara_field->stateChecksum() == replay_->endChecksum) verdict_->result = ReplayVerdict::Result::Matches;
+            else differ(0, "the battle state at its start differs from the recording");
+        } else if (since > replay_->endTick + kReplayStallTicks) {
+            differ(w_->scene->battleFrame() + 1, "the battle stopped at battle frame " +
+                                                     std::to_string(w_->scene->battleFrame()) +
+                                                     "; the recording ran to frame " + std::to_string(replay_->endFrame));
+        }
+    }
+}
+
+bool BattleTools::done() const {
+    return replay_ && (verdict_->result != ReplayVerdict::Result::Running || !verdict_->why.empty());
+}
+
+bool BattleTools::finish(std::string& error) {
+    if (w_ && !w_->gone() && w_->state == Watch::State::Running && !replay_) endBattle();
+    if (!recordOk_) {
+        error = "cannot write the replay '" + o_.recordPath + "'";
+        return false;
+    }
+    if (trace_.is_open() && !trace_.flush()) {
+        error = "cannot write the battle trace '" + o_.battleTracePath + "'";
+        return false;
+    }
+    return true;
+}
+
+// ---- files ----
+
+bool BattleTools::writeRecord() {
+    std::ofstream f(o_.recordPath, std::ios::trunc | std::ios::binary);
+    return static_cast<bool>(f << formatReplay(recorded_)) && static_cast<bool>(f.flush());
+}
+
+namespace {
+// One JSON object on one line, its members written in order.
+class JsonLine {
+public:
+    explicit JsonLine(std::string& out) : o_(out) { o_ = "{"; }
+    void whole(const char* k, int64_t v) { key(k) += std::to_string(v); }
+    void real(const char* k, double v) { key(k) += textnum::real(v); }
+    void null(const char* k) { key(k) += "null"; }
+    // A member that is an object or a list: its members follow, then close('}' or ']').
+    void object(const char* k) { open(k, '{'); }
+    void list(const char* k) { open(k, '['); }
+    // The next object of a list.
+    void item() {
+        o_ += first_ ? "{" : ",{";
+        first_ = true;
+    }
+    void close(char c) {
+        o_ += c;
+        first_ = false;
+    }
+    void finish() { o_ += "}\n"; }
+
+private:
+    std::string& key(const char* k) {
+        if (!first_) o_ += ',';
+        first_ = false;
+        o_ += '"';
+        o_ += k;
+        return o_ += "\":";
+    }
+    void open(const char* k, char bracket) {
+        key(k) += bracket;
+        first_ = true;
+    }
+    std::string& o_;
+    bool first_ = true;
+};
+
+// The active members of a pool as a list, each written by `each`.
+template <class Pool, class Each>
+void listActive(JsonLine& j, const char* key, const Pool& pool, Each each) {
+    j.list(key);
+    for (size_t i = 0; i < pool.size(); ++i) {
+        if (!pool[i]->isActive()) continue;
+        j.item();
+        j.whole("slot", int64_t(i));
+        each(*pool[i]);
+        j.close('}');
+    }
+    j.close(']');
+}
+}  // namespace
+
+void BattleTools::writeTrace(GameScene2& s) {
+    const CharaField& f = *s.chara_field;
+    JsonLine j(line_);
+    j.whole("frame", s.battleFrame());
+    j.whole("count", f.count);
+    j.object("creature");
+    j.real("x", f.pibu->x);
+    j.real("y", f.pibu->y);
+    j.whole("stat", f.pibu->stat);
+    j.whole("hp", s.hp);
+    j.close('}');
+    if (f.boss->isActive()) {
+        j.object("boss");
+        j.real("x", f.boss->x);
+        j.real("y", f.boss->y);
+        j.whole("hp", f.boss->hp);
+        j.whole("keitai", f.boss->keitai);
+        j.whole("cnt", f.boss->cnt);
+        j.close('}');
+    } else {
+        j.null("boss");
+    }
+    listActive(j, "teki", f.tekiArray, [&j](const Teki& t) {
+        j.whole("shurui", t.shurui);
+        j.whole("ugokiNo", t.ugokiNo);
+        j.whole("shotNo", t.shotNo);
+        j.real("x", t.x);
+        j.real("y", t.y);
+        j.whole("hp", t.hp);
+        j.whole("cnt", t.cnt);
+    });
+    listActive(j, "bullets", f.tekiBulletArray, [&j](const TekiBullet& b) {
+        j.whole("bType", b.bType);
+        j.real("x", b.x);
+        j.real("y", b.y);
+        j.real("radians", b.radians);
+        j.real("speed", b.speed);
+        j.real("axl", b.axl);
+    });
+    listActive(j, "pibuBullets", f.pibuBulletArray, [&j](const PibuBullet& b) {
+        j.real("x", b.x);
+        j.real("y", b.y);
+        j.real("radians", b.radians);
+    });
+    listActive(j, "wBullets", f.wBulletArray, [&j](const Wbullet& w) {
+        j.real("x", w.x);
+        j.real("y", w.y);
+    });
+    j.finish();
+    trace_ << line_;
+}
+
+void BattleTools::setHitboxes(bool on) {
+    hitboxesOn_ = on;
+    if (!w_) return;
+    if (auto overlay = w_->overlay.lock()) overlay->visible = on;
+}

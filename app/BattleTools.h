@@ -1,0 +1,94 @@
+#pragma once
+// The tools around a battle, the same in the window and headless: --battle (straight
+// into a dungeon run once the title's start gate has passed), --record (a replay of
+// each battle), --battle-trace (one JSON object per battle frame), --hitboxes (F3
+// toggles it) and the driving and checking of a --replay.
+//
+// Every input the runner delivers goes through here, so a battle's input is noted in
+// the order the stage receives it, with its tick and battle frame. At the first frame
+// step of every battle the runtime's generator is reseeded with a seed drawn from it
+// (or, replaying, the recorded one), so the battle's randomness starts from a number
+// the replay keeps.
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Replay.h"
+#include "engine/Lifecycle.h"
+#include "engine/Listener.h"
+
+struct Options;
+class GameHost;
+class GameScene2;
+namespace engine {
+class DisplayObject;
+class SteppedClock;
+}  // namespace engine
+
+class BattleTools {
+public:
+    // `replay`: the battle to drive and check instead of recording (its verdict goes to
+    // `verdict`), or nullptr.
+    explicit BattleTools(const Options& options, const BattleReplay* replay = nullptr, ReplayVerdict* verdict = nullptr);
+    ~BattleTools();
+
+    // Opens the record and trace files, before the first frame: false with a one-line
+    // message when one cannot be written.
+    bool open(std::string& error);
+    // Once the host has started. `clock`: the stepped clock that `clock +MS` jumps
+    // (nullptr on the desktop).
+    void start(GameHost& host, engine::SteppedClock* clock);
+
+    // ---- input, in place of the stage's own entry points ----
+    void pointerDown(double x, double y);
+    void pointerUp(double x, double y);
+    void pointerMove(double x, double y);
+    void keyDown(const std::string& name, bool repeat = false);
+    void keyUp(const std::string& name);
+    void lifecycle(engine::AppEvent event);
+    void clockJump(int64_t ms);
+
+    // ---- around each step of the runtime ----
+    void beforeTick();
+    void afterTick();
+    // A replay has its verdict: the runner may stop.
+    bool done() const;
+    // At the session's end: a battle still running ends here; the files are completed.
+    bool finish(std::string& error);
+
+private:
+    struct Watch;
+    void send(const BattleInput& e, bool replayed);
+    void forward(const BattleInput& e);
+    void noteInput(BattleInput e);
+    void checkReplayedInput(const BattleInput& e);
+    void attach(GameScene2* scene);
+    bool battleBegun() const;
+    void beginBattle();
+    void beforeStep();
+    void keepBackdrop(GameScene2& scene, const std::vector<BattleReplay::Drift>* put);
+    void afterStep(GameScene2& scene);
+    void endBattle();
+    void differ(int64_t frame, const std::string& why);
+    void driveReplay();
+    void writeTrace(GameScene2& scene);
+    bool writeRecord();
+    void setHitboxes(bool on);
+
+    const Options& o_;
+    const BattleReplay* replay_;
+    ReplayVerdict* verdict_;
+    GameHost* host_ = nullptr;
+    engine::SteppedClock* clock_ = nullptr;
+    int64_t tick_ = 0;  // runtime steps so far: the index of the tick about to run (or running)
+    bool jumped_ = false;
+    bool hitboxesOn_ = false;
+    std::ofstream trace_;
+    std::string line_;
+    std::vector<BattleReplay> recorded_;
+    bool recordOk_ = true;
+    engine::ListenerToken keyToken_;
+    std::unique_ptr<Watch> w_;
+};
