@@ -2,19 +2,69 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <memory>
 #include <random>
 
 #include "app/BattleTools.h"
 #include "app/GameHost.h"
+#include "content/art/Palette.h"
 #include "content/sound/SoundLibrary.h"
 #include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/Shape.h"
+#include "engine/TextField.h"
 #include "game/shell/Main.h"
 #include "platform/sdl/CurlHttp.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlText.h"
 #include "platform/sdl/SystemBrowser.h"
+
+namespace {
+
+// Standard error goes nowhere while it lives: the sound libraries probe their devices
+// loudly, and a normal start says nothing.
+class QuietStderr {
+public:
+    explicit QuietStderr(bool quiet) {
+        if (!quiet) return;
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ < 0 || null < 0 || dup2(null, STDERR_FILENO) < 0) restore();
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() { restore(); }
+
+private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+    }
+    int saved_ = -1;
+};
+
+// What the window shows over the stage while the game is paused: a dim and the word.
+std::shared_ptr<engine::Sprite> makePausedSign(const engine::Rect& visible) {
+    namespace pal = content::palette;
+    auto sign = std::make_shared<engine::Sprite>();
+    sign->addChild(engine::Shape::rect(visible.width, visible.height, 0x99201A2Au, visible.x, visible.y));
+    engine::TextStyle st{40, pal::kWhite, true, engine::TextAlign::Center, 0, pal::kInk, 4};
+    auto text = std::make_shared<engine::TextField>("いちじていし", st, visible.width, 60);
+    text->x = visible.x;
+    text->y = visible.y + visible.height / 2 - 30;
+    sign->addChild(text);
+    return sign;
+}
+
+}  // namespace
 
 int runDesktop(const Options& o, const ResolvedSettings& settings) {
     std::string error;
@@ -30,7 +80,10 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
     }
     engine::RealClock clock;
     platform::sdl::SdlText text;
-    platform::sdl::SdlAudio audio;  // silent (logged once) when no device opens
+    auto quiet = std::make_unique<QuietStderr>(!o.verbose);
+    platform::sdl::SdlAudio audio;
+    quiet.reset();
+    if (audio.silent()) engine::log("audio: no sound device; the game runs silent");
     // Make the music and effects on a worker now, so no first play (a boss theme in
     // the middle of a battle) waits for its synthesis.
     content::sound::prepareInBackground();
@@ -40,11 +93,16 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
                   std::make_unique<platform::sdl::SystemBrowser>(), text.ok() ? &text : nullptr, &audio);
     if (!host.start(error)) {
         std::fprintf(stderr, "tovra: %s\n", error.c_str());
-        return 1;
+        if (!host.dataDirInUse()) return 1;
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "tovra", ("tovra: " + error).c_str(), nullptr);
+        return 2;
     }
     Main* main = host.main();
-    if (o.mute) main->changeSetSound(1);
-    auto window = platform::sdl::DesktopWindow::open(main->visibleArea(), error);
+    platform::sdl::WindowOptions windowOptions;
+    windowOptions.screenWidth = o.device.empty() ? 0 : o.screenWidth;
+    windowOptions.screenHeight = o.device.empty() ? 0 : o.screenHeight;
+    windowOptions.pauseOnFocusLoss = o.pauseOnFocusLoss;
+    auto window = platform::sdl::DesktopWindow::open(main->visibleArea(), windowOptions, error);
     if (!window) {
         std::fprintf(stderr, "tovra: %s\n", error.c_str());
         return 1;
@@ -52,6 +110,8 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
 
     tools.start(host, nullptr);
     auto& stage = host.runtime().stage();
+    auto pausedSign = makePausedSign(main->visibleArea());
+    bool background = false;  // the window is put away: no touches, no keys reach the game
     double nextTick = static_cast<double>(clock.appMs());
     while (!host.exitRequested()) {
         platform::sdl::WindowEvent e;
@@ -59,22 +119,32 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
             using K = platform::sdl::WindowEvent::Kind;
             switch (e.kind) {
                 case K::Quit: stage.post([&host] { host.sendLifecycle(engine::AppEvent::Exiting); }); break;
-                case K::Deactivate: tools.lifecycle(engine::AppEvent::Deactivate); break;
-                case K::Activate: tools.lifecycle(engine::AppEvent::Activate); break;
-                case K::Down: tools.pointerDown(e.x, e.y); break;
-                case K::Up: tools.pointerUp(e.x, e.y); break;
-                case K::Move: tools.pointerMove(e.x, e.y); break;
-                case K::KeyDown: tools.keyDown(e.key, e.repeat); break;
-                case K::KeyUp: tools.keyUp(e.key); break;
+                case K::Deactivate:
+                    background = true;
+                    tools.lifecycle(engine::AppEvent::Deactivate);
+                    break;
+                case K::Activate:
+                    background = false;
+                    tools.lifecycle(engine::AppEvent::Activate);
+                    break;
+                default:
+                    if (background) break;
+                    if (e.kind == K::Down) tools.pointerDown(e.x, e.y);
+                    else if (e.kind == K::Up) tools.pointerUp(e.x, e.y);
+                    else if (e.kind == K::Move) tools.pointerMove(e.x, e.y);
+                    else if (e.kind == K::KeyDown) tools.keyDown(e.key, e.repeat);
+                    else if (e.kind == K::KeyUp) tools.keyUp(e.key);
+                    break;
             }
         }
         double fps = stage.frameRate();
         double now = static_cast<double>(clock.appMs());
         if (fps <= 0) {
-            // In the background: events and timers only.
+            // Paused: events and timers only; the picture says so.
             tools.beforeTick();
             stage.idle();
             tools.afterTick();
+            if (window->needsRedraw()) window->render(stage, pausedSign.get());
             window->wait(20);
             nextTick = now;
             continue;
@@ -86,6 +156,7 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
             tools.afterTick();
             if (host.exitRequested()) break;
             window->render(stage);
+            if (stage.frameRate() <= 0) window->render(stage, pausedSign.get());  // paused in this tick
             nextTick += period;
             if (now - nextTick > 250) nextTick = now + period;  // fell behind: do not race to catch up
         } else {

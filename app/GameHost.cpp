@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/Log.h"
 #include "game/save/MyFileObject.h"
 #include "game/shell/Main.h"
 #include "platform/sdl/PosixFiles.h"
@@ -19,6 +20,7 @@ GameHost::GameHost(const Options& options, const ResolvedSettings& settings, eng
       runtime_(clock, seed),
       network_(std::move(network)),
       browser_(std::move(browser)) {
+    engine::setVerbose(options.verbose);
     runtime_.setText(text);
     http_ = std::make_unique<platform::OfflineHttp>(network_.get());
     platform_.system = std::move(system);
@@ -26,6 +28,8 @@ GameHost::GameHost(const Options& options, const ResolvedSettings& settings, eng
     platform_.http = http_.get();
     platform_.browser = browser_.get();
     platform_.audio = audio;
+    if (platform_.system.manufacturer.find("iOS") != std::string::npos)
+        platform_.ambientAudio = [] { engine::info("audio: session set to ambient (mixes with other audio, obeys the silent switch)"); };
     platform_.requestExit = [this](int code) {
         exitRequested_ = true;
         exitCode_ = code;
@@ -44,7 +48,7 @@ GameHost::~GameHost() {
 
 bool GameHost::start(std::string& error) {
     if (!openStorage(error)) return false;
-    main_ = Main::create(settings_.servers);
+    main_ = Main::create(settings_.servers, options_.mute);
     return true;
 }
 
@@ -55,7 +59,13 @@ bool GameHost::openStorage(std::string& error) {
         error = "cannot make the data directory '" + settings_.dataDir + "': " + ec.message();
         return false;
     }
-    files_ = std::make_unique<platform::sdl::PosixFiles>(settings_.dataDir);
+    auto files = std::make_unique<platform::sdl::PosixFiles>(settings_.dataDir);
+    // One game a data directory: a second one would tear the first one's save.
+    if (!files->lockDirectory(error)) {
+        dataDirInUse_ = true;
+        return false;
+    }
+    files_ = std::move(files);
     kv_ = std::make_unique<platform::sdl::SqliteKeyValueStore>(settings_.dataDir);
     platform_.files = files_.get();
     platform_.kv = kv_.get();

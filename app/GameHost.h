@@ -23,9 +23,11 @@ public:
              platform::AudioOutput* audio);
     ~GameHost();
 
-    // Starts the game: makes the data directory and Main. False (with a message) when the
-    // data directory cannot be made.
+    // Starts the game: makes and locks the data directory, then Main. False (with a
+    // message) when the data directory cannot be made or another tovra holds it.
     bool start(std::string& error);
+    // start failed because another tovra holds the data directory.
+    bool dataDirInUse() const { return dataDirInUse_; }
     // Only the first half of start: the data directory and the stores the save lives in,
     // for tools that read or change the save without running the game.
     bool openStorage(std::string& error);
@@ -54,4 +56,5 @@ private:
     std::shared_ptr<Main> main_;
     bool exitRequested_ = false;
     int exitCode_ = 0;
+    bool dataDirInUse_ = false;
 };

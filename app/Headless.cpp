@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "app/BattleTools.h"
 #include "app/GameHost.h"
 #include "app/InputScript.h"
+#include "app/TextInput.h"
 #include "app/Screen.h"
 #include "engine/Clock.h"
 #include "game/shell/Main.h"
@@ -50,36 +50,69 @@ public:
     bool open(const std::string& url) override { return platform::isWebUrl(url); }
 };
 
+
+// What can be told before the first frame: where the run ends, that every screenshot is
+// reached, and that the clocks stay within the years a clock can count.
+bool checkRun(const Options& o, int64_t epoch, const std::vector<InputCommand>& commands, std::string& error) {
+    int64_t end = o.frames;  // the first frame that does not run
+    for (const InputCommand& c : commands)
+        if (c.verb == InputCommand::Verb::Quit && (end < 0 || c.frame < end)) end = c.frame;
+    if (end < 0) {
+        error = "--headless needs --frames N or a 'quit' line in --input";
+        return false;
+    }
+    for (const Screenshot& s : o.screenshots)
+        if (s.frame >= end) {
+            error = "--screenshot " + std::to_string(s.frame) + ":" + s.path + " is never taken: the run ends before frame " +
+                    std::to_string(s.frame) + " (its last frame is " + std::to_string(end - 1) + ")";
+            return false;
+        }
+    // The wall clock starts at the epoch and gains every jump and 1000/24 ms a frame.
+    int64_t wall = epoch + (end / 24 + 1) * 1000;
+    if (wall > kLatestWallMs || end > kLatestWallMs / 1000 * 24) {
+        error = "--frames " + std::to_string(end) + " would run the clock past the year 9999";
+        return false;
+    }
+    for (const InputCommand& c : commands) {
+        if (c.verb != InputCommand::Verb::Clock) continue;
+        wall += c.ms;
+        if (wall > kLatestWallMs) {
+            error = o.inputPath + ": line " + std::to_string(c.line) + ": this clock jump runs the clock past the year 9999";
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int runHeadless(const Options& o, const ResolvedSettings& settings, const BattleReplay* replay, ReplayVerdict* verdict) {
     // Check everything the run needs before anything is written.
     std::vector<InputCommand> commands;
     if (!o.inputPath.empty()) {
-        std::ifstream in(o.inputPath);
-        if (!in) return fail("cannot read the input file '" + o.inputPath + "'");
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        if (!parseInputScript(text.str(), commands, error)) return fail(o.inputPath + ": " + error);
+        std::string text, error;
+        if (!readTextFile(o.inputPath, "input file", text, error)) return fail(error);
+        if (!parseInputScript(text, commands, error)) return fail(o.inputPath + ": " + error);
     }
+    const int64_t epoch = o.epochMs ? *o.epochMs
+                                    : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::system_clock::now().time_since_epoch())
+                                          .count();
+    std::string error;
+    if (!checkRun(o, epoch, commands, error)) return fail(error);
     for (const auto& s : o.screenshots)
-        if (!writableTarget(s.path)) return fail("cannot write the screenshot '" + s.path + "'");
+        if (!writableTarget(s.path)) return fail("cannot write the screenshot " + quoteText(s.path));
     if (!o.audioOutPath.empty() && !writableTarget(o.audioOutPath))
-        return fail("cannot write the audio file '" + o.audioOutPath + "'");
+        return fail("cannot write the audio file " + quoteText(o.audioOutPath));
     std::ofstream events;
     if (!o.eventsPath.empty()) {
-        if (!writableTarget(o.eventsPath)) return fail("cannot write the events file '" + o.eventsPath + "'");
+        if (!writableTarget(o.eventsPath)) return fail("cannot write the events file " + quoteText(o.eventsPath));
         events.open(o.eventsPath, std::ios::trunc);
-        if (!events) return fail("cannot write the events file '" + o.eventsPath + "'");
+        if (!events) return fail("cannot write the events file " + quoteText(o.eventsPath));
     }
     BattleTools tools(o, replay, verdict);
     if (std::string why; !tools.open(why)) return fail(why);
 
-    int64_t epoch = o.epochMs ? *o.epochMs
-                              : std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::system_clock::now().time_since_epoch())
-                                    .count();
     engine::SteppedClock clock(epoch);
     platform::SystemInfo system = GameHost::describeSystem(o, 640, 960);
     std::unique_ptr<ScreenCapture> screen = makeScreenCapture();
@@ -91,7 +124,6 @@ int runHeadless(const Options& o, const ResolvedSettings& settings, const Battle
                   std::make_unique<NoBrowser>(), screen ? screen->text() : nullptr, &audio);
     if (events.is_open())
         host.runtime().events().setSink([&events](const std::string& line) { events << line << '\n'; });
-    std::string error;
     if (!host.start(error)) return fail(error);
     Main* main = host.main();
     tools.start(host, &clock);
@@ -104,12 +136,17 @@ int runHeadless(const Options& o, const ResolvedSettings& settings, const Battle
     int64_t frame = 0;
     int code = 0;
     bool quit = false;
+    // Sent to the background, the app gets no touches and no keys, as on a phone.
+    bool background = false;
     const engine::Rect visible = main->visibleArea();
     for (; o.frames < 0 || frame < o.frames; ++frame) {
         host.runtime().events().setFrame(frame);
         for (; next < commands.size() && commands[next].frame <= frame; ++next) {
             const InputCommand& c = commands[next];
             using V = InputCommand::Verb;
+            const bool input = c.verb == V::Down || c.verb == V::Up || c.verb == V::Move || c.verb == V::Tap ||
+                               c.verb == V::Press || c.verb == V::KeyDown || c.verb == V::KeyUp;
+            if (input && background && c.verb != V::Press) continue;
             switch (c.verb) {
                 case V::Down: tools.pointerDown(c.x, c.y); break;
                 case V::Up: tools.pointerUp(c.x, c.y); break;
@@ -122,17 +159,24 @@ int runHeadless(const Options& o, const ResolvedSettings& settings, const Battle
                     Scene* scene = main->currentScene();
                     engine::DisplayObject* target = scene ? scene->findPath(c.arg) : nullptr;
                     double x = 0, y = 0;
-                    if (!target) return fail(o.inputPath + ": line " + std::to_string(c.line) + ": no object '" + c.arg + "' in the current scene");
-                    if (!visibleCentre(target, visible, x, y))
-                        return fail(o.inputPath + ": line " + std::to_string(c.line) + ": '" + c.arg + "' is not visible");
+                    const std::string where = o.inputPath + ": line " + std::to_string(c.line) + ": ";
+                    if (!target) return fail(where + "no object " + quoteText(c.arg) + " in the current scene");
+                    if (!visibleCentre(target, visible, x, y)) return fail(where + quoteText(c.arg) + " is not visible");
+                    if (background) break;  // found, but the app in the background gets no touch
                     tools.pointerDown(x, y);
                     tools.pointerUp(x, y);
                     break;
                 }
                 case V::KeyDown: tools.keyDown(c.arg); break;
                 case V::KeyUp: tools.keyUp(c.arg); break;
-                case V::Deactivate: tools.lifecycle(engine::AppEvent::Deactivate); break;
-                case V::Activate: tools.lifecycle(engine::AppEvent::Activate); break;
+                case V::Deactivate:
+                    background = true;
+                    tools.lifecycle(engine::AppEvent::Deactivate);
+                    break;
+                case V::Activate:
+                    background = false;
+                    tools.lifecycle(engine::AppEvent::Activate);
+                    break;
                 case V::Clock: tools.clockJump(c.ms); break;
                 case V::Quit: quit = true; break;
             }

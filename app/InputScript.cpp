@@ -1,9 +1,11 @@
 #include "app/InputScript.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
+
+#include "app/Options.h"
+#include "app/TextInput.h"
 
 namespace {
 
@@ -32,12 +34,15 @@ bool parseInputScript(const std::string& text, std::vector<InputCommand>& out, s
         for (std::string t; words >> t;) w.push_back(t);
         if (w.empty()) continue;
         auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(lineNo) + ": " + why + ": '" + raw + "'";
+            error = "line " + std::to_string(lineNo) + ": " + why + ": " + quoteText(raw);
             return false;
         };
         InputCommand c;
         c.line = lineNo;
         if (!toInt(w[0], c.frame) || c.frame < 0) return fail("FRAME must be a whole number >= 0");
+        if (!out.empty() && c.frame < out.back().frame)
+            return fail("frame " + std::to_string(c.frame) + " comes before frame " + std::to_string(out.back().frame) +
+                        " of line " + std::to_string(out.back().line));
         if (w.size() < 2) return fail("missing verb");
         const std::string& verb = w[1];
         size_t nargs = w.size() - 2;
@@ -59,15 +64,15 @@ bool parseInputScript(const std::string& text, std::vector<InputCommand>& out, s
             if (nargs != 0) return fail(verb + " takes no arguments");
             c.verb = verb == "deactivate" ? V::Deactivate : verb == "activate" ? V::Activate : V::Quit;
         } else if (verb == "clock") {
-            if (nargs != 1 || w[2].size() < 2 || w[2][0] != '+' || !toInt(w[2].substr(1), c.ms) || c.ms < 0)
-                return fail("clock needs +MS");
+            if (nargs != 1 || w[2].size() < 2 || w[2][0] != '+' || !toInt(w[2].substr(1), c.ms) || c.ms < 0 ||
+                c.ms > kLatestWallMs)
+                return fail("clock needs +MS (at most " + std::to_string(kLatestWallMs) + ")");
             c.verb = V::Clock;
         } else {
-            return fail("unknown verb '" + verb + "'");
+            return fail("unknown verb " + quoteText(verb));
         }
         if (!ok) return false;
         out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const InputCommand& a, const InputCommand& b) { return a.frame < b.frame; });
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The headless runner's input script: one command a line, "FRAME VERB ARGS", applied
-// before tick FRAME. '#' starts a comment. Verbs: down/up/move/tap X Y, press PATH,
+// before tick FRAME, in the order written (frame numbers never go back). '#' starts a
+// comment. Verbs: down/up/move/tap X Y, press PATH,
 // keydown NAME, keyup NAME, deactivate, activate, clock +MS, quit.
 #include <cstdint>
 #include <string>

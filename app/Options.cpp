@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cstring>
 
+#include "app/TextInput.h"
+#include "game/shell/DisplayFit.h"
+
 namespace {
 
 bool toInt(const std::string& s, int64_t& v) {
@@ -46,6 +49,7 @@ std::string usageText() {
            "             [--screenshot FRAME:FILE.png]... [--events FILE] [--audio-out FILE.wav]\n"
            "             [--data-dir DIR] [--device ios|android --screen WxH] [--mute] [--lang CODE]\n"
            "             [--config FILE] [--ad-host URL] [--push-host URL] [--web-host URL]\n"
+           "             [--dump-waves STAGE] [--verbose] [--pause-on-focus-loss]\n"
            "             [--battle STAGE,CREATURE] [--record FILE] [--hitboxes] [--battle-trace FILE]\n"
            "       tovra --replay FILE [--events FILE] [--screenshot FRAME:FILE.png]... [--hitboxes]\n"
            "             [--battle-trace FILE]\n"
@@ -67,19 +71,22 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         std::string v;
         if (a == "--headless") o.headless = true;
         else if (a == "--mute") o.mute = true;
+        else if (a == "--verbose") o.verbose = true;
+        else if (a == "--pause-on-focus-loss") o.pauseOnFocusLoss = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--frames") {
             if (!value(v)) return false;
-            if (!toInt(v, o.frames) || o.frames < 0) return error = "--frames needs a whole number >= 0, got '" + v + "'", false;
+            if (!toInt(v, o.frames) || o.frames < 0) return error = "--frames needs a whole number >= 0, got " + quoteText(v), false;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             uint64_t s = 0;
-            if (!toU64(v, s)) return error = "--seed needs a whole number >= 0, got '" + v + "'", false;
+            if (!toU64(v, s)) return error = "--seed needs a whole number >= 0, got " + quoteText(v), false;
             o.seed = s;
         } else if (a == "--epoch") {
             if (!value(v)) return false;
             int64_t e = 0;
-            if (!toInt(v, e) || e < 0) return error = "--epoch needs milliseconds since 1970, got '" + v + "'", false;
+            if (!toInt(v, e) || e < 0 || e > kLatestWallMs)
+                return error = "--epoch needs milliseconds since 1970 (up to the year 9999), got " + quoteText(v), false;
             o.epochMs = e;
         } else if (a == "--input") {
             if (!value(o.inputPath)) return false;
@@ -89,7 +96,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             Screenshot s;
             if (colon == std::string::npos || !toInt(v.substr(0, colon), s.frame) || s.frame < 0 ||
                 colon + 1 >= v.size())
-                return error = "--screenshot needs FRAME:FILE.png, got '" + v + "'", false;
+                return error = "--screenshot needs FRAME:FILE.png, got " + quoteText(v), false;
             s.path = v.substr(colon + 1);
             o.screenshots.push_back(s);
         } else if (a == "--events") {
@@ -102,11 +109,11 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--device") {
             if (!value(o.device)) return false;
             if (o.device != "ios" && o.device != "android")
-                return error = "--device must be ios or android, got '" + o.device + "'", false;
+                return error = "--device must be ios or android, got " + quoteText(o.device), false;
         } else if (a == "--screen") {
             if (!value(v)) return false;
             if (!parseScreen(v, o.screenWidth, o.screenHeight))
-                return error = "--screen needs WIDTHxHEIGHT in pixels (e.g. 1125x2436), got '" + v + "'", false;
+                return error = "--screen needs WIDTHxHEIGHT in pixels (e.g. 1125x2436), got " + quoteText(v), false;
         } else if (a == "--lang") {
             if (!value(o.lang)) return false;
         } else if (a == "--config") {
@@ -117,10 +124,15 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.pushHost)) return false;
         } else if (a == "--web-host") {
             if (!value(o.webHost)) return false;
+        } else if (a == "--dump-waves") {
+            if (!value(v)) return false;
+            int64_t stage = 0;
+            if (!toInt(v, stage)) return error = "--dump-waves needs a stage number, got " + quoteText(v), false;
+            o.dumpWaves = stage;
         } else if (a == "--battle") {
             if (!value(v)) return false;
             if (!parseBattle(v, o.battleStage, o.battleCreature))
-                return error = "--battle needs STAGE,CREATURE (stage 1-10, creature 0-9), got '" + v + "'", false;
+                return error = "--battle needs STAGE,CREATURE (stage 1-10, creature 0-9), got " + quoteText(v), false;
         } else if (a == "--record") {
             if (!value(o.recordPath)) return false;
         } else if (a == "--replay") {
@@ -130,7 +142,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--battle-trace") {
             if (!value(o.battleTracePath)) return false;
         } else {
-            error = "unknown option '" + a + "' (see --help)";
+            error = "unknown option " + quoteText(a) + " (see --help)";
             return false;
         }
     }
@@ -150,5 +162,13 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     if ((o.screenWidth > 0) != !o.device.empty())
         return error = "--device and --screen go together", false;
+    if (o.screenWidth > 0) {
+        DisplayMetrics m = fitDisplay(o.screenWidth, o.screenHeight, false);
+        if (m.displayWidth > kWidestVisibleArea)
+            return error = "--screen " + std::to_string(o.screenWidth) + "x" + std::to_string(o.screenHeight) +
+                           " would show " + std::to_string(m.displayWidth) + " x " + std::to_string(m.displaynHeight) +
+                           " points; at most " + std::to_string(kWidestVisibleArea) + " points wide can be drawn",
+                   false;
+    }
     return true;
 }

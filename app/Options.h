@@ -23,10 +23,13 @@ struct Options {
     std::string device;              // "", "ios" or "android"
     int screenWidth = 0, screenHeight = 0;  // --screen WxH
     bool mute = false;
+    bool verbose = false;            // --verbose: information lines on standard error too
+    bool pauseOnFocusLoss = false;   // desktop: losing focus pauses like minimising
     std::string lang;                // --lang CODE overrides the system language
     std::string configPath;          // --config FILE
     std::string adHost, pushHost, webHost;  // --ad-host, --push-host, --web-host
     bool help = false;
+    std::optional<int64_t> dumpWaves;  // --dump-waves STAGE: print that stage's wave table and stop
     // The tools around a battle.
     int battleStage = 0, battleCreature = 0;  // --battle STAGE,CREATURE (stage 0: not given)
     std::string recordPath;       // --record FILE: a replay of each battle of the session
@@ -34,6 +37,11 @@ struct Options {
     bool hitboxes = false;        // --hitboxes: draw every hit area (F3 toggles it)
     std::string battleTracePath;  // --battle-trace FILE: one JSON object per battle frame
 };
+
+// The latest wall clock a run may reach (the end of the year 9999), in ms since 1970.
+constexpr int64_t kLatestWallMs = 253402300799999;
+// The widest visible area a fitted --screen may give, in points.
+constexpr int kWidestVisibleArea = 4096;
 
 // Parses argv; on error returns false with a one-line message in `error`.
 bool parseOptions(int argc, char** argv, Options& out, std::string& error);

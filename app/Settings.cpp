@@ -1,9 +1,11 @@
 #include "app/Settings.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <map>
 #include <sstream>
+
+#include "app/TextInput.h"
 
 namespace {
 
@@ -18,11 +20,11 @@ std::string trim(const std::string& s) {
 }
 
 bool readConfig(const std::string& path, bool mustExist, std::map<std::string, std::string>& out, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        if (mustExist) error = "cannot read config file '" + path + "'";
-        return !mustExist;
-    }
+    std::error_code ec;
+    if (!mustExist && !std::filesystem::exists(path, ec)) return true;
+    std::string text;
+    if (!readTextFile(path, "config file", text, error)) return false;
+    std::istringstream in(text);
     std::string line;
     int n = 0;
     while (std::getline(in, line)) {
@@ -73,7 +75,7 @@ bool resolveSettings(const Options& o, ResolvedSettings& out, std::string& error
         std::string v = pick(s.flag, s.envName, s.key);
         if (v.empty()) continue;
         if (!parseEndpoint(v, *s.target)) {
-            error = std::string("the ") + s.option + " address '" + v + "' is not http(s)://host[:port]";
+            error = std::string("the ") + s.option + " address " + quoteText(v) + " is not http(s)://host[:port]";
             return false;
         }
     }

@@ -8,6 +8,7 @@
 #include "app/Replay.h"
 #include "app/SaveTool.h"
 #include "app/Settings.h"
+#include "game/enemy/WaveTables.h"
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "save") return runSaveTool(argc, argv);
@@ -20,6 +21,17 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
+    }
+    // The stage wave tables are read before anything starts: a malformed one stops here.
+    try {
+        if (options.dumpWaves) {
+            std::fputs(enemy::dumpWaves(*options.dumpWaves).c_str(), stdout);
+            return 0;
+        }
+        enemy::stageWaves(1);
+    } catch (const enemy::WaveTableError& e) {
+        std::fprintf(stderr, "tovra: %s\n", e.what());
+        return 1;
     }
     ResolvedSettings settings;
     if (!resolveSettings(options, settings, error)) {

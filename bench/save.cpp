@@ -1,16 +1,13 @@
 // The save store's costs on this machine's disk: one primary flush of a realistic record
-// (the ~40 keys of the game) against one SQLite transaction writing the same keys, and
-// the encoding step alone.
+// (the ~40 keys of the game) against one SQLite WAL commit of the same keys, a frame in
+// which several creatures eat, and the encoding step alone.
 //
-// BM_FlushAgainstSqlite runs both, interleaved, in one run (the machine is shared and
-// noisy: compare the ratio) and reports median and 99th percentile of each, their ratios,
-// and the 99th percentile of a flush as a share of the 41.7 ms frame budget. A third
-// column writes the same bytes the plain way (a new temporary file each time, fsync,
-// rename, directory fsync) to show what reusing the temporary file saves.
+// BM_FlushAgainstSqlite runs them interleaved in one run (the machine is shared and
+// noisy: compare the ratios) and reports median and 99th percentile of each, a flush's as
+// shares of the 41.7 ms frame and as ratios to the SQLite commit. A third column replaces
+// a whole file of the same size the way a flush did before the two slots (write a reused
+// temporary file, sync it, swap it in, sync the directory).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -67,28 +64,16 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(i, v.size() - 1)];
 }
 
-// The plain durable replacement: a fresh temporary file every time.
-bool plainReplace(const std::string& dir, const std::vector<uint8_t>& bytes) {
-    std::string tmp = dir + "/x.tmp", target = dir + "/x";
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok && rename(tmp.c_str(), target.c_str()) == 0;
-    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ok = dfd >= 0 && fsync(dfd) == 0 && ok;
-    if (dfd >= 0) close(dfd);
-    return ok;
-}
-
 double microsSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t).count();
 }
 
 void BM_FlushAgainstSqlite(benchmark::State& state) {
     RealStore s;
-    savetest::TempDir plainDir{"bench_plain"};
-    std::vector<double> flushUs, sqliteUs, plainUs;
-    std::vector<uint8_t> bytes;
+    savetest::TempDir replaceDir{"bench_replace"};
+    platform::sdl::PosixFiles replaceFiles{replaceDir.path()};
+    const std::vector<uint8_t> wholeFile = s.files.read("tovra_prim").bytes;
+    std::vector<double> flushUs, sqliteUs, replaceUs;
     int n = 0;
     for (auto _ : state) {
         s.so->data["exp"] = 12345 + ++n;  // a tuft eaten
@@ -100,27 +85,46 @@ void BM_FlushAgainstSqlite(benchmark::State& state) {
         auto st = s.kv.write("bench_seco", rows, false);
         sqliteUs.push_back(microsSince(t1));
         auto t2 = std::chrono::steady_clock::now();
-        save::encodeFile(s.so->data, bytes);
-        bool plain = plainReplace(plainDir.path(), bytes);
-        plainUs.push_back(microsSince(t2));
-        if (!ok || st != platform::KeyValueStore::Status::Ok || !plain) state.SkipWithError("a write failed");
+        auto rs = replaceFiles.writeAtomic("x", wholeFile);
+        replaceUs.push_back(microsSince(t2));
+        if (!ok || st != platform::KeyValueStore::Status::Ok || rs != platform::FileStatus::Ok)
+            state.SkipWithError("a write failed");
     }
-    state.counters["plain_median_us"] = percentile(plainUs, 0.5);
-    state.counters["plain_p99_us"] = percentile(plainUs, 0.99);
-    state.counters["plain_over_flush_p99"] = percentile(plainUs, 0.99) / percentile(flushUs, 0.99);
     double fm = percentile(flushUs, 0.5), f99 = percentile(flushUs, 0.99);
     double sm = percentile(sqliteUs, 0.5), s99 = percentile(sqliteUs, 0.99);
     state.counters["flush_median_us"] = fm;
     state.counters["flush_p99_us"] = f99;
+    state.counters["flush_median_frame_pct"] = 100 * fm / kFrameBudgetUs;
+    state.counters["flush_p99_frame_pct"] = 100 * f99 / kFrameBudgetUs;
     state.counters["sqlite_median_us"] = sm;
     state.counters["sqlite_p99_us"] = s99;
-    state.counters["sqlite_over_flush_median"] = sm / fm;
-    state.counters["sqlite_over_flush_p99"] = s99 / f99;
-    state.counters["flush_p99_frame_pct"] = 100 * f99 / kFrameBudgetUs;
-    state.counters["sqlite_p99_frame_pct"] = 100 * s99 / kFrameBudgetUs;
-    state.counters["file_bytes"] = static_cast<double>(s.files.read("tovra_prim").bytes.size());
+    state.counters["flush_over_sqlite_median"] = fm / sm;
+    state.counters["flush_over_sqlite_p99"] = f99 / s99;
+    state.counters["replace_median_us"] = percentile(replaceUs, 0.5);
+    state.counters["replace_p99_us"] = percentile(replaceUs, 0.99);
+    state.counters["file_bytes"] = static_cast<double>(wholeFile.size());
 }
 BENCHMARK(BM_FlushAgainstSqlite)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// One frame of the home in which `arg` creatures finish a tuft: each meal flushes, the
+// frame's end writes once.
+void BM_FrameOfMeals(benchmark::State& state) {
+    RealStore s;
+    const int meals = static_cast<int>(state.range(0));
+    int n = 0;
+    auto eating = s.rt.stage().addEnterFrame([&] {
+        for (int i = 0; i < meals; ++i) {
+            s.so->data["exp"] = ++n;
+            s.so->flush();
+        }
+    });
+    for (auto _ : state) {
+        s.clock.stepFrame();
+        s.rt.step();
+    }
+    state.counters["flushes_per_frame"] = meals;
+}
+BENCHMARK(BM_FrameOfMeals)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // One flush of the store: arg 0 the primary (while playing), 1 the secondary (the flush
 // made while the app goes to the background).

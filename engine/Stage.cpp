@@ -52,6 +52,12 @@ ListenerToken Stage::addEnterFrame(std::function<void()> handler) {
     return t;
 }
 
+ListenerToken Stage::addFrameEnd(std::function<void()> handler) {
+    ListenerToken t = makeToken();
+    frameEnd_.push_back(std::make_shared<Handler>(Handler{t, std::move(handler)}));
+    return t;
+}
+
 ListenerToken Stage::addKeyHandler(std::function<void(const KeyEvent&)> handler) {
     ListenerToken t = makeToken();
     keyHandlers_.push_back(std::make_shared<KeyHandler>(KeyHandler{t, std::move(handler)}));
@@ -132,16 +138,22 @@ void Stage::advanceClips() {
 void Stage::runEnterFrame() { runHandlers(enterFrame_); }
 
 void Stage::tick() {
+    inFrame_ = true;
     deliverEvents();
     fireTimers();
     advanceClips();
     runEnterFrame();
+    inFrame_ = false;
+    runHandlers(frameEnd_);
     ++ticks_;
 }
 
 void Stage::idle() {
+    inFrame_ = true;
     deliverEvents();
     fireTimers();
+    inFrame_ = false;
+    runHandlers(frameEnd_);
 }
 
 void Stage::render(Canvas& canvas) { root_->draw(canvas, root_->localMatrix(), static_cast<float>(root_->alpha)); }

@@ -8,7 +8,8 @@
 //   4. run the enter-frame handlers in registration order;
 //   5. render (the caller draws with render()).
 // With a frame rate of 0 the loop runs only steps 1 and 2 (idle()), so events and
-// timers still arrive and the app can wake up.
+// timers still arrive and the app can wake up. After the last step of tick() and idle()
+// the frame-end handlers run (the save store writes what the frame asked it to there).
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -46,6 +47,8 @@ public:
     ListenerToken addEventSource(std::function<void()> poll);
 
     ListenerToken addEnterFrame(std::function<void()> handler);
+    // Runs after everything else of each tick() and idle(), in registration order.
+    ListenerToken addFrameEnd(std::function<void()> handler);
     ListenerToken addKeyHandler(std::function<void(const KeyEvent&)> handler);
 
     // ---- the tick ----
@@ -53,6 +56,8 @@ public:
     void idle();   // steps 1 and 2 only (frame rate 0)
     void render(Canvas& canvas);
     uint64_t ticks() const { return ticks_; }
+    // True while tick() or idle() runs its steps (the frame-end handlers run after).
+    bool inFrame() const { return inFrame_; }
     // The id of the advance pass in progress (step 3), or 0 outside it.
     uint64_t currentAdvancePass() const { return advancing_ ? pass_ : 0; }
 
@@ -97,6 +102,7 @@ private:
     uint64_t ticks_ = 0;
     uint64_t pass_ = 0;
     bool advancing_ = false;
+    bool inFrame_ = false;
     std::vector<DisplayObjectPtr> advanceSnapshot_;  // the advance pass's child snapshots
 
     std::mutex queueMutex_;
@@ -104,6 +110,7 @@ private:
     std::vector<Queued> delivering_;
     std::vector<std::shared_ptr<Handler>> sources_;
     std::vector<std::shared_ptr<Handler>> enterFrame_;
+    std::vector<std::shared_ptr<Handler>> frameEnd_;
     std::vector<std::shared_ptr<KeyHandler>> keyHandlers_;
 
     std::weak_ptr<DisplayObject> downTarget_;

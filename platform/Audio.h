@@ -3,8 +3,8 @@
 //
 // - A Sound is decoded PCM, interleaved stereo int16 at 48 kHz, shared by every channel
 //   that plays it (copying a Sound copies a reference).
-// - play() starts one channel at an offset (ms) and a linear gain (0 … 2.5, clamped; the
-//   mix is clipped to full scale). A channel reports its position in ms, takes a new gain
+// - play() starts one channel at an offset (ms) and a linear gain (0 … 2.5, clamped; a
+//   limiter keeps the mix below full scale, see Mixer.h). A channel reports its position in ms, takes a new gain
 //   at any time and can be stopped; a stopped channel never completes.
 // - A channel that reaches the end of its sound posts exactly one completion notice. The
 //   notice is delivered by poll(), on the frame thread, between frames (the owner calls

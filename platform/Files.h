@@ -9,6 +9,10 @@
 // - WriteError / NoSpace: the data could not be written; the old file is intact.
 //   CloseError: syncing or closing failed (the new file may or may not have replaced the
 //   old one; either is whole).
+// - overwrite changes a range of an existing file in place and syncs its data: the file
+//   keeps its size, so nothing but the data reaches the disk (one sync, no directory
+//   update). A crash in the middle may leave that range half old, half new; the caller
+//   keeps another copy elsewhere in the file (see the save store's two slots).
 // - read gives the whole file; a failure to close it after reading is reported aside
 //   (closeFailed) because the bytes read are still good.
 #include <cstdint>
@@ -54,6 +58,11 @@ public:
     virtual ~Files() = default;
     virtual FileRead read(std::string_view name) = 0;
     virtual FileStatus writeAtomic(std::string_view name, std::span<const uint8_t> bytes) = 0;
+    // Writes `bytes` at `offset` of the regular file `name`, which must be exactly
+    // `fileSize` bytes long, and syncs its data. NotFound: the file is missing or has
+    // another size (nothing written). WriteError, NoSpace, CloseError as for writeAtomic.
+    virtual FileStatus overwrite(std::string_view name, uint64_t offset, std::span<const uint8_t> bytes,
+                                 uint64_t fileSize) = 0;
     virtual bool exists(std::string_view name) = 0;
     // True when the file is gone afterwards (also when it never existed).
     virtual bool remove(std::string_view name) = 0;

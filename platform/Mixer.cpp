@@ -1,6 +1,7 @@
 #include "platform/Mixer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform {
@@ -156,7 +157,22 @@ void Mixer::render(float* out, size_t frames) {
     if (out) std::memset(out, 0, 2 * frames * sizeof(float));
     for (Voice& v : voices_) mixVoice(v, out, frames);
     if (!out) return;
-    for (size_t i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    // The limiter: instant attack on the louder channel of each frame, smooth release.
+    static const double release = 1.0 - std::exp(-1000.0 / (kReleaseMs * kAudioRate));
+    double g = busGain_;
+    for (size_t i = 0; i < frames; ++i) {
+        float& l = out[2 * i];
+        float& r = out[2 * i + 1];
+        const double peak = std::max(std::fabs(l), std::fabs(r));
+        if (peak * g > kCeiling) g = kCeiling / peak;
+        if (g < 1.0) {
+            l = std::clamp(static_cast<float>(l * g), -kCeiling, kCeiling);
+            r = std::clamp(static_cast<float>(r * g), -kCeiling, kCeiling);
+            g += (1.0 - g) * release;
+            if (g > 0.99999) g = 1.0;  // recovered: the mix passes unchanged again
+        }
+    }
+    busGain_ = g;
 }
 
 void Mixer::collectEnded(std::vector<Ended>& into, std::vector<Sound>& released) {

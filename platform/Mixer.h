@@ -1,7 +1,8 @@
 #pragma once
 // The software mixer: any number of voices, each a Sound played from a frame offset at a
-// gain, summed into interleaved stereo float and clipped to [-1, 1]. Plain code with no
-// device and no locking; MixerOutput puts a lock and the channel handles around it.
+// gain, summed into interleaved stereo float through a limiter on the master bus, so the
+// sum never clips. Plain code with no device and no locking; MixerOutput puts a lock and
+// the channel handles around it.
 //
 // Invariants:
 // - render() never allocates or frees (voice slots grow only in start(); the sound a
@@ -12,6 +13,10 @@
 // - Gain changes, starts and stops ramp over kRampFrames so nothing clicks; a claimed
 //   continuation keeps its gain and ramps to the new one.
 // - Ids are never reused: a stale id is ignored by every call.
+// - The master bus passes a mix that stays within kCeiling unchanged. A louder sample
+//   lowers the bus gain at once, just enough to bring it to kCeiling; the gain then
+//   comes back to 1 with a time constant of kReleaseMs (fully, within about sixteen of
+//   them). Every sample rendered lies within ±kCeiling.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,6 +29,8 @@ class Mixer {
 public:
     using VoiceId = uint64_t;  // 0: none
     static constexpr size_t kRampFrames = 128;  // 2.7 ms
+    static constexpr float kCeiling = 0.97f;    // the master bus's limit
+    static constexpr double kReleaseMs = 80;
 
     struct Ended {
         VoiceId id;
@@ -79,6 +86,7 @@ private:
     static void mixVoice(Voice& v, float* out, size_t frames);
 
     std::vector<Voice> voices_;
+    double busGain_ = 1.0;  // the limiter's gain (render's thread only)
 };
 
 }  // namespace platform

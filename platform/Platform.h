@@ -26,6 +26,9 @@ struct Platform {
     std::function<void(int)> requestExit;
     // Keeps the screen awake (true) or lets it sleep; only phones do anything with it.
     std::function<void(bool)> keepAwake;
+    // Puts the audio session in the ambient mode: the game's sound mixes with other audio
+    // and obeys the silent switch (iOS; nothing elsewhere).
+    std::function<void()> ambientAudio;
 };
 
 // The one platform the running game uses (set by the program before the game starts).

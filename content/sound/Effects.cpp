@@ -144,24 +144,75 @@ Stereo eatSound() {
     return place(m, {.reverb = 0.1f, .room = 0.3f, .tail = 0.05});
 }
 
+// The level-up fanfare fills the whole level-up animation (112 frames, 4.67 s) and has
+// died away before the level-up popup opens: it follows the creature as it crouches,
+// leaps, hangs at the top, lands and bounces for joy.
+constexpr double kLvUpLength = 4.55;
+
 Stereo lvUpSound() {
-    // A rising fanfare: four notes up the major chord, then a bright chord that rings out.
     const FmVoice bell{.ratio = 3.5, .index = 1.6, .indexTau = 0.12, .indexFloor = 0.2, .tau = 0.6, .release = 0.3,
                       .detuneCents = 5};
+    const FmVoice glock{.ratio = 3.5, .index = 1.2, .indexTau = 0.05, .tau = 0.25, .release = 0.12};
     SubVoice lead{.wave = Osc::Wave::Square, .width = 0.35, .cutoff = 2500, .envCutoff = 3000, .filterTau = 0.08,
                  .amp = {.attack = 0.004, .decay = 0.08, .sustain = 0.6, .release = 0.06}};
+    SubVoice brass{.wave = Osc::Wave::Saw, .voices = 2, .detuneCents = 8, .cutoff = 1800, .envCutoff = 2600,
+                  .filterTau = 0.12, .amp = {.attack = 0.015, .decay = 0.1, .sustain = 0.75, .release = 0.12},
+                  .vibratoCents = 12, .vibratoDelay = 0.15};
+    const PluckVoice bass{.brightness = 0.45, .sustain = 0.6, .release = 0.06, .body = 0.5};
     Mono m;
-    const double notes[] = {72, 76, 79, 84};  // C5 E5 G5 C6
+    auto note = [&](const Mono& n, double at, float gain = 1.0f) { mixInto(m, n, at, gain); };
+    // 0.00 – the creature pops up: four notes up the major chord.
+    const double up[] = {72, 76, 79, 84};  // C5 E5 G5 C6
     for (int i = 0; i < 4; ++i) {
-        mixInto(m, sub(midiHz(notes[i]), 0.07, 0.55f, lead), 0.075 * i);
-        mixInto(m, fm(midiHz(notes[i] + 12), 0.07, 0.35f, bell), 0.075 * i);
+        note(sub(midiHz(up[i]), 0.07, 0.5f, lead), 0.075 * i);
+        note(fm(midiHz(up[i] + 12), 0.07, 0.3f, bell), 0.075 * i);
     }
-    for (double n : {84.0, 88.0, 91.0, 96.0}) mixInto(m, fm(midiHz(n), 0.5, 0.35f, bell), 0.3);
-    mixInto(m, sub(midiHz(84), 0.45, 0.5f, lead), 0.3);
-    // A shimmer of fast high notes above it.
+    // 0.33 – it crouches: a snare roll that swells.
+    for (int i = 0; i < 8; ++i) note(snare(0.25f + 0.08f * i, 210, 0.05), 0.33 + 0.042 * i);
+    // 0.67 – the leap: a fast run up two octaves.
+    const double run[] = {72, 74, 76, 79, 81, 84, 86, 88, 91, 93, 96, 98};
+    for (int i = 0; i < 12; ++i) note(fm(midiHz(run[i]), 0.05, 0.35f + 0.03f * i, glock), 0.67 + 0.068 * i);
+    note(kick(0.7f), 0.67);
+    // 1.50 – the top: a bright chord that rings, with a shimmer above it.
+    for (double n : {84.0, 88.0, 91.0, 96.0}) note(fm(midiHz(n), 0.3, 0.35f, bell), 1.5);
+    note(sub(midiHz(84), 0.3, 0.45f, brass), 1.5);
     const double sparkle[] = {96, 100, 103, 108, 103, 108};
-    for (int i = 0; i < 6; ++i) mixInto(m, fm(midiHz(sparkle[i]), 0.04, 0.12f, bell), 0.34 + 0.045 * i);
-    return place(m, {.reverb = 0.35f, .room = 0.6f, .echo = 0.25f, .echoSec = 0.15, .tail = 0.5});
+    for (int i = 0; i < 6; ++i) note(fm(midiHz(sparkle[i]), 0.04, 0.12f, bell), 1.54 + 0.045 * i);
+    // 1.83 – the fall: a soft run down.
+    for (int i = 0; i < 6; ++i) note(fm(midiHz(96 - 3 * i), 0.05, 0.18f, glock), 1.83 + 0.08 * i);
+    // 2.33 – the landing: a thump under a low chord.
+    note(kick(1.0f), 2.33);
+    note(tom(0.6f, 110), 2.33);
+    note(pluck(midiHz(48), 0.3, 0.8f, bass), 2.33);
+    // 2.67 – it bounces for joy: the fanfare, ta-ta-ta-taa, over a walking bass.
+    struct Step {
+        double at, note, hold;
+    };
+    const Step tune[] = {{2.67, 79, 0.1},  {2.80, 79, 0.1},  {2.92, 79, 0.1},  {3.04, 84, 0.3},
+                         {3.42, 88, 0.18}, {3.62, 86, 0.1},  {3.74, 84, 0.1},  {3.86, 86, 0.18},
+                         {4.06, 88, 0.16}};
+    for (const Step& st : tune) {
+        note(sub(midiHz(st.note), st.hold, 0.55f, brass), st.at);
+        note(fm(midiHz(st.note + 12), st.hold, 0.2f, bell), st.at);
+    }
+    const Step walk[] = {{2.67, 48, 0.3}, {3.17, 53, 0.3}, {3.67, 55, 0.3}, {4.06, 48, 0.2}};
+    for (const Step& st : walk) {
+        note(pluck(midiHz(st.note), st.hold, 0.7f, bass), st.at);
+        note(kick(0.6f), st.at);
+    }
+    for (double at : {2.92, 3.42, 3.92}) note(snare(0.35f), at);
+    // 4.06 – the last chord, short, so it has died away as the popup opens.
+    for (double n : {72.0, 76.0, 79.0, 84.0}) note(fm(midiHz(n), 0.12, 0.3f, bell), 4.06);
+    Stereo out = place(m, {.reverb = 0.3f, .room = 0.55f, .echo = 0.15f, .echoSec = 0.15, .tail = 0.2});
+    // Whatever the tails add, it ends in time: the last 60 ms fade to silence.
+    const size_t length = samplesOf(kLvUpLength), fade = samplesOf(0.06);
+    if (out.size() > length) out.resize(length);
+    for (size_t i = 0; i < std::min(fade, out.size()); ++i) {
+        const float g = static_cast<float>(i) / static_cast<float>(fade);
+        out.l[out.size() - 1 - i] *= g;
+        out.r[out.size() - 1 - i] *= g;
+    }
+    return out;
 }
 
 Stereo msgSound() {

@@ -70,17 +70,29 @@ void lawn(Pix& p, std::string_view v, uint32_t seed) {
     if (horizon > 0) {
         gradient(p, 0, horizon + 4, skyTop, skyLow);
         if (night) {
-            for (int i = 0; i < W * horizon / 350; ++i) star(p, r.range(0, W), r.range(0, horizon - 4), 0xFFFFF3C0, r.range(0, 5) == 0);
+            for (int i = 0; i < W * horizon / 350; ++i) {
+                const bool big = r.range(0, 5) == 0;
+                const int y = r.range(0, horizon - 4);
+                const int x = r.range(0, W);
+                star(p, x, y, 0xFFFFF3C0, big);
+            }
             int mx = W * 4 / 5, my = std::max(10, horizon / 3);
             p.circle(mx, my, 8, 0xFFFFF1B8);
             p.circle(mx + 4, my - 3, 7, skyTop);
         } else {
-            for (int i = 0; i < 1 + W / 120; ++i)
-                cloud(p, r.range(10, W - 10), r.range(8, std::max(9, horizon - 16)), r.range(3, 5),
-                      dusk ? 0xFFFFE6D2 : pal::kCloud, dusk ? 0xFFF7BFA8 : pal::kCloudShade);
+            for (int i = 0; i < 1 + W / 120; ++i) {
+                const int size = r.range(3, 5);
+                const int y = r.range(8, std::max(9, horizon - 16));
+                const int x = r.range(10, W - 10);
+                cloud(p, x, y, size, dusk ? 0xFFFFE6D2 : pal::kCloud, dusk ? 0xFFF7BFA8 : pal::kCloudShade);
+            }
         }
         if (fever)
-            for (int i = 0; i < W / 20; ++i) star(p, r.range(0, W), r.range(0, horizon), pal::kWhite, true);
+            for (int i = 0; i < W / 20; ++i) {
+                const int y = r.range(0, horizon);
+                const int x = r.range(0, W);
+                star(p, x, y, pal::kWhite, true);
+            }
     }
     uint32_t grass = night ? shade(pal::kGrass, 0.45) : dusk ? mix(pal::kGrass, 0xFFE0A060, 0.25) : pal::kGrass;
     uint32_t grassDark = night ? shade(pal::kGrassDark, 0.45) : pal::kGrassDark;
@@ -158,8 +170,13 @@ void desktop(Pix& p, std::string_view v, uint32_t seed) {
         pixText(p, wx + 28, wy + 14, "VIRUS", pal::kRed);
         pixText(p, wx + 28, wy + 21, "FOUND", pal::kRed);
         Scatter r(seed);
-        for (int i = 0; i < W * H / 300; ++i)
-            p.rect(r.range(0, W), r.range(0, H), r.range(2, 8), 1, r.range(0, 1) ? 0xFFFF4FD8 : 0xFF4FFFE0);
+        for (int i = 0; i < W * H / 300; ++i) {
+            const uint32_t c = r.range(0, 1) ? 0xFFFF4FD8 : 0xFF4FFFE0;
+            const int w = r.range(2, 8);
+            const int y = r.range(0, H);
+            const int x = r.range(0, W);
+            p.rect(x, y, w, 1, c);
+        }
     }
     // the taskbar
     p.rect(0, H - 9, W, 9, 0xFF3E4F7A);
@@ -197,7 +214,9 @@ void bin(Pix& p, std::string_view v, uint32_t seed) {
         ball.circle(rad + 2, rad + 2, rad, paper);
         for (int k = 0; k < 3; ++k) {
             int a = r.range(2, rad * 2), b = r.range(2, rad * 2);
-            ball.line(a, b, a + r.range(-3, 3), b + r.range(1, 3), pal::kGrey);
+            const int dy = r.range(1, 3);
+            const int dx = r.range(-3, 3);
+            ball.line(a, b, a + dx, b + dy, pal::kGrey);
         }
         ball.outline(pal::kInk);
         p.blit(ball, x - rad, y - rad);
@@ -335,7 +354,12 @@ void music(Pix& p, std::string_view v, uint32_t seed) {
             p.rect(x, base - y - 3, 6, 3, c);
         }
     }
-    for (int i = 0; i < 2 + W / 60; ++i) note(p, r.range(0, W - 6), r.range(2, std::max(3, base - 40)), r.range(0, 1) ? pal::kWhite : pal::kYellow);
+    for (int i = 0; i < 2 + W / 60; ++i) {
+        const uint32_t c = r.range(0, 1) ? pal::kWhite : pal::kYellow;
+        const int y = r.range(2, std::max(3, base - 40));
+        const int x = r.range(0, W - 6);
+        note(p, x, y, c);
+    }
     // the progress bar and its knob
     p.rect(8, H - 7, W - 16, 2, 0xFF8A80C0);
     int knob = virus ? 8 + (W - 16) / 5 : 8 + (W - 16) * 3 / 5;
@@ -457,7 +481,11 @@ void honey(Pix& p, std::string_view v, uint32_t seed) {
         p.rect(x, 0, 3, len, drip);
         p.circle(x + 1.5, len, 2, drip);
     }
-    for (int i = 0; i < 2 + W / 70; ++i) heart(p, r.range(4, W - 10), r.range(10, std::max(11, H / 2)), virus ? 0xFF6A4A7A : pal::kPink, virus);
+    for (int i = 0; i < 2 + W / 70; ++i) {
+        const int y = r.range(10, std::max(11, H / 2));
+        const int x = r.range(4, W - 10);
+        heart(p, x, y, virus ? 0xFF6A4A7A : pal::kPink, virus);
+    }
     // the story window and its two choices
     int by = H * 3 / 4, bh = H - by - 4;
     if (bh > 10) {
@@ -508,8 +536,12 @@ void video(Pix& p, std::string_view v, uint32_t seed) {
         play.polygon({{3, 1}, {14, 8}, {3, 15}}, withAlpha(pal::kWhite, 0xA0));
         p.blit(play, fx + fw / 2 - 8, fy + fh / 2 - 8);
     } else {
-        for (int i = 0; i < fw * fh / 40; ++i)
-            p.put(fx + r.range(0, fw - 1), fy + r.range(0, fh - 1), r.range(0, 1) ? 0xFF5A5A66 : 0xFFB0B0C0);
+        for (int i = 0; i < fw * fh / 40; ++i) {
+            const uint32_t c = r.range(0, 1) ? 0xFF5A5A66 : 0xFFB0B0C0;
+            const int y = fy + r.range(0, fh - 1);
+            const int x = fx + r.range(0, fw - 1);
+            p.put(x, y, c);
+        }
     }
     // the seek bar
     p.rect(fx, H - 10, fw, 2, 0xFF55525E);
@@ -554,8 +586,13 @@ void map(Pix& p, std::string_view v, uint32_t seed) {
     const bool virus = v == "virus";
     p.fill(virus ? 0xFFE8DCE8 : 0xFFF3EBD9);
     Scatter r(seed);
-    for (int i = 0; i < 2 + W * H / 6000; ++i)
-        p.roundRect(r.range(-10, W), r.range(-10, H), r.range(14, 40), r.range(10, 30), 4, virus ? 0xFFC8B8D8 : 0xFFC2E3A8);
+    for (int i = 0; i < 2 + W * H / 6000; ++i) {
+        const int h = r.range(10, 30);
+        const int w = r.range(14, 40);
+        const int y = r.range(-10, H);
+        const int x = r.range(-10, W);
+        p.roundRect(x, y, w, h, 4, virus ? 0xFFC8B8D8 : 0xFFC2E3A8);
+    }
     // the river
     for (int x = 0; x < W; ++x) {
         int cy = int(H * 0.7 + 10 * std::sin(x * 0.03 + seed));
@@ -564,7 +601,11 @@ void map(Pix& p, std::string_view v, uint32_t seed) {
     for (int i = 0; i < W * H / 900; ++i) {
         int bx = r.range(0, W), by = r.range(0, H);
         uint32_t b = p.get(bx, by);
-        if (b == 0xFFF3EBD9 || b == 0xFFE8DCE8) p.rect(bx, by, r.range(4, 8), r.range(3, 6), virus ? 0xFFD8C8D8 : 0xFFE2D8C4);
+        if (b == 0xFFF3EBD9 || b == 0xFFE8DCE8) {
+            const int h = r.range(3, 6);
+            const int w = r.range(4, 8);
+            p.rect(bx, by, w, h, virus ? 0xFFD8C8D8 : 0xFFE2D8C4);
+        }
     }
     // roads: a grid with a main road
     for (int x = 20 + int(seed % 17); x < W; x += 46) {
@@ -606,7 +647,11 @@ void net(Pix& p, std::string_view v, uint32_t seed) {
     const bool virus = v == "virus";
     gradient(p, 0, H, virus ? 0xFF2A1030 : 0xFF101636, virus ? 0xFF4A1A48 : 0xFF22306A, 5);
     Scatter r(seed);
-    for (int i = 0; i < W * H / 250; ++i) p.put(r.range(0, W), r.range(0, H), 0xFF3A4A80);
+    for (int i = 0; i < W * H / 250; ++i) {
+        const int y = r.range(0, H);
+        const int x = r.range(0, W);
+        p.put(x, y, 0xFF3A4A80);
+    }
     const uint32_t cols[3] = {virus ? 0xFFD04ACD : 0xFF4FD8E8, pal::kPink, virus ? 0xFF8A4AE8 : 0xFF7CF0B0};
     for (int i = 0; i < 4 + W / 30; ++i) {
         int x = r.range(0, W), y = r.range(0, H);
@@ -684,7 +729,11 @@ void dark(Pix& p, std::string_view v, uint32_t seed) {
     const int W = p.width(), H = p.height();
     gradient(p, 0, H, 0xFF140E1C, v == "purple" ? 0xFF4A2060 : 0xFF2A1E38, 4);
     Scatter r(seed);
-    for (int i = 0; i < W * H / 60; ++i) p.put(r.range(0, W), r.range(0, H), 0xFF3C2A50);
+    for (int i = 0; i < W * H / 60; ++i) {
+        const int y = r.range(0, H);
+        const int x = r.range(0, W);
+        p.put(x, y, 0xFF3C2A50);
+    }
     for (int i = 0; i < 3 + H / 30; ++i) {
         int y = r.range(0, H), x = r.range(-20, W), len = r.range(10, 60);
         p.rect(x, y, len, 1, r.range(0, 1) ? 0xFF7A3FA8 : 0xFF3FA89A);
@@ -696,8 +745,14 @@ void glitch(Pix& p, std::string_view v, uint32_t seed) {
     dark(p, v, seed);
     Scatter r(seed + 7);
     static const uint32_t cols[] = {0xFFFF4FD8, 0xFF4FFFE0, 0xFF9A4FFF, 0xFF4FFF7A, 0xFFFFFFFF};
-    for (int i = 0; i < 6 + W * H / 1500; ++i)
-        p.rect(r.range(-10, W), r.range(0, H), r.range(4, 40), r.range(1, 6), cols[r.range(0, 4)]);
+    for (int i = 0; i < 6 + W * H / 1500; ++i) {
+        const uint32_t c = cols[r.range(0, 4)];
+        const int h = r.range(1, 6);
+        const int w = r.range(4, 40);
+        const int y = r.range(0, H);
+        const int x = r.range(-10, W);
+        p.rect(x, y, w, h, c);
+    }
     for (int y = 0; y < H; y += 3)
         for (int x = 0; x < W; ++x) p.put(x, y, mix(p.get(x, y), 0xFF000000, 0.25));
 }
@@ -708,9 +763,19 @@ void sky(Pix& p, std::string_view v, uint32_t seed) {
     gradient(p, 0, H, night ? 0xFF232B55 : pal::kSkyDeep, night ? 0xFF4D4F8C : pal::kSkyPale, 5);
     Scatter r(seed);
     if (night) {
-        for (int i = 0; i < W * H / 300; ++i) star(p, r.range(0, W), r.range(0, H), 0xFFFFF3C0, r.range(0, 5) == 0);
+        for (int i = 0; i < W * H / 300; ++i) {
+            const bool big = r.range(0, 5) == 0;
+            const int y = r.range(0, H);
+            const int x = r.range(0, W);
+            star(p, x, y, 0xFFFFF3C0, big);
+        }
     } else {
-        for (int i = 0; i < 1 + W / 90; ++i) cloud(p, r.range(0, W), r.range(0, H), r.range(3, 6), pal::kCloud, pal::kCloudShade);
+        for (int i = 0; i < 1 + W / 90; ++i) {
+            const int size = r.range(3, 6);
+            const int y = r.range(0, H);
+            const int x = r.range(0, W);
+            cloud(p, x, y, size, pal::kCloud, pal::kCloudShade);
+        }
     }
 }
 

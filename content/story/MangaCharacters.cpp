@@ -174,7 +174,8 @@ void glitchAround(Pix& p, uint32_t seed) {
     for (int i = 0; i < 10; ++i) {
         int x = r.range(0, p.width() - 4), y = r.range(0, p.height() - 4);
         if (p.opaque(x, y)) continue;
-        bits.rect(x, y, r.range(1, 3), 1, r.range(0, 1) ? 0xFFFF4FD8 : 0xFF4FFFE0);
+        const uint32_t c = r.range(0, 1) ? 0xFFFF4FD8 : 0xFF4FFFE0;
+        bits.rect(x, y, r.range(1, 3), 1, c);
     }
     p.blit(bits, 0, 0);
 }
@@ -328,7 +329,12 @@ ProgDraw drawProg(int no, Mood mood) {
             p.rect(7, 12, 26, 18, v ? 0xFF4A4A55 : 0xFFE4F0FF);
             if (v) {
                 Scatter r(88);
-                for (int i = 0; i < 60; ++i) p.put(7 + r.range(0, 25), 12 + r.range(0, 17), r.range(0, 1) ? 0xFF8A8A96 : 0xFFB8B8C4);
+                for (int i = 0; i < 60; ++i) {
+                    const uint32_t c = r.range(0, 1) ? 0xFF8A8A96 : 0xFFB8B8C4;
+                    const int y = 12 + r.range(0, 17);
+                    const int x = 7 + r.range(0, 25);
+                    p.put(x, y, c);
+                }
             }
             p.rect(17, 33, 6, 3, frame);
             p.rect(12, 36, 16, 2, frame);

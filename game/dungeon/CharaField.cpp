@@ -4,7 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "content/art/BattleEffects.h"
+#include "content/art/Bosses.h"
 #include "content/art/Bullets.h"
+#include "content/art/Enemies.h"
+#include "content/art/PibuBattle.h"
 #include "engine/Runtime.h"
 #include "game/dungeon/DungeonHud.h"
 #include "game/dungeon/GameScene2.h"
@@ -43,6 +47,22 @@ CharaField::~CharaField() = default;
 
 // ---- start and removal ----
 
+// Every picture this battle can show is drawn now, so no frame of the battle waits for
+// one (the art is drawn once and cached).
+void CharaField::preloadPictures() {
+    using namespace content::art;
+    for (int kind = 3 * stageNo - 3; kind <= 3 * stageNo - 1; ++kind)
+        for (TekiLook look : {TekiLook::Normal, TekiLook::Hurt}) tekiArt(kind, look);
+    for (BossLook look : {BossLook::Normal, BossLook::NearDeath}) bossArt(stageNo, look);
+    for (int f = 1; f <= KeyItem::FRAMES; ++f) keyItemFrame(f);
+    for (int f = 1; f <= TekiDelEff::END_FRAME; ++f) {
+        tekiDelEffFrame(f);
+        pibuDelEffFrame(haikeiNo, f);
+    }
+    for (bool eating : {false, true})
+        for (int f = 0; f < 2; ++f) pibuBattleArt(charaNo, eating, f);
+}
+
 void CharaField::_start(GameScene2* scene) {
     main = Main::getInstance();
     parentMC = scene;
@@ -68,6 +88,7 @@ void CharaField::_start(GameScene2* scene) {
     KEYITEM_AREA_LEFT = stdX;
     KEYITEM_AREA_RIGHT = stdX + displayWidth;
 
+    preloadPictures();
     // Bullet pictures by kind: 1 as 0, 6 as 5, 7 as 3; 8 … 17 their own.
     static constexpr int kPicture[18] = {1, 1, 2, 3, 4, 5, 5, 3, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
     for (size_t k = 0; k < bulBDArray.images.size(); ++k) bulBDArray.images[k] = content::art::bulletArt(kPicture[k]);

@@ -133,6 +133,7 @@ public:
     uint64_t stateChecksum() const;
 
 private:
+    void preloadPictures();
     void volley(double theta, int shotLv);
     void firePibuBullet(double spawnAngle, double heading, double r);
     bool outsideVisible(double x, double y, double margin = 0) const;

@@ -14,13 +14,20 @@
 namespace dungeonlayout {
 constexpr double kBoardX = 0, kBoardY = 0;          // the score board, 640 wide, along the top
 constexpr double kPauseX = 560, kPauseY = 84;       // the pause button (top-left), 64 × 64
-constexpr double kBossGaugeX = 70, kBossGaugeY = 92; // the boss gauge's bar starts here, 500 wide
+// The boss gauge's bar starts here, 500 wide; its "BOSS" tag stands 32 above it, and the
+// whole gauge ends left of the pause button.
+constexpr double kBossGaugeX = 28, kBossGaugeY = 120;
 constexpr double kScrollX = 608, kScrollY = 190;    // the scroll bar's track (top of the slider's travel)
 constexpr double kWkeyY = 870;                      // the w-key's centre line
 constexpr double kKeyStocX = 24, kKeyStocY = 840;   // the key-stock sign (top-left)
 }  // namespace dungeonlayout
 
-// Stage title, HP as text and gauge, score and high score.
+// The ten stage titles as a clip: frame n shows stage n's program icon and its lettered
+// name, `scale` times the board's size; `centred` puts each title's middle on x = 0
+// (otherwise the icon's left edge is there).
+std::shared_ptr<engine::MovieClip> makeStageTitle(double scale = 1, bool centred = false);
+
+// Stage title, HP as text and gauge, score and high score. Shows only: takes no touches.
 class ScoreBoard : public engine::Sprite {
 public:
     static constexpr int GAUGE_WIDTH = 220;
@@ -59,6 +66,9 @@ public:
     int bossHpMax = 100, bossHp = 100;
     engine::MovieClip* _in = nullptr;  // the bar: frame 1 normal, frame 2 near death
     void _display(int bossHp, int bossHpMax);
+
+private:
+    bool nearDeath_ = false;
 };
 
 // The w-key the key item lends: the cap (`_in`: frame 1 up, frame 2 pressed), the

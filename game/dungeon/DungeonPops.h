@@ -31,6 +31,12 @@ public:
     void _open();
     void _close() override;
     engine::DisplayObject* closeControl() const override { return restart_btn; }
+
+private:
+    // The big ad in icon_600_500 starts when the popup opens and stops when it closes;
+    // the ad work fills these two in.
+    void startBigAd() {}
+    void stopBigAd() {}
 };
 
 class GameOverPop : public DungeonPop {
@@ -41,6 +47,11 @@ public:
     void _open();
     void _close() override;
     engine::DisplayObject* closeControl() const override { return game1_btn; }
+
+private:
+    // As the pause popup's: the big ad's start and stop, filled in by the ad work.
+    void startBigAd() {}
+    void stopBigAd() {}
 };
 
 class ClearPop : public DungeonPop {

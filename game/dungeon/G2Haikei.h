@@ -31,4 +31,14 @@ public:
 
 protected:
     void showFrame(int frame) override;
+
+private:
+    // The drawing's two frames: each look is a layer holding its own `_in` and effects.
+    // Only the shown look is on the display list, so the other's clips never advance.
+    struct Look {
+        engine::SpritePtr layer;
+        engine::MovieClip *in = nullptr, *eff1 = nullptr, *eff2 = nullptr, *eff3 = nullptr;
+    };
+    Look& look(int no);
+    Look looks_[2];
 };

@@ -47,4 +47,29 @@ inline double randomConeAngle() {
     return deg(degrees);
 }
 
+// Where a volley points: a fresh aim at the creature, a fresh aim that is also kept for
+// later frames, the heading kept earlier, a fixed angle, or a random whole degree of the
+// downward cone.
+struct Heading {
+    enum Kind { Aim, AimKept, Kept, Fixed, RandomCone } kind = Aim;
+    double angle = 0;  // Fixed
+};
+constexpr Heading kAim{Heading::Aim};
+constexpr Heading kAimKept{Heading::AimKept};
+constexpr Heading kKept{Heading::Kept};
+constexpr Heading kRandomCone{Heading::RandomCone};
+constexpr Heading fixedAt(double a) { return {Heading::Fixed, a}; }
+
+// The centre of a volley: `aim` is the aim now, `kept` where the library keeps its heading.
+inline double centreOf(const Heading& h, double aim, double& kept) {
+    switch (h.kind) {
+        case Heading::AimKept: return kept = aim;
+        case Heading::Kept: return kept;
+        case Heading::Fixed: return h.angle;
+        case Heading::RandomCone: return randomConeAngle();
+        case Heading::Aim: break;
+    }
+    return aim;
+}
+
 }  // namespace enemy

@@ -28,17 +28,6 @@ struct Gun {
 
 // ---- patterns that are one row ----
 
-// What radians[0] holds when a row fires: a fresh aim, a fresh aim that is also kept in
-// radians[0], the kept angle, or a fixed angle.
-struct Heading {
-    enum Kind { Aim, AimKept, Kept, Fixed } kind = Aim;
-    double angle = 0;
-};
-constexpr Heading kAim{Heading::Aim};
-constexpr Heading kAimKept{Heading::AimKept};
-constexpr Heading kKept{Heading::Kept};
-constexpr Heading fixedAt(double a) { return {Heading::Fixed, a}; }
-
 // radians[0] set on one frame, before that frame's row: to the aim or to an angle.
 struct Start {
     enum What { Nothing, Aim, Angle } what = Nothing;
@@ -67,13 +56,7 @@ constexpr BossRow row2(Beat when, double turn, Heading h, Spread s, int speedA, 
 
 void fire(Gun& g, const BossRow& row) {
     g.r[0] += row.turn;
-    double c = 0;
-    switch (row.heading.kind) {
-        case Heading::Aim: c = g.aim(); break;
-        case Heading::AimKept: c = g.r[0] = g.aim(); break;
-        case Heading::Kept: c = g.r[0]; break;
-        case Heading::Fixed: c = row.heading.angle; break;
-    }
+    double c = centreOf(row.heading, g.aim(), g.r[0]);
     for (int i = 0; i < row.spread.count; ++i)
         for (int k = 0; k < row.speedCount; ++k) g.shoot(row.spread.angle(c, i), row.speeds[size_t(k)], row.kind);
 }
@@ -371,12 +354,6 @@ const std::array<BossPattern, BossShotPro::SHOT_NUM> kPatterns{{
 }};
 
 }  // namespace
-
-void BossShotPro::_setField(CharaField* field) {
-    charaField = field;
-    pibu = field->pibu;
-    boss = field->boss;
-}
 
 void BossShotPro::bossShot(int shotNo, int cnt) {
     if (!pibu || pibu->stat == 0) return;

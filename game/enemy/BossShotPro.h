@@ -11,21 +11,17 @@
 // One instance for the process (getInstance); bound to each new battle field.
 #include <array>
 
+#include "game/enemy/FieldBinding.h"
 #include "game/enemy/OneInstance.h"
 #include "game/enemy/PatternNumbers.h"
 
-class Boss;
-class CharaField;
-class Pibu2;
-
-class BossShotPro : public OneInstance<BossShotPro> {
+class BossShotPro : public OneInstance<BossShotPro>, public FieldBinding {
 public:
     static constexpr int SHOT_NUM = 30;
 
     // Any construction but getInstance's is refused ("Should not be instantiated!!").
     BossShotPro() = default;
 
-    void _setField(CharaField* charaField);
     // Pattern shotNo (0 … 29) at the boss's frame cnt; other numbers fire nothing.
     void bossShot(int shotNo, int cnt);
 
@@ -38,8 +34,4 @@ public:
     // ---- shared by all patterns, kept across phases and battles ----
     std::array<double, 10> radians{};  // stored angles; elements 0, 1 and 2 are used
     int houkou = 0;                    // the sweeps' direction (9, 16, 17); pattern 29's alternation
-
-    CharaField* charaField = nullptr;
-    Pibu2* pibu = nullptr;
-    Boss* boss = nullptr;
 };

@@ -185,12 +185,6 @@ void run(BossUgokiPro& p, Program program, int cnt) { program(p, cnt); }
 
 }  // namespace
 
-void BossUgokiPro::_setField(CharaField* field) {
-    charaField = field;
-    pibu = field->pibu;
-    boss = field->boss;
-}
-
 void BossUgokiPro::bossUgoki(int ugokiNo, int cnt) {
     if (ugokiNo < 0 || ugokiNo >= UGOKI_NUM || !boss) return;
     std::visit([&](const auto& pattern) { run(*this, pattern, cnt); }, kPatterns[size_t(ugokiNo)]);

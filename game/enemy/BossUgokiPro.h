@@ -6,21 +6,17 @@
 // its first leg on its own frame 1 (pattern 12 on frame 0), so it starts cleanly.
 // cnt is 1 on the first frame of phase 1 and 0 on the first frame of phases 2 and 3.
 // One instance for the process (getInstance); bound to each new battle field.
+#include "game/enemy/FieldBinding.h"
 #include "game/enemy/OneInstance.h"
 #include "game/enemy/PatternNumbers.h"
 
-class Boss;
-class CharaField;
-class Pibu2;
-
-class BossUgokiPro : public OneInstance<BossUgokiPro> {
+class BossUgokiPro : public OneInstance<BossUgokiPro>, public FieldBinding {
 public:
     static constexpr int UGOKI_NUM = 14;
 
     // Any construction but getInstance's is refused ("Should not be instantiated!!").
     BossUgokiPro() = default;
 
-    void _setField(CharaField* charaField);
     // Pattern ugokiNo (0 … 13) at the boss's frame cnt; other numbers do nothing.
     void bossUgoki(int ugokiNo, int cnt);
 
@@ -43,8 +39,4 @@ public:
     int moveCnt = 0, moveCntMax = 0;
     int moveStat = 0;            // which leg or stage of a route
     double radians = 0;          // the circling pattern's angle
-
-    CharaField* charaField = nullptr;
-    Pibu2* pibu = nullptr;
-    Boss* boss = nullptr;
 };

@@ -10,17 +10,6 @@ using namespace enemy;
 
 namespace {
 
-// Where a row points: a fresh aim at the creature, the heading kept in bulRadArray[0],
-// a fixed angle, or a random whole degree of the downward cone.
-struct Heading {
-    enum Kind { Aim, Kept, Fixed, RandomCone } kind = Aim;
-    double angle = 0;
-};
-constexpr Heading kAim{Heading::Aim};
-constexpr Heading kKept{Heading::Kept};
-constexpr Heading kRandomCone{Heading::RandomCone};
-constexpr Heading fixedAt(double a) { return {Heading::Fixed, a}; }
-
 // The speeds: one for all, one per bullet (in the order of i), or one per residue of the beat.
 struct Speeds {
     enum By { Same, PerBullet, PerResidue } by = Same;
@@ -124,13 +113,7 @@ const std::array<ShotPattern, TekiShotPro::SHOT_NUM> kPatterns{{
 }};
 
 void fire(Shooter& s, const ShotRow& row, int residue) {
-    double centre = 0;
-    switch (row.heading.kind) {
-        case Heading::Aim: centre = s.aim(); break;
-        case Heading::Kept: centre = s.teki.bulRadArray[0]; break;
-        case Heading::Fixed: centre = row.heading.angle; break;
-        case Heading::RandomCone: centre = randomConeAngle(); break;
-    }
+    double centre = centreOf(row.heading, s.aim(), s.teki.bulRadArray[0]);
     for (int i = 0; i < row.spread.count; ++i) {
         const Speeds& sp = row.speeds;
         double v = sp.by == Speeds::PerBullet ? sp.v[size_t(i)] : sp.by == Speeds::PerResidue ? sp.v[size_t(residue)] : sp.v[0];
@@ -139,12 +122,6 @@ void fire(Shooter& s, const ShotRow& row, int residue) {
 }
 
 }  // namespace
-
-void TekiShotPro::_setField(CharaField* field) {
-    charaField = field;
-    pibu = field->pibu;
-    tekiArray = &field->tekiArray;
-}
 
 void TekiShotPro::tekiShot(int shotNo, int tekiNo, int cnt) {
     if (!pibu || pibu->stat == 0) return;

@@ -5,23 +5,17 @@
 // creature is dead (its stat 0). Headings that a pattern fixes once are kept in the
 // enemy's bulRadArray, which the enemy zeroes when it comes in.
 // One instance for the process (getInstance); bound to each new battle field.
-#include <array>
-
+#include "game/enemy/FieldBinding.h"
 #include "game/enemy/OneInstance.h"
 #include "game/enemy/PatternNumbers.h"
 
-class CharaField;
-class Pibu2;
-class Teki;
-
-class TekiShotPro : public OneInstance<TekiShotPro> {
+class TekiShotPro : public OneInstance<TekiShotPro>, public FieldBinding {
 public:
     static constexpr int SHOT_NUM = 33;
 
     // Any construction but getInstance's is refused ("Should not be instantiated!!").
     TekiShotPro() = default;
 
-    void _setField(CharaField* charaField);
     // Pattern shotNo (0 … 32) for enemy slot tekiNo at its frame cnt; other numbers fire nothing.
     void tekiShot(int shotNo, int tekiNo, int cnt);
 
@@ -30,8 +24,4 @@ public:
     void tekiShot##n(int tekiNo, int cnt) { tekiShot(n, tekiNo, cnt); }
     TOVRA_TEN(TOVRA_SHOT, ) TOVRA_TEN(TOVRA_SHOT, 1) TOVRA_TEN(TOVRA_SHOT, 2) TOVRA_SHOT(30) TOVRA_SHOT(31) TOVRA_SHOT(32)
 #undef TOVRA_SHOT
-
-    CharaField* charaField = nullptr;
-    Pibu2* pibu = nullptr;
-    std::array<Teki*, 20>* tekiArray = nullptr;
 };

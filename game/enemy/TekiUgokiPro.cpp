@@ -112,12 +112,6 @@ void step(const Row& r, Teki& t) {
 
 }  // namespace
 
-void TekiUgokiPro::_setField(CharaField* field) {
-    charaField = field;
-    pibu = field->pibu;
-    tekiArray = &field->tekiArray;
-}
-
 void TekiUgokiPro::tekiUgoki(int ugokiNo, int tekiNo, int cnt) {
     if (ugokiNo < 0 || ugokiNo >= UGOKI_NUM || !tekiArray || tekiNo < 0 || tekiNo >= int(tekiArray->size())) return;
     Teki& teki = *(*tekiArray)[size_t(tekiNo)];

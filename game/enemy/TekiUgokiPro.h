@@ -4,23 +4,17 @@
 // from its own position, its frame counter cnt (1 on its first frame) and, for a few
 // patterns, the creature's position. A pattern never fires and never removes an enemy.
 // One instance for the process (getInstance); bound to each new battle field.
-#include <array>
-
+#include "game/enemy/FieldBinding.h"
 #include "game/enemy/OneInstance.h"
 #include "game/enemy/PatternNumbers.h"
 
-class CharaField;
-class Pibu2;
-class Teki;
-
-class TekiUgokiPro : public OneInstance<TekiUgokiPro> {
+class TekiUgokiPro : public OneInstance<TekiUgokiPro>, public FieldBinding {
 public:
     static constexpr int UGOKI_NUM = 40;
 
     // Any construction but getInstance's is refused ("Should not be instantiated!!").
     TekiUgokiPro() = default;
 
-    void _setField(CharaField* charaField);
     // Pattern ugokiNo (0 … 39) for enemy slot tekiNo at its frame cnt; other numbers do nothing.
     void tekiUgoki(int ugokiNo, int tekiNo, int cnt);
 
@@ -29,8 +23,4 @@ public:
     void tekiUgoki##n(int tekiNo, int cnt) { tekiUgoki(n, tekiNo, cnt); }
     TOVRA_TEN(TOVRA_UGOKI, ) TOVRA_TEN(TOVRA_UGOKI, 1) TOVRA_TEN(TOVRA_UGOKI, 2) TOVRA_TEN(TOVRA_UGOKI, 3)
 #undef TOVRA_UGOKI
-
-    CharaField* charaField = nullptr;
-    Pibu2* pibu = nullptr;
-    std::array<Teki*, 20>* tekiArray = nullptr;
 };

@@ -1,10 +1,12 @@
 #include "game/home/GameScene1.h"
 
+#include <algorithm>
+
 #include "engine/Runtime.h"
 #include "game/home/ChSelectPop.h"
 #include "game/home/FeverInfo.h"
 #include "game/home/GamePro.h"
-#include "game/home/HomeArt.h"
+#include "game/home/HomeClips.h"
 #include "game/home/KabegamiPop2.h"
 #include "game/home/KusaField.h"
 #include "game/home/LvAnimePop.h"
@@ -24,7 +26,7 @@
 
 
 using engine::PointerType;
-namespace layout = homeart::layout;
+namespace layout = homeclips::layout;
 
 namespace {
 engine::Runtime& rt() { return engine::Runtime::get(); }
@@ -33,10 +35,6 @@ constexpr double kParkX = uikit::kParkX;  // hidden popups wait off the stage
 using uikit::closePop;
 using uikit::openPop;
 }  // namespace
-
-void GameScene1::playSE(const std::string& id) {
-    if (Main* m = Main::getInstance()) m->playSE(id);
-}
 
 // ---- construction ----
 
@@ -72,11 +70,10 @@ GameScene1::GameScene1(int no) : Scene(no) {
     prm_board->_display(lv, lvExp, lvExpMax, exp, PIBU_NUM);
     // 7. the home music (this also cuts off the click of the wallpaper)
     if (parentMC) parentMC->setMainSound(1);
-    // 8. the opening, the first time
-    if (opMangaFlg == 0) openMangaPlayPop();
-    // 9. a stage cleared since the last visit: its home chapter (and, once the story
-    //    popups land, the new creature's introduction for stages 2 … 10)
-    if (chapterNo < (stageNo - 1) * 2) openMangaPlayPop();
+    // 8–9. the story owed: the opening the first time, then the home chapter of a stage
+    //    cleared since the last visit (and, once the story popups land, the new
+    //    creature's introduction for stages 2 … 10); one after the other
+    if (mangaOwed()) openMangaPlayPop();
 }
 
 GameScene1::~GameScene1() = default;
@@ -117,34 +114,36 @@ T* GameScene1::addPopup(std::shared_ptr<T> pop) {
 }
 
 void GameScene1::buildChildren() {
-    kabegami_mc = add(homeart::makeKabegami(stdX, stdY, displayWidth, displaynHeight));
-    addChild(homeart::makeLawn());
+    kabegami_mc = add(homeclips::makeKabegami(stdX, stdY, displayWidth, displaynHeight));
+    addChild(homeclips::makeLawn());
     kusa_field = add(std::make_shared<KusaField>());
 
     // along the top: the board and the desktop icons (moved up on a tall screen)
     prm_board = add(std::make_shared<PrmBoard>());
     prm_board->name = "prm_board";
     place(prm_board, 6, 0 + stdY);
-    tap0 = add(homeart::makeMailIcon());
+    tap0 = add(homeclips::makeMailIcon());
     place(tap0, layout::kMailX, layout::kIconY + stdY);
-    tap1 = add(homeart::makeZukanIcon());
+    tap1 = add(homeclips::makeZukanIcon());
     place(tap1, layout::kZukanX, layout::kIconY + stdY);
-    osusume_btn = add(homeart::makeOsusumeIcon());
+    osusume_btn = add(homeclips::makeOsusumeIcon());
     place(osusume_btn, layout::kOsusumeX, layout::kIconY + stdY);
 
     // along the bottom: the taskbar with its buttons, the w-key and the fever panel
     menu_bar = add(std::make_shared<MenuBar>());
     menu_bar->name = "menu_bar";
     place(menu_bar, 0, layout::kTaskbarY - stdY);
-    start_btn = add(homeart::makeStartBtn());
+    start_btn = add(homeclips::makeStartBtn());
     place(start_btn, layout::kStartX + stdX, layout::kStartY - stdY);
-    sound_btn = add(homeart::makeSoundBtn());
+    sound_btn = add(homeclips::makeSoundBtn());
     place(sound_btn, layout::kSoundX - stdX, layout::kSoundY - stdY);
-    wkey = add(std::make_shared<homeart::WKey>());
+    wkey = add(std::make_shared<homeclips::WKey>());
     place(wkey, layout::kWkeyX, layout::kWkeyY - stdY);
     info_mc = add(std::make_shared<FeverInfo>());
     info_mc->name = "info_mc";
     place(info_mc, layout::kFeverX - stdX, layout::kFeverY - stdY);
+    // the finger's marker: over the field and the panels, under every popup
+    cursor_mc = add(std::make_shared<homeclips::TouchMarker>());
 
     // the popups, hidden; later ones open over earlier ones
     startMenu_pop = addPopup(std::make_shared<StartMenuPop>());
@@ -166,13 +165,12 @@ void GameScene1::buildChildren() {
     manga_player = addPopup(std::make_shared<MangaPlayPop>());
     manga_player->name = "manga_player";
 
-    cursor_mc = add(homeart::makeCursor());
-    auto dan = std::make_shared<homeart::DanTimer>(stdX, stdY, displayWidth, displaynHeight);
+    auto dan = std::make_shared<homeclips::DanTimer>(stdX, stdY, displayWidth, displaynHeight);
     dan->onGo = [this] { gotoGame2(); };
     danTimer_ = dan.get();
     dan_timer = add(std::move(dan));
     dan_timer->x = kParkX;
-    loading = add(homeart::makeLoading(stdX, stdY, displayWidth, displaynHeight));
+    loading = add(homeclips::makeLoading(stdX, stdY, displayWidth, displaynHeight));
 }
 
 // ---- start and removal ----
@@ -199,11 +197,21 @@ void GameScene1::_start_in() {
     startAds();
 }
 
-bool GameScene1::mangaOwed() const { return chapterNo < (stageNo - 1) * 2 || opMangaFlg == 0; }
+int GameScene1::owedChapter() const {
+    if (opMangaFlg == 0) return 0;
+    if (chapterNo < (stageNo - 1) * 2) return (stageNo - 1) * 2;
+    return -1;
+}
+
+bool GameScene1::mangaOwed() const { return owedChapter() >= 0; }
+
+bool GameScene1::diving() const { return dan_timer->currentFrame() >= 2; }
+
+bool GameScene1::isOpen(const engine::DisplayObject* popup) { return popup->x != kParkX && popup->visible; }
 
 void GameScene1::wire() {
     sound_btn->on(PointerType::Down, [this](engine::PointerEvent&) {
-        playSE("clickSound");
+        Main::playSE("clickSound");
         openVolumePop();
     });
     osusume_btn->on(PointerType::Down, [this](engine::PointerEvent&) { openJisha(); });
@@ -214,17 +222,18 @@ void GameScene1::wire() {
         // the encyclopedia menu opens here once the story popups land
     });
     start_btn->on(PointerType::Down, [this](engine::PointerEvent&) {
-        playSE("clickSound");
+        Main::playSE("clickSound");
         openStartMenuPop();
     });
     wkey->on(PointerType::Down, [this](engine::PointerEvent&) { wkeyDown(); });
     wkey->on(PointerType::Up, [this](engine::PointerEvent&) { wkeyUp(); });
-    // a finger that slid off the key and lifted elsewhere lets it up too
-    on(PointerType::Up, [this](engine::PointerEvent&) { wkeyUp(); });
-    on(PointerType::Move, [this](engine::PointerEvent& e) {
-        engine::Point p = globalToLocal({e.stageX, e.stageY});
-        cursor_mc->x = p.x;
-        cursor_mc->y = p.y;
+    // the marker follows the finger; a finger that slid off the key and lifted
+    // elsewhere lets the key up too
+    on(PointerType::Down, [this](engine::PointerEvent& e) { cursor_mc->fingerDown(globalToLocal({e.stageX, e.stageY})); });
+    on(PointerType::Move, [this](engine::PointerEvent& e) { cursor_mc->fingerMove(globalToLocal({e.stageX, e.stageY})); });
+    on(PointerType::Up, [this](engine::PointerEvent&) {
+        cursor_mc->fingerUp();
+        wkeyUp();
     });
     keyToken_ = rt().stage().addKeyHandler([this](const engine::KeyEvent& e) { onKey(e); });
 }
@@ -236,6 +245,7 @@ void GameScene1::unwire() {
         o->off(PointerType::Down);
     wkey->off(PointerType::Down);
     wkey->off(PointerType::Up);
+    off(PointerType::Down);
     off(PointerType::Up);
     off(PointerType::Move);
     keyToken_.reset();
@@ -299,18 +309,20 @@ void GameScene1::play_loop() {
             if (elapsed >= FEVER_TIME_KANKAKU) {
                 feverStat = 1;
                 info_mc->setFeverMode();
-                playSE("msgSound");
+                Main::playSE("msgSound");
             }
             info_mc->dispTime(FEVER_TIME_KANKAKU - elapsed);
         } else if (feverStat == 2) {
             feverCnt += 1;
+            info_mc->dispFeverTime(FEVER_CNT_MAX - feverCnt);
             if (feverCnt >= FEVER_CNT_MAX) {
                 feverStat = 0;
                 info_mc->setNormalMode();
+                // the countdown to the next fever shows at once, not a second later
+                info_mc->dispTime(FEVER_TIME_KANKAKU - (double(rt().clock().wallMs()) - lastFeverTime));
                 if (parentMC) parentMC->setMainSound(1);
                 wkey->gotoAndStop(1);
             }
-            info_mc->dispFeverTime(FEVER_CNT_MAX - feverCnt);
         }
         // feverStat 1: the fever waits for the player's tap
         frameCnt = 0;
@@ -321,6 +333,9 @@ void GameScene1::play_loop() {
 void GameScene1::startFever() {
     feverStat = 2;
     feverCnt = 0;
+    // A fever is 20 whole ticks from this moment, and its panel starts from 20.
+    frameCnt = 0;
+    info_mc->dispFeverTime(FEVER_CNT_MAX);
     lastFeverTime = double(rt().clock().wallMs());
     storeReal("lastFeverTime", lastFeverTime);
     flush();
@@ -331,15 +346,15 @@ void GameScene1::startFever() {
 // ---- the w-key ----
 
 void GameScene1::wkeyDown() {
-    playSE("clickSound");
+    Main::playSE("clickSound");
     for (int i = 0; i < 2; ++i) {
         if (feverStat == 2) kusa_field->addKusa(2, 3);
         else kusa_field->addKusa(1, 1);
     }
-    static_cast<homeart::WKey*>(wkey)->in()->gotoAndStop(2);
+    wkey->in()->gotoAndStop(2);
 }
 
-void GameScene1::wkeyUp() { static_cast<homeart::WKey*>(wkey)->in()->gotoAndStop(1); }
+void GameScene1::wkeyUp() { wkey->in()->gotoAndStop(1); }
 
 bool GameScene1::wkeyReachable() {
     // The key acts only where a finger could touch the on-screen key: nothing over it.
@@ -361,8 +376,15 @@ void GameScene1::onKey(const engine::KeyEvent& e) {
         return;
     }
     if (e.name == "Escape" && e.down && !e.repeat) {
-        for (auto it = popups_.rbegin(); it != popups_.rend(); ++it)
-            if (auto* pop = dynamic_cast<uikit::HomePop*>(*it); pop && pop->pressClose()) return;
+        // Only the top-most open popup hears it, as a finger would touch only what is on
+        // top; one without a close control (the manga player, the level-up animation)
+        // keeps it. Under the dive nothing is touched.
+        if (diving()) return;
+        for (auto it = popups_.rbegin(); it != popups_.rend(); ++it) {
+            if (!isOpen(*it)) continue;
+            if (auto* pop = dynamic_cast<uikit::HomePop*>(*it)) pop->pressClose();
+            return;
+        }
     }
 }
 
@@ -391,7 +413,7 @@ void GameScene1::addExp(int64_t points) {
 // ---- scene operations ----
 
 void GameScene1::changeKabegami(int no) {
-    playSE("clickSound");
+    Main::playSE("clickSound");
     kabegami_mc->gotoAndStop(no);
     kabegamiNo = no;
     store("kabegamiNo", no);
@@ -412,7 +434,7 @@ void GameScene1::gotoDanjon() {
     dan_timer->gotoAndPlay(2);
     stopLoop();
     if (parentMC) parentMC->setMainSound(0);
-    playSE("chSlSound");
+    Main::playSE("chSlSound");
 }
 
 void GameScene1::gotoGame2() {
@@ -431,9 +453,12 @@ void GameScene1::_soundON(int on) {
 }
 
 void GameScene1::openJisha() {
-    playSE("clickSound");
-    if (parentMC) parentMC->call_appJisha_start();
-    // Main.ad_appJisha._start() once the in-house promotion lands
+    Main::playSE("clickSound");
+    if (!parentMC) return;
+    parentMC->call_appJisha_start();
+    // Main.ad_appJisha._start() once the in-house promotion lands; it is a page of the
+    // ad server, so with no server it cannot open.
+    if (parentMC->domain.empty()) parentMC->showOfflineNotice();
 }
 
 void GameScene1::vusk() {
@@ -448,7 +473,7 @@ void GameScene1::_review() {
 
 void GameScene1::openLvAnimePop() {
     if (parentMC) parentMC->setMainSound(0);
-    playSE("lvUpSound");
+    Main::playSE("lvUpSound");
     stopLoop();
     openPop(lvAnime_pop, "LvAnimePop");
 }
@@ -456,7 +481,7 @@ void GameScene1::openLvAnimePop() {
 void GameScene1::closeLvAnimePop() {
     if (parentMC) parentMC->setMainSound(feverStat == 2 ? 4 : 1);
     closePop(lvAnime_pop, "LvAnimePop");
-    playSE("clickSound");
+    Main::playSE("clickSound");
     openLvUpPop();
 }
 
@@ -466,7 +491,7 @@ void GameScene1::openLvUpPop() {
 
 void GameScene1::closeLvUpPop() {
     closePop(lvup_pop, "LvUpPop");
-    playSE("clickSound");
+    Main::playSE("clickSound");
     startLoop();
     if (tutoFlg == 1) {
         start_btn->gotoAndStop(2);
@@ -481,7 +506,7 @@ void GameScene1::openStartMenuPop() {
 
 void GameScene1::closeStartMenuPop() {
     closePop(startMenu_pop, "StartMenuPop");
-    playSE("clickSound");
+    Main::playSE("clickSound");
 }
 
 void GameScene1::openChSelectPop() {
@@ -490,7 +515,7 @@ void GameScene1::openChSelectPop() {
 
 void GameScene1::closeChSelectPop() {
     closePop(chSelect_pop, "ChSelectPop");
-    playSE("clickSound");
+    Main::playSE("clickSound");
 }
 
 void GameScene1::openVolumePop() {
@@ -499,7 +524,7 @@ void GameScene1::openVolumePop() {
 
 void GameScene1::closeVolumePop() {
     closePop(volume_pop, "VolumePop");
-    playSE("clickSound");
+    Main::playSE("clickSound");
 }
 
 void GameScene1::openKabegamiPop2() {
@@ -508,7 +533,7 @@ void GameScene1::openKabegamiPop2() {
 
 void GameScene1::closeKabegamiPop2() {
     closePop(kabegami_pop2, "KabegamiPop2");
-    playSE("clickSound");
+    Main::playSE("clickSound");
 }
 
 void GameScene1::openVuskPop() {
@@ -517,24 +542,28 @@ void GameScene1::openVuskPop() {
 
 void GameScene1::closeVuskPop() {
     closePop(vusk_pop, "VuskPop");
-    playSE("clickSound");
+    Main::playSE("clickSound");
 }
 
 void GameScene1::openMangaPlayPop() {
-    openPop(manga_player, nullptr, (stageNo - 1) * 2);
+    openPop(manga_player, nullptr, std::max(0, owedChapter()));
 }
 
 void GameScene1::closeMangaPlayPop() {
+    const int played = manga_player->chapterNo;
     closePop(manga_player, nullptr);
     if (opMangaFlg == 0) {
         opMangaFlg = 1;
         store("opMangaFlg", 1);  // saved with the next flush
     } else {
-        chapterNo += 1;
+        // A chapter played through is never owed again: a count that fell behind the
+        // chapter catches up with it.
+        chapterNo = std::max(chapterNo + 1, played);
         store("chapterNo", chapterNo);
         flush();
     }
-    _start_in();
+    if (mangaOwed()) openMangaPlayPop();  // the opening came first; the stage's chapter follows
+    else _start_in();
 }
 
 void GameScene1::openTutoPop(int no) {

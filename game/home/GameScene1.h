@@ -33,8 +33,10 @@ class TutoPop;
 class VuskPop;
 class MangaPlayPop;
 class MyFileObject;
-namespace homeart {
+namespace homeclips {
 class DanTimer;
+class TouchMarker;
+class WKey;
 }
 
 class GameScene1 : public Scene {
@@ -80,7 +82,7 @@ public:
     TutoPop* tuto_pop = nullptr;
     VuskPop* vusk_pop = nullptr;
     MangaPlayPop* manga_player = nullptr;
-    engine::MovieClip* wkey = nullptr;        // frame 1 normal, 2 fever; child `_in`: 1 released, 2 pressed
+    homeclips::WKey* wkey = nullptr;          // frame 1 normal, 2 fever; child `_in`: 1 released, 2 pressed
     engine::MovieClip* start_btn = nullptr;   // frame 2: highlighted after the second tutorial
     engine::MovieClip* sound_btn = nullptr;   // frame 1 on, 2 muted
     engine::MovieClip* osusume_btn = nullptr;
@@ -88,7 +90,7 @@ public:
     engine::MovieClip* tap1 = nullptr;        // encyclopedia menu
     engine::MovieClip* dan_timer = nullptr;   // calls gotoGame2() on its frame 61
     engine::MovieClip* kabegami_mc = nullptr; // one frame per wallpaper
-    engine::MovieClip* cursor_mc = nullptr;
+    homeclips::TouchMarker* cursor_mc = nullptr;  // follows the finger, under the popups
     engine::MovieClip* loading = nullptr;
 
     // ---- operations ----
@@ -134,8 +136,6 @@ public:
     // The desktop keyboard: W presses the on-screen w-key while a finger could reach it;
     // Escape closes the top-most open popup that has a close control.
     void onKey(const engine::KeyEvent& e);
-    // Plays a sound effect through the application.
-    static void playSE(const std::string& id);
 
 private:
     void loadProgress();
@@ -150,13 +150,19 @@ private:
     void store(const char* key, int64_t value);
     void storeReal(const char* key, double value);
     void flush();
+    // The chapter owed on arrival, or -1: the opening (chapter 0) until it has been
+    // played through, then the home chapter of the stage last cleared.
+    int owedChapter() const;
     bool mangaOwed() const;
+    // The way into the dungeon is playing: nothing takes touches or keys any more.
+    bool diving() const;
+    static bool isOpen(const engine::DisplayObject* popup);
     bool wkeyReachable();
     void wire();
     void unwire();
 
     std::shared_ptr<MyFileObject> so_;
-    homeart::DanTimer* danTimer_ = nullptr;
+    homeclips::DanTimer* danTimer_ = nullptr;
     std::vector<engine::DisplayObject*> popups_;  // in stacking order, bottom first
     bool adsRunning_ = false;
     bool keyHeld_ = false;

@@ -1,13 +1,11 @@
 #include "game/home/KabegamiPop2.h"
 
-#include <array>
-#include <cstdlib>
 #include <string>
 
 #include "content/art/Palette.h"
+#include "content/art/Wallpapers.h"
 #include "content/text/HomeGuide.h"
 #include "game/home/GameScene1.h"
-#include "game/home/HomeArt.h"
 
 namespace pal = content::palette;
 using namespace uikit;
@@ -15,35 +13,6 @@ using namespace uikit;
 namespace {
 constexpr double kWinX = 40, kWinY = 100, kWinW = 560, kWinH = 740;
 constexpr int kTileW = 240, kTileH = 300;
-
-// The preview: the whole wallpaper (320 × 480 design pixels) at half size. Each preview
-// pixel is one of the four it stands for, the one that stands out most from their mean,
-// so stars, circuit lines and petals survive and no colour is blended.
-engine::ImageRef preview(int no) {
-    static std::array<engine::ImageRef, KabegamiPop2::kTiles + 1> cache;
-    auto& img = cache[size_t(no)];
-    if (img) return img;
-    engine::ImageRef src = homeart::kabegamiArt(no, 320, 480);
-    auto out = std::make_shared<engine::Image>(src->width / 2, src->height / 2);
-    auto ch = [](uint32_t c, int shift) { return int((c >> shift) & 255); };
-    for (int y = 0; y < out->height; ++y)
-        for (int x = 0; x < out->width; ++x) {
-            uint32_t px[4] = {src->at(2 * x, 2 * y), src->at(2 * x + 1, 2 * y), src->at(2 * x, 2 * y + 1),
-                              src->at(2 * x + 1, 2 * y + 1)};
-            int mean[3] = {0, 0, 0};
-            for (uint32_t c : px)
-                for (int k = 0; k < 3; ++k) mean[k] += ch(c, 16 - 8 * k);
-            int best = 0, bestD = -1;
-            for (int i = 0; i < 4; ++i) {
-                int d = 0;
-                for (int k = 0; k < 3; ++k) d += std::abs(ch(px[i], 16 - 8 * k) * 4 - mean[k]);
-                if (d > bestD) bestD = d, best = i;
-            }
-            out->at(x, y) = px[best];
-        }
-    img = out;
-    return img;
-}
 }  // namespace
 
 KabegamiPop2::KabegamiPop2() {
@@ -67,7 +36,7 @@ KabegamiPop2::KabegamiPop2() {
         for (int i = 1; i <= kTiles; ++i) {
             auto frame = std::make_shared<engine::Sprite>();
             frame->addChild(engine::Shape::rect(160 + 8, 240 + 8, pal::kInk, 36, 12));
-            frame->addChild(bitmap(preview(i), 40, 16));
+            frame->addChild(bitmap(content::art::wallpaperPreviewArt(i), 40, 16));
             tile->showOnFrames(tile->add(std::move(frame)), i, i);
         }
         addText(*tile, "name_text", content::text::kKabegamiNames[n],

@@ -172,5 +172,5 @@ void KusaField::play_loop() {
         }
     }
     if (ate)
-        if (Main* m = Main::getInstance()) m->playSE("eatSound");
+        Main::playSE("eatSound");
 }

@@ -5,7 +5,7 @@
 
 #include "content/art/Pibu.h"
 #include "engine/Bitmap.h"
-#include "game/home/HomeArt.h"
+#include "game/home/HomeClips.h"
 #include "game/home/KusaField.h"
 #include "game/shell/Main.h"
 #include "game/util/MyUtil.h"
@@ -17,7 +17,7 @@ namespace {
 constexpr double kTapMargin = 6;
 }  // namespace
 
-PibuLook::PibuLook() : engine::MovieClip(4) {
+PibuLookClip::PibuLookClip() : engine::MovieClip(4) {
     name = "_in";
     mouseEnabled = false;  // only its tap area takes touches
     auto pic = std::make_shared<engine::Bitmap>(art::pibuAtlas());
@@ -26,32 +26,32 @@ PibuLook::PibuLook() : engine::MovieClip(4) {
     pic->x = -a.x;
     pic->y = -a.y;
     pic_ = add(pic);
-    auto tap = std::make_shared<homeart::HitArea>(engine::Rect{});
+    auto tap = std::make_shared<homeclips::HitArea>(engine::Rect{});
     tap->name = "tapArea";
     tapArea = add(tap);
     refresh();
 }
 
-void PibuLook::setNumber(int no) {
+void PibuLookClip::setNumber(int no) {
     no_ = no;
     engine::Rect h = art::pibuHitBox(no);
-    static_cast<homeart::HitArea*>(tapArea)->setRect(
+    static_cast<homeclips::HitArea*>(tapArea)->setRect(
         {h.x - kTapMargin, h.y - kTapMargin, h.width + 2 * kTapMargin, h.height + 2 * kTapMargin});
     refresh();
 }
 
-void PibuLook::setArtFrame(int f) {
+void PibuLookClip::setArtFrame(int f) {
     if (f == artFrame_) return;
     artFrame_ = f;
     refresh();
 }
 
-void PibuLook::showFrame(int frame) {
+void PibuLookClip::showFrame(int frame) {
     engine::MovieClip::showFrame(frame);
     refresh();
 }
 
-void PibuLook::refresh() {
+void PibuLookClip::refresh() {
     pic_->setImage(art::pibuAtlas(), art::pibuCell(no_, art::PibuLook(currentFrame() - 1), artFrame_));
 }
 
@@ -59,10 +59,10 @@ Pibu::Pibu(int number) : engine::MovieClip(art::kPibuCount), myNumber(number) {
     name = "pibu" + std::to_string(number);
     parentMC = Main::getInstance();
     mouseEnabled = false;  // the creature itself takes no touches; its tap area does
-    auto look = std::make_shared<PibuLook>();
+    auto look = std::make_shared<PibuLookClip>();
     _in = add(look);
     engine::Rect h = art::pibuHitBox(number);
-    auto atari = std::make_shared<homeart::HitArea>(h);
+    auto atari = std::make_shared<homeclips::HitArea>(h);
     atari->name = "atariArea";
     atari->mouseEnabled = false;
     atariArea = add(atari);
@@ -88,7 +88,7 @@ void Pibu::_start(KusaField* field) {
 void Pibu::_remove() { _in->tapArea->off(engine::PointerType::Down); }
 
 void Pibu::setTapAction() {
-    if (parentMC) parentMC->playSE("voiceSound");
+    Main::playSE("voiceSound");
     tapMotionCnt = 0;
     tapCnt += 1;
 }
@@ -150,9 +150,12 @@ void Pibu::play_loop() {
                 setMove(field_->getKusaPosX(found), field_->getKusaPosY(found), SPEED_HIGH);
                 moveFlg = 1;
             } else {
-                if (MyUtil::xGetRandom(1, MOVE_HINDO) == MOVE_HINDO)
-                    setMove(MyUtil::xGetRandom(KusaField::KUSA_AREA_LEFT, KusaField::KUSA_AREA_RIGHT),
-                            MyUtil::xGetRandom(KusaField::KUSA_AREA_TOP, KusaField::KUSA_AREA_BOTTOM), SPEED_LOW);
+                if (MyUtil::xGetRandom(1, MOVE_HINDO) == MOVE_HINDO) {
+                    // one draw per statement: x first, then y, whatever the compiler
+                    const int tx = MyUtil::xGetRandom(KusaField::KUSA_AREA_LEFT, KusaField::KUSA_AREA_RIGHT);
+                    const int ty = MyUtil::xGetRandom(KusaField::KUSA_AREA_TOP, KusaField::KUSA_AREA_BOTTOM);
+                    setMove(tx, ty, SPEED_LOW);
+                }
                 if (!reacting) step();
             }
             break;

@@ -15,9 +15,9 @@ class KusaField;
 class Main;
 
 // The look clip: four looks, each drawn in two art frames (a gentle bounce, chewing).
-class PibuLook : public engine::MovieClip {
+class PibuLookClip : public engine::MovieClip {
 public:
-    PibuLook();
+    PibuLookClip();
     void setNumber(int no);
     void setArtFrame(int f);
     engine::DisplayObject* tapArea = nullptr;
@@ -57,7 +57,7 @@ public:
     int tapCnt = 0;
 
     Main* parentMC = nullptr;
-    PibuLook* _in = nullptr;
+    PibuLookClip* _in = nullptr;
     engine::DisplayObject* atariArea = nullptr;
 
     void _start(KusaField* field);

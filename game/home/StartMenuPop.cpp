@@ -8,6 +8,7 @@
 #include "content/art/Pixels.h"
 #include "game/home/GamePro.h"
 #include "game/home/GameScene1.h"
+#include "game/shell/Main.h"
 
 namespace pal = content::palette;
 using namespace uikit;
@@ -177,7 +178,7 @@ void StartMenuPop::_open(int stageNo_) {
     });
     for (int n = 1; n <= kTiles; ++n) onDown(tap(n), [this, n] { tileTouched(n); });
     onDown(vusk_btn, [this] {
-        playSE("clickSound");
+        Main::playSE("clickSound");
         if (parentMC) parentMC->openVuskPop();
     });
     resetTiles();
@@ -214,5 +215,5 @@ void StartMenuPop::tileTouched(int n) {
     } else if (parentMC) {
         parentMC->openKabegamiPop2();
     }
-    playSE("clickSound");
+    Main::playSE("clickSound");
 }

@@ -8,7 +8,8 @@
 #include "content/art/Pixels.h"
 #include "content/text/HomeGuide.h"
 #include "game/home/GameScene1.h"
-#include "game/home/HomeArt.h"
+#include "content/art/HomeMarks.h"
+#include "game/home/HomeClips.h"
 
 namespace pal = content::palette;
 using content::art::PibuLook;
@@ -45,6 +46,14 @@ engine::ImageRef virusArt() {
     return img;
 }
 
+// The touch marker where a finger taps, centred on (x, y).
+std::shared_ptr<engine::Bitmap> touchMark(double x, double y) {
+    const double half = content::art::kTouchMarkerSize * homeclips::kPx / 2.0;
+    auto b = bitmap(content::art::touchMarkerArt(), x - half, y - half);
+    b->scaleX = b->scaleY = homeclips::kPx;
+    return b;
+}
+
 std::shared_ptr<engine::Sprite> stepPicture(const char* name) {
     auto s = std::make_shared<engine::Sprite>();
     s->mouseEnabled = false;
@@ -78,15 +87,12 @@ std::shared_ptr<engine::Sprite> stepPicture(const char* name) {
         addText(*s, "times", "×3", st, 88, 38);
         s->addChild(bitmap(sparkleArt(18, pal::kWhite), 100, 14));
     } else if (is("start")) {
-        auto btn = homeart::makeStartBtn();
+        auto btn = homeclips::makeStartBtn();
         btn->mouseEnabled = false;
         btn->x = (kPicW - btn->width()) / 2;
         btn->y = 34;
         s->addChild(btn);
-        auto cursor = homeart::makeCursor();
-        cursor->x = 96;
-        cursor->y = 64;
-        s->addChild(cursor);
+        s->addChild(touchMark(96, 64));
     } else if (is("stage")) {
         for (int i = 0; i < 3; ++i) s->addChild(bitmap(appIcon(i + 1, 2), 12 + i * 42, 26));
         auto lock = lockArt();
@@ -95,10 +101,7 @@ std::shared_ptr<engine::Sprite> stepPicture(const char* name) {
     } else if (is("pibu")) {
         s->addChild(bitmap(pibuPicture(1, PibuLook::Normal, 0, 2), 6, 40));
         s->addChild(bitmap(pibuPicture(0, PibuLook::Tapped, 0, 2), 72, 40));
-        auto cursor = homeart::makeCursor();
-        cursor->x = 104;
-        cursor->y = 72;
-        s->addChild(cursor);
+        s->addChild(touchMark(104, 72));
     } else if (is("dungeon")) {
         s->addChild(bitmap(virusArt(), 90, 10));
         engine::TextStyle w = style(20, pal::kGrassDeep, engine::TextAlign::Left, true);

@@ -146,19 +146,29 @@ void VolumePop::showOff() {
     offChBox_mc->gotoAndStop(1);
 }
 
+void VolumePop::enter(bool on) {
+    if (on) showOn();
+    else showOff();
+    if (parentMC) parentMC->_soundON(on ? 1 : 0);
+}
+
 void VolumePop::_open() {
     visible = true;
+    pressed_ = false;
     onDown(haikei_mc, [this] {
         if (parentMC) parentMC->closeVolumePop();
     });
-    onOver(on_tap, [this] {
-        showOn();
-        if (parentMC) parentMC->_soundON(1);
-    });
-    onOver(off_tap, [this] {
-        showOff();
-        if (parentMC) parentMC->_soundON(0);
-    });
+    // The pointer's state, seen by the popup, which covers the whole screen. A touch-down
+    // reaches the halves before the popup (they are under the finger).
+    on(engine::PointerType::Down, [this](engine::PointerEvent&) { pressed_ = true; });
+    on(engine::PointerType::Up, [this](engine::PointerEvent&) { pressed_ = false; });
+    for (bool isOn : {true, false}) {
+        engine::DisplayObject* half = isOn ? on_tap : off_tap;
+        onOver(half, [this, isOn] {
+            if (pressed_) enter(isOn);
+        });
+        half->on(engine::PointerType::Down, [this, isOn](engine::PointerEvent&) { enter(isOn); });
+    }
     Main* m = Main::getInstance();
     if (m && m->soundNg == 1) showOff();
     else showOn();
@@ -166,7 +176,10 @@ void VolumePop::_open() {
 
 void VolumePop::_close() {
     visible = false;
+    pressed_ = false;
     unwire(haikei_mc);
     unwire(on_tap);
     unwire(off_tap);
+    off(engine::PointerType::Down);
+    off(engine::PointerType::Up);
 }

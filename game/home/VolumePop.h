@@ -1,8 +1,10 @@
 #pragma once
 // The sound switch: a slider between ON (top) and OFF (bottom) with a check box beside
-// each. The two halves of the switch react when the finger or pointer enters them (not
-// on a tap), so sliding a finger from one half to the other flips the sound. Touching
-// the backdrop closes it.
+// each. The two halves of the switch react when a finger enters them (not on a tap), so
+// sliding a finger from one half to the other flips the sound. A finger is always down
+// while it moves; a desktop mouse is not: the halves react to the pointer entering them
+// only while it is pressed (a finger put down on a half counts as entering it), so a
+// mouse merely passing over OFF does not mute. Touching the backdrop closes it.
 #include "game/home/HomePop.h"
 #include "game/ui/PopupKit.h"
 
@@ -28,4 +30,6 @@ public:
 private:
     void showOn();
     void showOff();
+    void enter(bool on);
+    bool pressed_ = false;  // a finger or the mouse button is down on the popup
 };

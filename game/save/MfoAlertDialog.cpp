@@ -57,6 +57,20 @@ const char* MfoAlertDialog::restartText() {
            "芝生をととのえて、お待ちしています。";
 }
 
+const char* MfoAlertDialog::failedText(MyFileObject::Trouble why) {
+    switch (why) {
+        case MyFileObject::Trouble::NoSpace:
+            return "データを初期化できませんでした。\n\n端末の空き容量が足りないため、\nセーブデータを保存できません。\n\n"
+                   "空き容量をふやしてから、\nアプリをもう一度起動してください。";
+        case MyFileObject::Trouble::KeyValueStore:
+            return "データを初期化できませんでした。\n\nセーブデータの保存先が開けないか\n壊れているため、保存できません。\n\n"
+                   "このままでは、遊んだ記録は\n保存されません。";
+        default:
+            return "データを初期化できませんでした。\n\nセーブデータのファイルに\n書き込めないため、保存できません。\n\n"
+                   "このままでは、遊んだ記録は\n保存されません。";
+    }
+}
+
 MfoAlertDialog::Panel::Panel() : engine::MovieClip(2) {
     name = "dialog";
     engine::Rect body = addPanel(*this, kPanelH);
@@ -113,7 +127,9 @@ MfoAlertDialog::MfoAlertDialog() {
     auto restart = std::make_shared<engine::Sprite>();
     restart->name = "restart_dialog";
     engine::Rect body = addPanel(*restart, kRestartH);
-    restart->addChild(text(restartText(), 24, pal::kInk, false, body));
+    auto notice = text(restartText(), 24, pal::kInk, false, body);
+    notice->name = "notice_text";
+    notice_text = restart->add(notice);
     restart->visible = false;
     restart_dialog = add(restart);
 }

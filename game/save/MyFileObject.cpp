@@ -18,6 +18,7 @@ int MyFileObject::ERROR_FLG = 0;
 int MyFileObject::ALERT_FLG = 0;
 int MyFileObject::RESET_DIALOG_FLG = 0;
 double MyFileObject::_spaceAvailable = 0;
+MyFileObject::Trouble MyFileObject::trouble = MyFileObject::Trouble::None;
 std::function<engine::DisplayObjectContainer*()> MyFileObject::alertRoot;
 std::function<engine::DisplayObject*()> MyFileObject::zengamenFrame;
 
@@ -28,6 +29,9 @@ class NoFiles : public platform::Files {
 public:
     platform::FileRead read(std::string_view) override { return {}; }
     FileStatus writeAtomic(std::string_view, std::span<const uint8_t>) override { return FileStatus::WriteError; }
+    FileStatus overwrite(std::string_view, uint64_t, std::span<const uint8_t>, uint64_t) override {
+        return FileStatus::WriteError;
+    }
     bool exists(std::string_view) override { return false; }
     bool remove(std::string_view) override { return true; }
     std::optional<int64_t> modifiedMs(std::string_view) override { return std::nullopt; }
@@ -53,13 +57,6 @@ void copyInto(save::Record& to, const save::Record& from) {
     for (const auto& [k, v] : from) to[k] = v;
 }
 
-// The rows of the secondary entry: each key with its value as CBOR.
-platform::KeyValueStore::Rows rowsOf(const save::Record& r) {
-    platform::KeyValueStore::Rows rows;
-    for (const auto& [k, v] : r) rows.emplace_hint(rows.end(), k, save::encodeValue(v));
-    return rows;
-}
-
 int readErrorType(FileStatus s) {
     switch (s) {
         case FileStatus::NotFound: return MyFileObject::ERROR_TYPE_NOTFOUND;
@@ -79,10 +76,15 @@ bool readEntry(platform::KeyValueStore& kv, const std::string& name, platform::K
     }
     if (st == KvStatus::Failed || st == KvStatus::Pending) {
         MyFileObject::LESS_MEMORY_FLG = 1;  // the store could not be reached: no error of the entry itself
+        MyFileObject::trouble = MyFileObject::Trouble::KeyValueStore;
         return false;
     }
     if (st != KvStatus::Ok) entry = {};
     return true;
+}
+
+MyFileObject::Trouble troubleOf(FileStatus s) {
+    return s == FileStatus::NoSpace ? MyFileObject::Trouble::NoSpace : MyFileObject::Trouble::Files;
 }
 
 }  // namespace
@@ -134,6 +136,7 @@ std::shared_ptr<MyFileObject> MyFileObject::getLocal(const std::string& name) {
         so->data = freshRecord();
         so->DENY_FLG = 1;
         ERROR_FLG = 1;
+        so->viewAlertMessage();  // nothing of this store is saved: the player is told
     }
     return so;
 }
@@ -144,6 +147,7 @@ void MyFileObject::close(const std::string& name) {
     if (it == reg.end()) return;
     std::shared_ptr<MyFileObject> so = it->second;
     reg.erase(it);
+    so->writePending();  // taken by a flush of this frame: written before the store goes
     so->lifecycleTokens_.clear();
     so->data.clear();
     so->CLOSED_FLG = 1;
@@ -152,6 +156,7 @@ void MyFileObject::close(const std::string& name) {
 void MyFileObject::forgetAll() {
     auto& reg = instances();
     for (auto& [name, so] : reg) {
+        so->writePending();
         so->lifecycleTokens_.clear();
         so->alertLoopToken_.reset();
         so->data.clear();
@@ -161,6 +166,7 @@ void MyFileObject::forgetAll() {
     reg.clear();
     LESS_MEMORY_FLG = ERROR_FLG = ALERT_FLG = RESET_DIALOG_FLG = 0;
     _spaceAvailable = 0;
+    trouble = Trouble::None;
 }
 
 bool MyFileObject::warnIfClosed(const char* what) {
@@ -178,6 +184,46 @@ void MyFileObject::use(Loaded& copy, int no) {
     loaded_iterator = iteratorOf(data);
 }
 
+// Uses the copy with the higher counter (the secondary on equal ones), repairing the
+// other one when it lags by more than 5 or could not be read. False: neither was read.
+bool MyFileObject::useNewer(Loaded& prim, Loaded& seco) {
+    if (prim.ok && seco.ok) {
+        int p = iteratorOf(prim.record), s = iteratorOf(seco.record);
+        FILE_STATUS = READ_SUCCESS;
+        if (p > s) {
+            use(prim, 1);
+            if (p - s > 5 && writeSecondary(data)) seco.previous = false;
+        } else {
+            use(seco, 2);
+            if (s - p > 5 && writePrimary()) prim.previous = false;
+        }
+    } else if (prim.ok) {
+        FILE_STATUS = READ_PRIM_ONLY;
+        use(prim, 1);
+        if (writeSecondary(data)) seco.previous = false;
+    } else if (seco.ok) {
+        FILE_STATUS = READ_SECO_ONLY;
+        use(seco, 2);
+        if (writePrimary()) prim.previous = false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A save of the previous layout is written again in this one: the primary as two slots,
+// the secondary with its check row, both from the record in use.
+void MyFileObject::carryOver(const Loaded& prim, const Loaded& seco) {
+    if (prim.ok && prim.previous) {
+        engine::log("MyFileObject: " + primName() + " carried over to the two-slot layout");
+        writePrimary();
+    }
+    if (seco.ok && seco.previous) {
+        engine::log("MyFileObject: " + secoName() + " carried over to the checked layout");
+        writeSecondary(data);
+    }
+}
+
 void MyFileObject::open() {
     engine::log(std::string("MyFileObject ") + version() + ": opening " + fileName);
     if (LESS_MEMORY_FLG) {
@@ -185,47 +231,41 @@ void MyFileObject::open() {
         return;
     }
     platform::Files& f = files();
-    if (f.exists(masterName())) {
-        Loaded prim = loadPrimary();
-        Loaded seco = loadSecondary();
-        bool inUse = true;
-        if (prim.ok && seco.ok) {
-            int p = iteratorOf(prim.record), s = iteratorOf(seco.record);
-            FILE_STATUS = READ_SUCCESS;
-            if (p > s) {
-                use(prim, 1);
-                if (p - s > 5) writeSecondary();
-            } else {
-                use(seco, 2);
-                if (s - p > 5) writePrimary();
-            }
-        } else if (prim.ok) {
-            FILE_STATUS = READ_PRIM_ONLY;
-            use(prim, 1);
-            writeSecondary();
-        } else if (seco.ok) {
-            FILE_STATUS = READ_SECO_ONLY;
-            use(seco, 2);
-            writePrimary();
+    const bool master = f.exists(masterName());
+    Loaded prim, seco;
+    if (master || f.exists(primName())) prim = loadPrimary();
+    seco = loadSecondary();
+    if (seco.ok && seco.previous && prim.layout == save::kSlotVersion) {
+        // An entry without its check row next to a primary of this layout has lost rows.
+        engine::log("MyFileObject: " + secoName() + " has no check row: unreadable");
+        seco = Loaded{};
+        secoErrorFlg = ERROR_TYPE_READ_DEF;
+    }
+    // A copy that reads whole with a counter is of this layout, marker or not.
+    const bool current = (prim.ok && iteratorOf(prim.record) > 0) || (seco.ok && iteratorOf(seco.record) > 0);
+
+    if (master || current) {
+        if (!master) engine::log("MyFileObject: the marker of " + fileName + " was missing; the copies are used");
+        if (useNewer(prim, seco)) {
+            f.remove(errorLogName());
+            if (!master) writeMarker(masterName(), &mastErrorFlg);
+            carryOver(prim, seco);
         } else {
-            inUse = false;
             if (primErrorFlg && secoErrorFlg) {
                 FILE_STATUS = READ_FAILURE;
                 writeMarker(errorLogName(), &logFileErrorFlg);
                 DENY_FLG = 1;
                 ERROR_FLG = 1;
             }
-        }
-        if (inUse) {
-            f.remove(errorLogName());
-        } else {
             data = freshRecord();
         }
     } else {
-        // First start, or the items of an older layout.
-        Loaded prim, seco;
-        if (f.exists(primName())) prim = loadPrimary();
-        if (f.exists(secoName())) seco = loadSecondary();
+        // First start, or the items of an older layout. The secondary counts only where
+        // the older layout left its plain file.
+        if (!f.exists(secoName())) {
+            seco = Loaded{};
+            secoErrorFlg = 0;
+        }
         bool primOld = prim.ok && iteratorOf(prim.record) == 0;
         bool secoOld = seco.ok && iteratorOf(seco.record) == 0;
         const save::Record* old = primOld ? &prim.record : secoOld ? &seco.record : nullptr;
@@ -284,16 +324,30 @@ void MyFileObject::attachLifecycle() {
     auto& life = engine::Runtime::get().lifecycle();
     using engine::AppEvent;
     lifecycleTokens_ = {
-        life.add(AppEvent::Deactivate, set(&MyFileObject::activationFlg, 1), PRIORITY_FIRST),
+        life.add(AppEvent::Deactivate,
+                 [self] {
+                     if (auto so = self.lock()) {
+                         so->activationFlg = 1;
+                         so->deactivationTick_ = engine::Runtime::has() && engine::Runtime::get().stage().inFrame();
+                     }
+                 },
+                 PRIORITY_FIRST),
         life.add(AppEvent::Deactivate, set(&MyFileObject::activationFlg, 2), PRIORITY_LAST),
         life.add(AppEvent::Activate, set(&MyFileObject::activationFlg, 0), PRIORITY_ACTIVATE),
         life.add(AppEvent::Exiting, set(&MyFileObject::exitFlg, 1), PRIORITY_FIRST),
+        engine::Runtime::get().stage().addFrameEnd([self] {
+            if (auto so = self.lock()) {
+                so->writePending();
+                so->deactivationTick_ = false;
+            }
+        }),
     };
 }
 
 // ------------------------------------------------------------------ loading
 
-MyFileObject::Loaded MyFileObject::loadFile(const std::string& name, int* errorFlg) {
+MyFileObject::Loaded MyFileObject::loadFile(const std::string& name, int* errorFlg, save::PrimaryLayout* layout,
+                                            bool* damaged) {
     Loaded out;
     platform::FileRead r;
     try {
@@ -301,42 +355,65 @@ MyFileObject::Loaded MyFileObject::loadFile(const std::string& name, int* errorF
     } catch (const std::exception&) {
         r.status = FileStatus::ReadError;
     }
-    if (r.closeFailed) LESS_MEMORY_FLG = 1;
+    if (r.closeFailed) {
+        LESS_MEMORY_FLG = 1;
+        trouble = Trouble::Files;
+    }
     int error = 0;
+    save::PrimaryLayout seen;
     if (r.status != FileStatus::Ok) {
         error = readErrorType(r.status);
     } else {
-        switch (save::decodeFile(r.bytes, out.record)) {
+        switch (save::decodePrimary(r.bytes, out.record, seen)) {
             case save::DecodeStatus::Ok: break;
             case save::DecodeStatus::Truncated: error = ERROR_TYPE_READ_EOF; break;
             case save::DecodeStatus::Damaged: error = ERROR_TYPE_READ_DEF; break;
         }
+        if (damaged) *damaged = error != 0;
     }
     if (errorFlg) *errorFlg = error;
+    if (layout) *layout = seen;
     out.ok = error == 0;
+    out.layout = seen.version;
     if (!out.ok) out.record.clear();
     return out;
 }
 
-MyFileObject::Loaded MyFileObject::loadPrimary() { return loadFile(primName(), &primErrorFlg); }
+MyFileObject::Loaded MyFileObject::loadPrimary() {
+    save::PrimaryLayout layout;
+    Loaded out = loadFile(primName(), &primErrorFlg, &layout);
+    slots_ = Slots{};
+    if (out.ok) {
+        out.previous = layout.version == save::kFileVersion;
+        // Where the next overwrite goes: the slot that does not hold this record. A file
+        // of another shape is replaced whole.
+        slots_.sequence = layout.sequence;
+        if (layout.slotSize) {
+            slots_.slotSize = layout.slotSize;
+            slots_.next = 1 - layout.slot;
+        }
+        if (layout.version == save::kSlotVersion && !layout.otherWhole)
+            engine::log("MyFileObject: " + primName() + " holds one whole slot");
+    }
+    return out;
+}
 
 MyFileObject::Loaded MyFileObject::loadSecondary() {
     Loaded out;
     secoErrorFlg = 0;
     platform::KeyValueStore::Entry entry;
     if (!readEntry(kv(), secoName(), entry)) return out;
-    if (entry.rows.empty()) {
-        secoErrorFlg = ERROR_TYPE_NOTFOUND;
-        return out;
-    }
-    for (const auto& [key, bytes] : entry.rows) {
-        save::Value v;
-        if (save::decodeValue(bytes, v) != save::DecodeStatus::Ok) {
-            secoErrorFlg = ERROR_TYPE_READ_DEF;  // a damaged row makes the copy unreadable
-            engine::log("MyFileObject: damaged row \"" + key + "\" in " + secoName());
+    switch (entry.rows.empty() ? save::EntryCheck::Whole : save::decodeEntry(entry.rows, out.record)) {
+        case save::EntryCheck::Whole: break;
+        case save::EntryCheck::Unchecked: out.previous = true; break;
+        case save::EntryCheck::Broken:
+            secoErrorFlg = ERROR_TYPE_READ_DEF;  // a damaged row, or rows that do not match the check
+            engine::log("MyFileObject: " + secoName() + " fails its check");
             return Loaded{};
-        }
-        out.record.emplace_hint(out.record.end(), key, std::move(v));
+    }
+    if (out.record.empty()) {
+        secoErrorFlg = ERROR_TYPE_NOTFOUND;
+        return Loaded{};
     }
     out.ok = true;
     return out;
@@ -348,6 +425,7 @@ MyFileObject::Loaded MyFileObject::loadLegacy() {
     if (!readEntry(kv(), fileName, entry)) return out;
     for (const auto& [key, bytes] : entry.rows) {
         save::Value v;
+        if (key == save::kEntryCheckKey) continue;
         if (save::decodeValue(bytes, v) == save::DecodeStatus::Ok) out.record.emplace(key, std::move(v));
         else engine::log("MyFileObject: unreadable legacy row \"" + key + "\" skipped");
     }
@@ -357,8 +435,8 @@ MyFileObject::Loaded MyFileObject::loadLegacy() {
 
 void MyFileObject::mergeReserves() {
     Loaded got[2];
-    int error[2] = {0, 0};
-    for (int i = 0; i < 2; ++i) got[i] = loadFile(reserveName(i + 1), &error[i]);
+    bool damaged[2] = {false, false};
+    for (int i = 0; i < 2; ++i) got[i] = loadFile(reserveName(i + 1), nullptr, nullptr, &damaged[i]);
     if (LESS_MEMORY_FLG) return;
     Loaded* newer = got[0].ok ? &got[0] : got[1].ok ? &got[1] : nullptr;
     if (got[0].ok && got[1].ok) {
@@ -366,16 +444,16 @@ void MyFileObject::mergeReserves() {
         std::optional<int64_t> first = files().modifiedMs(reserveName(1)), second = files().modifiedMs(reserveName(2));
         if (second.value_or(INT64_MIN) > first.value_or(INT64_MIN)) newer = &got[1];
     }
+    bool saved = false;
     if (newer) {
         copyInto(data, newer->record);
-        flush();
+        saved = flush();
         FILE_STATUS = READ_OLD_RESERVE;
     }
-    // Removed only now that their data has been merged and flushed: a crash while opening
-    // cannot lose them.
-    if (LESS_MEMORY_FLG) return;
+    // A reserve goes once a flush holds its data, or when nothing in it can be read; after
+    // a failed flush, or a file that could not be read at all, it stays for the next open.
     for (int i = 0; i < 2; ++i)
-        if (error[i] != ERROR_TYPE_NOTFOUND) files().remove(reserveName(i + 1));
+        if ((got[i].ok && saved) || damaged[i]) files().remove(reserveName(i + 1));
 }
 
 // ------------------------------------------------------------------ writing
@@ -384,44 +462,108 @@ void MyFileObject::noteSpace() {
     if (auto s = files().freeSpace()) _spaceAvailable = static_cast<double>(*s);
 }
 
-void MyFileObject::recordFlush(const char* copy, bool ok) {
+void MyFileObject::recordFlush(const char* copy, bool ok, const char* why) {
     if (!engine::Runtime::has()) return;
-    engine::Runtime::get().events().record("flush", {{"store", fileName}, {"copy", copy}, {"ok", ok}});
+    auto& events = engine::Runtime::get().events();
+    if (ok) events.record("flush", {{"store", fileName}, {"copy", copy}, {"ok", true}});
+    else if (std::string_view(copy) == "none")  // refused: nothing was written
+        events.record("flush", {{"store", fileName}, {"copy", copy}, {"ok", false}, {"why", why}});
+    else
+        events.record("flush", {{"store", fileName}, {"copy", copy}, {"ok", false},
+                                {"error", ERROR_TYPE_WRITE_Error}, {"why", why}});
+}
+
+// Writes one slot of the primary: in place over the older slot, or, when the file is not
+// (or no longer) as this store last saw it, or the record outgrew its slot, as a whole
+// new file. Records the flush event.
+FileStatus MyFileObject::writeSlot(const std::vector<uint8_t>& slot, uint64_t sequence, bool whole) {
+    FileStatus st = FileStatus::WriteError;
+    try {
+        const uint64_t size = slots_.slotSize;
+        if (!whole && size && slot.size() <= size) {
+            st = files().overwrite(primName(), uint64_t(slots_.next) * size, slot, 2 * size);
+            if (st == FileStatus::Ok) {
+                slots_.next = 1 - slots_.next;
+                slots_.sequence = sequence;
+            }
+            whole = st == FileStatus::NotFound;
+        } else {
+            whole = true;
+        }
+        if (whole) {
+            uint64_t newSize = save::slotSizeFor(slot.size());
+            st = files().writeAtomic(primName(), save::slotFile(slot, newSize));
+            if (st == FileStatus::Ok) slots_ = Slots{newSize, 1, sequence};
+        }
+        noteSpace();  // what is left once the new copy is in place
+    } catch (const std::exception& e) {
+        engine::log("MyFileObject: writing " + primName() + " failed: " + e.what());
+        st = FileStatus::WriteError;
+    }
+    if (st != FileStatus::Ok) {
+        primErrorFlg = ERROR_TYPE_WRITE_Error;
+        lastTrouble_ = troubleOf(st);
+        engine::log("MyFileObject: writing " + primName() + " failed: " + platform::fileStatusName(st));
+    }
+    recordFlush("primary", st == FileStatus::Ok, platform::fileStatusName(st));
+    return st;
 }
 
 bool MyFileObject::writePrimary() {
-    bool ok = false;
-    try {
-        data[KEY_VERSION] = save::Value(version());
-        save::encodeFile(data, buffer_);
-        FileStatus st = files().writeAtomic(primName(), buffer_);
-        noteSpace();  // what is left once the new copy is in place
-        ok = st == FileStatus::Ok;
-        if (st == FileStatus::CloseError) LESS_MEMORY_FLG = 1;
-        if (!ok) engine::log("MyFileObject: writing " + primName() + " failed: " + platform::fileStatusName(st));
-    } catch (const std::exception& e) {
-        engine::log("MyFileObject: writing " + primName() + " failed: " + e.what());
-    }
-    if (!ok) primErrorFlg = ERROR_TYPE_WRITE_Error;
-    recordFlush("primary", ok);
-    return ok;
+    pending_.clear();  // this write supersedes one the frame was waiting to make
+    data[KEY_VERSION] = save::Value(version());
+    std::vector<uint8_t> slot;
+    save::encodeSlot(data, slots_.sequence + 1, slot);
+    return writeSlot(slot, slots_.sequence + 1) == FileStatus::Ok;
 }
 
-bool MyFileObject::writeSecondary() {
+// The secondary is rewritten whole: the entry becomes an exact copy of the record, with
+// the check row in the same transaction.
+bool MyFileObject::writeSecondary(const save::Record& record) {
     KvStatus st = KvStatus::Failed;
     try {
-        st = kv().write(secoName(), rowsOf(data), false);  // keys gone from the record stay in the entry
+        st = kv().write(secoName(), save::encodeEntry(record), true);
     } catch (const std::exception& e) {
         engine::log("MyFileObject: writing " + secoName() + " failed: " + e.what());
     }
     bool ok = st == KvStatus::Ok;
-    if (st == KvStatus::Failed) LESS_MEMORY_FLG = 1;
     if (!ok) {
         secoErrorFlg = ERROR_TYPE_WRITE_Error;
+        lastTrouble_ = st == KvStatus::Pending ? Trouble::NoSpace : Trouble::KeyValueStore;
         engine::log("MyFileObject: writing " + secoName() + " failed: " + platform::kvStatusName(st));
     }
-    recordFlush("secondary", ok);
+    recordFlush("secondary", ok, platform::kvStatusName(st));
     return ok;
+}
+
+// Writes the record to `copy` (1 primary, 2 secondary), or, when that fails, to the other
+// copy. Both failing is the low-storage state.
+bool MyFileObject::save(int copy) {
+    if (copy == 1 ? writePrimary() : writeSecondary(data)) return true;
+    engine::log("MyFileObject: " + fileName + " writes the other copy instead");
+    if (copy == 1 ? writeSecondary(data) : writePrimary()) return true;
+    troubled(lastTrouble_);
+    return false;
+}
+
+// The flush a frame asked for, at the frame's end.
+void MyFileObject::writePending() {
+    if (pending_.empty()) return;
+    std::vector<uint8_t> slot = std::move(pending_);
+    pending_.clear();
+    if (writeSlot(slot, pendingSequence_) == FileStatus::Ok) return;
+    save::Record asked;  // the record exactly as that flush left it
+    save::decodeFile(slot, asked);
+    engine::log("MyFileObject: " + fileName + " writes the other copy instead");
+    if (writeSecondary(asked)) return;
+    troubled(lastTrouble_);
+}
+
+void MyFileObject::troubled(Trouble why) {
+    LESS_MEMORY_FLG = 1;
+    trouble = why;
+    engine::log("MyFileObject: neither copy of " + fileName + " can be written: no store saves again");
+    viewAlertMessage();
 }
 
 bool MyFileObject::writeMarker(const std::string& name, int* errorFlg) {
@@ -432,44 +574,49 @@ bool MyFileObject::writeMarker(const std::string& name, int* errorFlg) {
     } catch (const std::exception&) {
         st = FileStatus::WriteError;
     }
-    if (st == FileStatus::CloseError) LESS_MEMORY_FLG = 1;
-    if (st != FileStatus::Ok) *errorFlg = ERROR_TYPE_WRITE_Error;
+    if (st == FileStatus::CloseError) {
+        LESS_MEMORY_FLG = 1;
+        trouble = Trouble::Files;
+    }
+    if (st != FileStatus::Ok) {
+        *errorFlg = ERROR_TYPE_WRITE_Error;
+        if (trouble == Trouble::None) trouble = troubleOf(st);
+    }
     return st == FileStatus::Ok;
 }
 
 bool MyFileObject::initialise(const save::Record* carry) {
     if (LESS_MEMORY_FLG) return false;
+    pending_.clear();
     data = freshRecord();
     if (carry) copyInto(data, *carry);
     loaded_iterator = 1;
     bool ok = true;
 
-    FileStatus st = FileStatus::WriteError;
-    try {
-        save::encodeFile(data, buffer_);
-        st = files().writeAtomic(primName(), buffer_);
-    } catch (const std::exception&) {
-    }
+    // A new file: the versions of the old one are gone.
+    std::vector<uint8_t> slot;
+    save::encodeSlot(data, slots_.sequence + 1, slot);
+    FileStatus st = writeSlot(slot, slots_.sequence + 1, true);
     if (st == FileStatus::Ok) {
-        _size = static_cast<int64_t>(buffer_.size());
+        _size = static_cast<int64_t>(2 * slots_.slotSize);
     } else {
-        primErrorFlg = ERROR_TYPE_WRITE_Error;
         if (st == FileStatus::CloseError) LESS_MEMORY_FLG = 1;
+        trouble = troubleOf(st);
         ok = false;
     }
-    recordFlush("primary", st == FileStatus::Ok);
 
     KvStatus ks = KvStatus::Failed;
     try {
-        ks = kv().write(secoName(), rowsOf(data), true);  // the entry holds exactly the fresh record
+        ks = kv().write(secoName(), save::encodeEntry(data), true);  // the entry holds exactly the fresh record
     } catch (const std::exception&) {
     }
     if (ks != KvStatus::Ok) {
         secoErrorFlg = ERROR_TYPE_WRITE_Error;
         if (ks == KvStatus::Failed) LESS_MEMORY_FLG = 1;
+        trouble = ks == KvStatus::Pending ? Trouble::NoSpace : Trouble::KeyValueStore;
         ok = false;
     }
-    recordFlush("secondary", ks == KvStatus::Ok);
+    recordFlush("secondary", ks == KvStatus::Ok, platform::kvStatusName(ks));
 
     if (!writeMarker(masterName(), &mastErrorFlg)) ok = false;
     noteSpace();
@@ -477,9 +624,16 @@ bool MyFileObject::initialise(const save::Record* carry) {
     return ok;
 }
 
+bool MyFileObject::mayWait() const {
+    return !lifecycleTokens_.empty() && engine::Runtime::has() && engine::Runtime::get().stage().inFrame();
+}
+
 bool MyFileObject::flush() {
     if (warnIfClosed("flush()")) return false;
-    if (ALERT_FLG || LESS_MEMORY_FLG || DENY_FLG) return false;
+    if (ALERT_FLG || LESS_MEMORY_FLG || DENY_FLG) {
+        recordFlush("none", false, ALERT_FLG ? "alert" : LESS_MEMORY_FLG ? "low storage" : "denied");
+        return false;
+    }
     ++loaded_iterator;
     data[KEY_ITERATOR] = save::Value(loaded_iterator);
     int target = 0;
@@ -487,12 +641,22 @@ bool MyFileObject::flush() {
         target = IGNORE_FLG;
     } else if (activationFlg == 0) {
         target = LAST_WRITE_NO = 1;
-    } else if (activationFlg == 1 || exitFlg == 1) {
+    } else if (activationFlg == 1 || exitFlg == 1 || deactivationTick_) {
+        // going to the background, or still in the frame that went there
         target = LAST_WRITE_NO = 2;
     }
-    bool ok = target == 1 ? writePrimary() : target == 2 ? writeSecondary() : false;
-    if (!ok && IGNORE_FLG == 0) IGNORE_FLG = LAST_WRITE_NO;
-    return ok;
+    if (target == 0) {
+        recordFlush("none", false, "background");  // in the background: nothing is written
+        return false;
+    }
+    if (target == 1 && mayWait()) {
+        // The frame's end writes it, with the record as this flush leaves it.
+        data[KEY_VERSION] = save::Value(version());
+        pendingSequence_ = slots_.sequence + 1;
+        save::encodeSlot(data, pendingSequence_, pending_);
+        return true;
+    }
+    return save(target);
 }
 
 void MyFileObject::clear() {
@@ -556,6 +720,8 @@ void MyFileObject::viewAlertMessage() {
     }
     error_dialog_loop();  // on top from the first frame
     RESET_DIALOG_FLG = 1;
+    if (engine::Runtime::has())
+        engine::Runtime::get().events().record("popup", {{"name", "MfoAlertDialog"}, {"open", true}});
 }
 
 void MyFileObject::error_dialog_loop() {
@@ -579,8 +745,12 @@ void MyFileObject::onInitBtn() {
         dialog_->dialog->gotoAndStop(2);
     } else if (RESET_DIALOG_FLG == 2) {
         auto stores = instances();  // a copy: initialising touches nothing in the registry
+        bool done = true;
         for (auto& [name, so] : stores)
-            if (!so->CLOSED_FLG) so->initialise(nullptr);
+            if (!so->CLOSED_FLG && !so->initialise(nullptr)) done = false;
+        // Refused or failed: the notice says that nothing can be saved, and why.
+        dialog_->showNotice(done ? MfoAlertDialog::restartText() : MfoAlertDialog::failedText(trouble));
+        if (!done) engine::log("MyFileObject: the data could not be initialised");
         dialog_->restart_dialog->visible = true;
         dialog_->dialog->visible = false;
         dialog_->dialog->init_btn->off(engine::PointerType::Tap);

@@ -14,16 +14,24 @@
 //   so->flush();                                          // persist; false = not saved
 //
 // - Set platform::current().files and .kv before the first getLocal; the stores use them.
-// - Nothing is saved without flush(). A flush rewrites one whole copy, never both; a file
-//   is replaced atomically, so a crash leaves the old or the new copy whole.
+// - Nothing is saved without flush(). A flush writes one whole copy. The primary file is
+//   two slots that take turns, so a flush overwrites the older slot in place with one
+//   data sync; a crash in the middle of a write leaves the slot written before it whole.
+// - Flushes asked for while a frame runs (the home flushes on every meal) are written
+//   once, at the frame's end, with the record as the last of them left it; flush() still
+//   returns at once, true when the flush was taken. Flushes outside a frame, and every
+//   flush of the secondary, are written before flush() returns.
 // - Which copy a flush writes follows the app's lifecycle (deactivate / activate /
-//   exiting handlers registered at open); a failed flush locks later flushes of that
-//   store to the copy written last.
+//   exiting handlers registered at open); a flush in the tick of a deactivation goes to
+//   the secondary like the deactivation's own flush. When the chosen copy cannot be
+//   written the flush writes the other one instead and tries the failed one again next
+//   time; only when both fail does the store enter the low-storage state and show the
+//   alert.
 // - The alert goes into `alertRoot()` (default: the stage root); the application root sets
 //   it to itself before the first getLocal. While the fullscreen ad frame is shown (a
 //   child of that root), `zengamenFrame` returns it and it stays above the alert; the
 //   alert stays above everything else.
-// - Never throws: failures show as statuses, error types and the alert.
+// - Never throws: failures show as statuses, error types, the alert and `flush` events.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,12 +41,14 @@
 
 #include "engine/DisplayObject.h"
 #include "engine/Listener.h"
+#include "game/save/SaveCodec.h"
 #include "game/save/SaveRead.h"
 #include "game/save/SaveValue.h"
 
 namespace platform {
 class Files;
 class KeyValueStore;
+enum class FileStatus;
 }  // namespace platform
 
 class MfoAlertDialog;
@@ -102,6 +112,8 @@ public:
     int LOADED_NO = 0;
     int loaded_iterator = 0;
     int LAST_WRITE_NO = 0;
+    // A forced target (1 primary only, 2 secondary only). The store never sets it: a copy
+    // that failed is tried again at the next flush.
     int IGNORE_FLG = 0;
     int DENY_FLG = 0;
     int primErrorFlg = 0, secoErrorFlg = 0, mastErrorFlg = 0, logFileErrorFlg = 0;
@@ -117,6 +129,9 @@ public:
     static int ALERT_FLG;
     static int RESET_DIALOG_FLG;
     static double _spaceAvailable;
+    // Why saving stopped, for the alert's notice when initialising is refused or fails.
+    enum class Trouble { None, NoSpace, KeyValueStore, Files };
+    static Trouble trouble;
 
     // Where the alert goes (the application root); empty: the stage root of the runtime.
     static std::function<engine::DisplayObjectContainer*()> alertRoot;
@@ -138,35 +153,56 @@ public:
     std::string reserveName(int n) const { return fileName + "_reserve" + std::to_string(n); }
 
 private:
+    // A copy as read at open. `previous`: written in the layout of earlier versions (a
+    // single-record primary file, a secondary entry without its check row).
     struct Loaded {
         save::Record record;
         bool ok = false;
+        bool previous = false;
+        uint16_t layout = 0;  // the primary's layout as its header names it (0: none)
+    };
+    // The primary file as this store last saw it: where the next overwrite goes.
+    struct Slots {
+        uint64_t slotSize = 0;  // 0: unknown, the next write replaces the file whole
+        int next = 0;           // the slot that does not hold the newest record
+        uint64_t sequence = 0;  // the sequence number of the newest record
     };
     void open();
+    bool useNewer(Loaded& prim, Loaded& seco);
+    void carryOver(const Loaded& prim, const Loaded& seco);
     Loaded loadPrimary();
     Loaded loadSecondary();
-    Loaded loadFile(const std::string& name, int* errorFlg);
+    Loaded loadFile(const std::string& name, int* errorFlg, save::PrimaryLayout* layout = nullptr, bool* damaged = nullptr);
     void mergeReserves();
     Loaded loadLegacy();
     bool initialise(const save::Record* carry);
+    bool save(int copy);
     bool writePrimary();
-    bool writeSecondary();
+    platform::FileStatus writeSlot(const std::vector<uint8_t>& slot, uint64_t sequence, bool whole = false);
+    bool writeSecondary(const save::Record& record);
     bool writeMarker(const std::string& name, int* errorFlg);
+    void writePending();
+    void troubled(Trouble why);
     void use(Loaded& copy, int no);
     void noteSpace();
     void attachLifecycle();
     void onInitBtn();
     void error_dialog_loop();
     bool warnIfClosed(const char* what);
-    void recordFlush(const char* copy, bool ok);
+    void recordFlush(const char* copy, bool ok, const char* why = nullptr);
+    bool mayWait() const;
 
     platform::Files& files();
     platform::KeyValueStore& kv();
 
     static std::map<std::string, std::shared_ptr<MyFileObject>, std::less<>>& instances();
 
-    std::vector<engine::ListenerToken> lifecycleTokens_;
+    std::vector<engine::ListenerToken> lifecycleTokens_;  // the frame's end included
     engine::ListenerToken alertLoopToken_;
     std::shared_ptr<MfoAlertDialog> dialog_;
-    std::vector<uint8_t> buffer_;  // reused by every primary write
+    Slots slots_;
+    std::vector<uint8_t> pending_;  // the slot a flush of this frame asked for (empty: none)
+    uint64_t pendingSequence_ = 0;
+    bool deactivationTick_ = false;  // a deactivation arrived in the frame that runs now
+    Trouble lastTrouble_ = Trouble::None;  // what the last failed write met
 };

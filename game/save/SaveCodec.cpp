@@ -1,10 +1,13 @@
 #include "game/save/SaveCodec.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <type_traits>
+
+#include "game/save/SaveRead.h"
 
 namespace save {
 
@@ -382,11 +385,17 @@ private:
 
 uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
+uint64_t be64(const uint8_t* p) { return uint64_t(be32(p)) << 32 | be32(p + 4); }
+
 void putBe32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
     out[at] = static_cast<uint8_t>(v >> 24);
     out[at + 1] = static_cast<uint8_t>(v >> 16);
     out[at + 2] = static_cast<uint8_t>(v >> 8);
     out[at + 3] = static_cast<uint8_t>(v);
+}
+
+void appendBe(std::vector<uint8_t>& out, uint64_t v, int bytes) {
+    for (int s = (bytes - 1) * 8; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
 }
 
 constexpr uint8_t kMagic[4] = {'T', 'V', 'R', 'S'};
@@ -431,31 +440,153 @@ std::vector<uint8_t> encodeFile(const Record& record) {
     return out;
 }
 
-DecodeStatus decodeFile(std::span<const uint8_t> bytes, Record& out) {
+namespace {
+
+// One framed record (a single-record file or one slot) at the start of `bytes`:
+// header, payload, checksum. For a slot, what follows the checksum is not looked at.
+DecodeStatus decodeFramed(std::span<const uint8_t> bytes, uint16_t version, Record& out, uint64_t* sequence) {
     out.clear();
+    const size_t headerSize = version == kFileVersion ? kFileHeaderSize : kSlotHeaderSize;
     const size_t n = bytes.size();
     const uint8_t* p = bytes.data();
     if (n == 0) return DecodeStatus::Truncated;
     // A file that stops inside the header is short, unless what is there is already wrong.
     if (std::memcmp(p, kMagic, n < 4 ? n : 4) != 0) return DecodeStatus::Damaged;
-    if (n < kFileHeaderSize) {
-        if (n >= 6 && (p[4] << 8 | p[5]) != kFileVersion) return DecodeStatus::Damaged;
-        return DecodeStatus::Truncated;
-    }
-    if ((p[4] << 8 | p[5]) != kFileVersion || p[6] != 0 || p[7] != 0) return DecodeStatus::Damaged;
+    if (n >= 6 && (p[4] << 8 | p[5]) != version) return DecodeStatus::Damaged;
+    if (n < headerSize) return DecodeStatus::Truncated;
+    if (p[6] != 0 || p[7] != 0) return DecodeStatus::Damaged;
     uint32_t len = be32(p + 8);
     if (len > kMaxPayload) return DecodeStatus::Damaged;
-    if (n < kFileOverhead + size_t(len)) return DecodeStatus::Truncated;
-    if (n > kFileOverhead + size_t(len)) return DecodeStatus::Damaged;
-    if (crc32(bytes.first(kFileHeaderSize + len)) != be32(p + kFileHeaderSize + len)) return DecodeStatus::Damaged;
+    const size_t whole = headerSize + size_t(len) + 4;
+    if (n < whole) return DecodeStatus::Truncated;
+    if (version == kFileVersion && n > whole) return DecodeStatus::Damaged;
+    if (crc32(bytes.first(headerSize + len)) != be32(p + headerSize + len)) return DecodeStatus::Damaged;
     Value v;
-    Reader r(p + kFileHeaderSize, len);
+    Reader r(p + headerSize, len);
     // The checksum vouches for the bytes, so a payload that ends early is damage too.
     if (!r.item(v, 0) || !r.atEnd()) return DecodeStatus::Damaged;
     Object* o = v.asObject();
     if (!o) return DecodeStatus::Damaged;
+    if (sequence) *sequence = be64(p + 12);
     out = std::move(*o);
     return DecodeStatus::Ok;
+}
+
+uint16_t versionOf(std::span<const uint8_t> bytes) {
+    return bytes.size() >= 6 && std::memcmp(bytes.data(), kMagic, 4) == 0 ? uint16_t(bytes[4] << 8 | bytes[5]) : 0;
+}
+
+}  // namespace
+
+DecodeStatus decodeFile(std::span<const uint8_t> bytes, Record& out) {
+    PrimaryLayout layout;
+    return decodePrimary(bytes, out, layout);
+}
+
+void encodeSlot(const Record& record, uint64_t sequence, std::vector<uint8_t>& out) {
+    out.clear();
+    out.insert(out.end(), kMagic, kMagic + 4);
+    appendBe(out, kSlotVersion, 2);
+    appendBe(out, 0, 2);
+    appendBe(out, 0, 4);  // the length, filled in below
+    appendBe(out, sequence, 8);
+    putObject(out, record);
+    putBe32(out, 8, static_cast<uint32_t>(out.size() - kSlotHeaderSize));
+    uint32_t crc = crc32(out);
+    appendBe(out, crc, 4);
+}
+
+uint64_t slotSizeFor(size_t slotBytes) {
+    uint64_t want = uint64_t(slotBytes) + slotBytes / 2;
+    return std::max<uint64_t>(kSlotAlign, (want + kSlotAlign - 1) / kSlotAlign * kSlotAlign);
+}
+
+std::vector<uint8_t> slotFile(std::span<const uint8_t> slot, uint64_t slotSize) {
+    std::vector<uint8_t> file(static_cast<size_t>(2 * slotSize), 0);
+    std::copy(slot.begin(), slot.end(), file.begin());
+    return file;
+}
+
+DecodeStatus decodePrimary(std::span<const uint8_t> bytes, Record& out, PrimaryLayout& layout) {
+    layout = {};
+    out.clear();
+    layout.version = versionOf(bytes);
+    if (layout.version != kSlotVersion) return decodeFramed(bytes, kFileVersion, out, nullptr);
+    // Two slots: S is half the file. A file of another shape keeps only slot 0.
+    uint64_t slotSize = bytes.size() / 2;
+    bool shaped = bytes.size() % (2 * kSlotAlign) == 0 && slotSize > 0;
+    Record rec[2];
+    uint64_t seq[2] = {0, 0};
+    DecodeStatus st[2];
+    st[0] = decodeFramed(shaped ? bytes.first(static_cast<size_t>(slotSize)) : bytes, kSlotVersion, rec[0], &seq[0]);
+    st[1] = shaped ? decodeFramed(bytes.subspan(static_cast<size_t>(slotSize)), kSlotVersion, rec[1], &seq[1])
+                   : DecodeStatus::Damaged;
+    bool ok0 = st[0] == DecodeStatus::Ok, ok1 = st[1] == DecodeStatus::Ok;
+    if (!ok0 && !ok1) return st[0];  // slot 0 says whether the file is short or damaged
+    int pick = ok0 && ok1 ? (seq[1] > seq[0] ? 1 : 0) : ok0 ? 0 : 1;
+    layout.slotSize = shaped ? slotSize : 0;
+    layout.slot = pick;
+    layout.sequence = seq[pick];
+    layout.otherWhole = ok0 && ok1;
+    out = std::move(rec[pick]);
+    return DecodeStatus::Ok;
+}
+
+// ---------------------------------------------------------------- the secondary entry
+
+namespace {
+
+uint32_t entryChecksum(const Rows& rows, int64_t counter) {
+    uint32_t crc = 0;
+    uint8_t len[4];
+    auto addLength = [&](size_t n) {
+        for (int i = 0; i < 4; ++i) len[i] = static_cast<uint8_t>(n >> (24 - 8 * i));
+        crc = crc32(len, crc);
+    };
+    for (const auto& [key, value] : rows) {
+        if (key == kEntryCheckKey) continue;
+        addLength(key.size());
+        crc = crc32({reinterpret_cast<const uint8_t*>(key.data()), key.size()}, crc);
+        addLength(value.size());
+        crc = crc32(value, crc);
+    }
+    uint8_t c[8];
+    for (int i = 0; i < 8; ++i) c[i] = static_cast<uint8_t>(uint64_t(counter) >> (56 - 8 * i));
+    return crc32(c, crc);
+}
+
+int64_t counterOf(const Record& r) { return readInt(r, "savelastIterator", 0); }
+
+}  // namespace
+
+Rows encodeEntry(const Record& record) {
+    Rows rows;
+    for (const auto& [k, v] : record)
+        if (k != kEntryCheckKey) rows.emplace_hint(rows.end(), k, encodeValue(v));
+    rows[kEntryCheckKey] = encodeValue(Value(int64_t(entryChecksum(rows, counterOf(record)))));
+    return rows;
+}
+
+EntryCheck decodeEntry(const Rows& rows, Record& out) {
+    out.clear();
+    for (const auto& [key, bytes] : rows) {
+        if (key == kEntryCheckKey) continue;
+        Value v;
+        if (decodeValue(bytes, v) != DecodeStatus::Ok) {
+            out.clear();
+            return EntryCheck::Broken;
+        }
+        out.emplace_hint(out.end(), key, std::move(v));
+    }
+    auto check = rows.find(kEntryCheckKey);
+    if (check == rows.end()) return EntryCheck::Unchecked;
+    Value stored;
+    const int64_t* crc = decodeValue(check->second, stored) == DecodeStatus::Ok ? stored.asInt() : nullptr;
+    if (!crc || *crc != int64_t(entryChecksum(rows, counterOf(out)))) {
+        out.clear();
+        return EntryCheck::Broken;
+    }
+    return EntryCheck::Whole;
 }
 
 }  // namespace save

@@ -8,17 +8,38 @@
 // byte string (a bare byte string also reads as a picture). Decoding also takes
 // indefinite lengths and tag 55799 (self-described CBOR); it refuses everything else.
 //
-// A save file (primary copy, reserve files) is:
+// A single-record save file (the reserve files, and the primary copy of earlier versions):
 //   offset 0   4 bytes  magic "TVRS"
-//          4   2 bytes  format version, big-endian
+//          4   2 bytes  format version 1, big-endian
 //          6   2 bytes  flags, 0
 //          8   4 bytes  payload length N, big-endian
 //         12   N bytes  payload: the record as one CBOR map
 //       12+N   4 bytes  CRC-32 (IEEE 802.3, as zlib's crc32) of bytes 0 .. 12+N, big-endian
-// Format versions:
-//   1  the first layout.
+//
+// The primary copy is two slots that take turns (format version 2). The file is 2 × S
+// bytes, S a multiple of 4096; slot 0 starts at 0, slot 1 at S. A slot is:
+//   offset 0   4 bytes  magic "TVRS"
+//          4   2 bytes  format version 2
+//          6   2 bytes  flags, 0
+//          8   4 bytes  payload length N
+//         12   8 bytes  sequence number of the write, big-endian (higher is newer)
+//         20   N bytes  payload: the record as one CBOR map
+//       20+N   4 bytes  CRC-32 of bytes 0 .. 20+N
+//   then anything up to S (never read).
+// A write overwrites the slot that does not hold the newest whole record, in place, so
+// a torn write leaves the other slot whole; the reader takes the whole slot with the
+// higher sequence number. Slot 0 reads without knowing S, so a file cut short still
+// gives it back.
+//
+// The secondary copy is an entry of the key-value store: one row per record key, its
+// value as one CBOR item, and the row kEntryCheckKey holding a CBOR unsigned integer, the
+// CRC-32 over every other row (in key order: key length and value length as 4 bytes
+// big-endian each before the key and the value) followed by the record's write counter as
+// 8 bytes big-endian. Entries of earlier versions have no check row.
 #include <cstdint>
+#include <map>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "game/save/SaveValue.h"
@@ -27,8 +48,13 @@ namespace save {
 
 inline constexpr uint64_t kPictureTag = 0x74767261;  // "tvra" = 1953919585
 inline constexpr uint16_t kFileVersion = 1;
+inline constexpr uint16_t kSlotVersion = 2;
 inline constexpr size_t kFileHeaderSize = 12;
 inline constexpr size_t kFileOverhead = 16;
+inline constexpr size_t kSlotHeaderSize = 20;
+inline constexpr size_t kSlotOverhead = 24;
+inline constexpr uint64_t kSlotAlign = 4096;
+inline constexpr const char* kEntryCheckKey = "mfo_entry_check";
 inline constexpr uint32_t kMaxPayload = 16u << 20;  // a longer length field is damage
 inline constexpr int kMaxDepth = 64;                 // nesting deeper than this is damage
 
@@ -46,11 +72,44 @@ std::vector<uint8_t> encodeValue(const Value& v);
 // Exactly one CBOR item, nothing after it.
 DecodeStatus decodeValue(std::span<const uint8_t> bytes, Value& out);
 
-// The whole save file for a record.
+// A single-record save file for a record.
 void encodeFile(const Record& record, std::vector<uint8_t>& out);
 std::vector<uint8_t> encodeFile(const Record& record);
-// On Ok, `out` is the record; otherwise `out` is left empty.
+// Either layout: a single-record file, or the newest whole slot of a two-slot file. On Ok,
+// `out` is the record; otherwise `out` is left empty.
 DecodeStatus decodeFile(std::span<const uint8_t> bytes, Record& out);
+
+// ---- the two-slot primary file
+
+// One slot's bytes (without the padding up to S).
+void encodeSlot(const Record& record, uint64_t sequence, std::vector<uint8_t>& out);
+// The slot size for a file whose slots hold `slotBytes` now: room to grow by half.
+uint64_t slotSizeFor(size_t slotBytes);
+// A whole new two-slot file: `slot` (from encodeSlot) in slot 0, zeros in slot 1.
+std::vector<uint8_t> slotFile(std::span<const uint8_t> slot, uint64_t slotSize);
+
+// What a read of the primary file found.
+struct PrimaryLayout {
+    uint16_t version = 0;     // the layout the header names, readable or not: 1 single record, 2 two slots
+    uint64_t slotSize = 0;    // S (version 2)
+    int slot = -1;            // the slot read (version 2)
+    uint64_t sequence = 0;    // its sequence number
+    bool otherWhole = false;  // the other slot holds a whole (older) record too
+};
+// Decodes the primary file in either layout and says which.
+DecodeStatus decodePrimary(std::span<const uint8_t> bytes, Record& out, PrimaryLayout& layout);
+
+// ---- the secondary entry
+
+using Rows = std::map<std::string, std::vector<uint8_t>, std::less<>>;
+// The rows of the entry for a record, the check row included. A record key equal to
+// kEntryCheckKey is left out (the store owns that name).
+Rows encodeEntry(const Record& record);
+enum class EntryCheck { Whole, Unchecked, Broken };
+// Decodes the rows. Whole: the check row matches. Unchecked: an entry of an earlier
+// version, without a check row. Broken: the check fails or a row is no CBOR item; `out`
+// is left empty then.
+EntryCheck decodeEntry(const Rows& rows, Record& out);
 
 uint32_t crc32(std::span<const uint8_t> bytes, uint32_t crc = 0);
 

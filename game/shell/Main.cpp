@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -12,9 +13,11 @@
 #include "game/sound/SoundHost.h"
 #include "game/sound/SoundMaster.h"
 #include "game/shell/InterLoadMC.h"
+#include "game/shell/Notice.h"
 #include "game/shell/StartScene.h"
 #include "game/util/MyUtil.h"
 #include "platform/Audio.h"
+#include "platform/Browser.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -33,18 +36,14 @@ public:
 private:
     Main& main_;
 };
-
-void stopAllOutput() {
-    if (platform::AudioOutput* out = platform::current().audio) out->stopAll();
-}
 }  // namespace
 
-std::shared_ptr<Main> Main::create(const ServerSettings& settings) {
+std::shared_ptr<Main> Main::create(const ServerSettings& settings, bool muted) {
     if (g_instance) return std::static_pointer_cast<Main>(g_instance->shared_from_this());  // the first Main wins
     std::shared_ptr<Main> m(new Main(settings));
     g_instance = m.get();
     rt().stage().root().addChild(m);
-    m->startUp();
+    m->startUp(muted);
     return m;
 }
 
@@ -75,7 +74,11 @@ bool Main::isDesktop() const {
 int64_t Main::savedInt(const std::string& key) const {
     if (!so) return 0;
     double v = save::readReal(so->data, key, 0);
-    return std::isfinite(v) ? static_cast<int64_t>(v) : 0;
+    if (!std::isfinite(v)) return 0;
+    // Beyond what a 64-bit integer holds, the nearest value it can.
+    if (v >= 9223372036854775807.0) return INT64_MAX;
+    if (v <= -9223372036854775808.0) return INT64_MIN;
+    return static_cast<int64_t>(v);
 }
 
 void Main::storeInt(const std::string& key, int64_t value) {
@@ -86,10 +89,14 @@ bool Main::flushSave() { return so && so->flush(); }
 
 // ---- start-up ----
 
-void Main::startUp() {
+void Main::startUp(bool muted) {
     // 2. the save record holder; its alert is shown on top of the application root.
     MyFileObject::alertRoot = [] { return static_cast<engine::DisplayObjectContainer*>(Main::getInstance()); };
     so = MyFileObject::getLocal(appName);
+    if (muted) {
+        storeInt("soundNg", 1);
+        flushSave();
+    }
     // 3. frame rate to restore; low quality and show-all are how the platform canvas draws.
     fps = rt().stage().frameRate();
     // 4. phones keep the screen awake while the game runs.
@@ -114,6 +121,8 @@ void Main::startUp() {
     soundHost_ = std::make_unique<MainSoundHost>(*this);
     soundMaster = std::make_unique<SoundMaster>(*soundHost_, platform::current().audio);
     soundNg = savedInt("soundNg") == 1 ? 1 : 0;
+    // 15. phones: the game's sound mixes with other audio and obeys the silent switch.
+    setAmbientAudio();
     // 18.
     toTitle();
 }
@@ -289,6 +298,10 @@ void Main::keepScreenAwake(bool awake) {
     if (isIOS() && platform::current().keepAwake) platform::current().keepAwake(awake);
 }
 
+void Main::setAmbientAudio() {
+    if (isIOS() && platform::current().ambientAudio) platform::current().ambientAudio();
+}
+
 void Main::setMainSound(int flag) {
     if (flag != 99) mainSoundFlg = flag;
     if (!soundMaster) return;
@@ -302,23 +315,31 @@ void Main::changeSetSound(int value) {
     value = std::clamp(value, 0, 1);
     soundNg = value;
     storeInt("soundNg", value);
-    if (soundMaster) {
-        if (value == 1) {
-            soundMaster->volOffBGM();
-            soundMaster->volOffSE();
-        } else {
-            soundMaster->volOnBGM();
-            soundMaster->volOnSE();
-        }
-    }
+    applyStoredMute();
     flushSave();
+}
+
+// The sound layer ignores mute requests while the app is paused: a mute chosen then
+// takes effect on resume.
+void Main::applyStoredMute() {
+    if (!soundMaster) return;
+    if (soundNg == 1) {
+        soundMaster->volOffBGM();
+        soundMaster->volOffSE();
+    } else {
+        soundMaster->volOnBGM();
+        soundMaster->volOnSE();
+    }
 }
 
 // ---- pause and resume ----
 
 void Main::startSilencing() {
     // While paused, every frame that still runs stops all sound output.
-    if (!silenceToken_) silenceToken_ = rt().stage().addEnterFrame([] { stopAllOutput(); });
+    if (!silenceToken_)
+        silenceToken_ = rt().stage().addEnterFrame([this] {
+            if (soundMaster) soundMaster->stopAllOutput();
+        });
 }
 
 void Main::_chudan() {
@@ -329,8 +350,8 @@ void Main::_chudan() {
     if (soundMaster) {
         soundMaster->chudanBGM();
         soundMaster->chudanSEAll();
+        soundMaster->stopAllOutput();
     }
-    stopAllOutput();
     if (nowSceneNo == 3 && current_) current_->_onDeactivate();
     storeInt("lastAppData", rt().clock().wallMs() / 1000);
     startSilencing();
@@ -346,6 +367,8 @@ void Main::_active() {
     silenceToken_.reset();
     keepScreenAwake(true);
     rt().stage().setFrameRate(fps);
+    setAmbientAudio();
+    applyStoredMute();
     if (soundMaster) {
         soundMaster->rePlayBGM();
         soundMaster->rePlaySEAll();
@@ -385,36 +408,55 @@ void Main::call_appJisha_stop(int) { ad_active_all(); }
 
 void Main::_review() {
     playSE("clickSound");
-    MyUtil::webOpen(adUrl("/api_v1/review.php?app_id=" + std::to_string(appID)));
+    openPage(adUrl("/api_v1/review.php?app_id=" + std::to_string(appID)));
     storeInt("reviewFlg", 1);
     flushSave();
 }
 
 void Main::_kusa() {
     playSE("clickSound");
-    MyUtil::webOpen(adUrl("/zq-pibu"));
+    openPage(adUrl("/zq-pibu"));
 }
 
 void Main::vusk() {
     playSE("clickSound");
-    MyUtil::webOpen(adUrl("/zq-vusk"));
+    openPage(adUrl("/zq-vusk"));
+}
+
+void Main::openPage(const std::string& url) {
+    if (!platform::isWebUrl(url)) {
+        showOfflineNotice();
+        return;
+    }
+    MyUtil::webOpen(url);
+}
+
+void Main::showOfflineNotice() {
+    if (!notice_) {
+        notice_ = std::make_shared<Notice>(visibleArea());
+        addChild(notice_);
+    }
+    raiseToTop(notice_.get());
+    notice_->show(kOfflineText);
 }
 
 void Main::playSE(const std::string& id) {
-    if (soundMaster) soundMaster->playSE(id);
+    if (g_instance && g_instance->soundMaster) g_instance->soundMaster->playSE(id);
 }
 
 // ---- black bands ----
 
+// Just outside the visible window, above and below it: they cover what show-all scaling
+// reveals beyond it and never a row of the window itself.
 void Main::blackObiDisplay() {
     if (displaynHeight < 1160) return;
     if (!blackMCAddFlg) {
         auto top = engine::Shape::rect(640, 150, 0xFF000000u);
-        top->y = -249;
+        top->y = stdY - 150;
         top->name = "blackTopMC";
         top->mouseEnabled = false;
         auto bottom = engine::Shape::rect(640, 150, 0xFF000000u);
-        bottom->y = 1059;
+        bottom->y = stdY + displaynHeight;
         bottom->name = "blackBottomMC";
         bottom->mouseEnabled = false;
         blackTopMC = top;

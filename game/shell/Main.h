@@ -23,11 +23,13 @@ class StartScene;
 class GameScene1;
 class GameScene2;
 class InterLoadMC;
+class Notice;
 
 class Main : public engine::Sprite {
 public:
-    // Make the one Main and put it on the stage. `settings` names the maker's servers.
-    static std::shared_ptr<Main> create(const ServerSettings& settings);
+    // Make the one Main and put it on the stage. `settings` names the maker's servers;
+    // `muted` starts the game muted (stored, as the sound button would), before any sound.
+    static std::shared_ptr<Main> create(const ServerSettings& settings, bool muted = false);
     static Main* getInstance();
     ~Main() override;
 
@@ -104,8 +106,16 @@ public:
     void _kusa();
     void vusk();
     void blackObiDisplay();
-    // Plays a named sound effect through the sound facade ("clickSound", ...).
-    void playSE(const std::string& id);
+    // The one way to play a sound effect ("clickSound", ...): through the sound facade of
+    // the application, from anywhere (nothing plays before Main exists).
+    static void playSE(const std::string& id);
+    // Opens a page in the system browser; a page that cannot open (its server is not set)
+    // shows the offline notice instead.
+    void openPage(const std::string& url);
+    // A control whose target cannot be reached tells the player so, briefly.
+    void showOfflineNotice();
+    static constexpr const char* kOfflineText = "オフラインのため ひらけません";
+    Notice* notice() const { return notice_.get(); }
 
     // The current scene, whichever it is.
     Scene* currentScene() const { return current_.get(); }
@@ -119,16 +129,19 @@ public:
 
 private:
     explicit Main(const ServerSettings& settings);
-    void startUp();
+    void startUp(bool muted);
     void switchScene(int no);
     void fpsCheck();
     void cm_loop();
     void startSilencing();
     void stopMusicAndEffects();
     void keepScreenAwake(bool awake);
+    void setAmbientAudio();
+    void applyStoredMute();
 
     std::shared_ptr<Scene> current_;
     std::unique_ptr<SoundHost> soundHost_;
+    std::shared_ptr<Notice> notice_;
     engine::ListenerToken fpsCheckToken_, cmLoopToken_, silenceToken_;
     engine::ListenerToken activateToken_, deactivateToken_, exitingToken_;
 };

@@ -5,7 +5,6 @@
 #include "engine/Shape.h"
 #include "engine/TextField.h"
 #include "game/shell/Main.h"
-#include "game/util/MyUtil.h"
 
 using engine::PointerType;
 
@@ -82,13 +81,15 @@ void StartScene::_remove() {
 
 void StartScene::onStart() {
     if (!parentMC) return;
-    parentMC->playSE("clickSound2");
+    // The home scene sets its music as it is made, which stops every effect: the click
+    // comes after it, so it is heard. (This scene is gone by then: only Main is used.)
     parentMC->toGame1();
+    Main::playSE("clickSound2");
 }
 
 void StartScene::onSound() {
     if (!parentMC) return;
-    parentMC->playSE("clickSound");
+    Main::playSE("clickSound");
     if (parentMC->soundNg == 0) {
         parentMC->changeSetSound(1);
         sound_btn->gotoAndStop(2);
@@ -100,12 +101,20 @@ void StartScene::onSound() {
 
 void StartScene::onOsusume() {
     if (!parentMC) return;
-    parentMC->playSE("clickSound");
+    Main::playSE("clickSound");
     parentMC->call_appJisha_start();  // the in-house promotion opens here once it exists
+    // The promotion is a page of the ad server: with no server it cannot open.
+    if (parentMC->domain.empty()) parentMC->showOfflineNotice();
 }
 
 void StartScene::onPrivacy() {
-    if (parentMC) MyUtil::webOpen(parentMC->webUrl("/app_p/privacy.html"));
+    if (parentMC) parentMC->openPage(parentMC->webUrl("/app_p/privacy.html"));
 }
 
-void StartScene::onLine() {}
+void StartScene::onLine() {
+    if (!parentMC) return;
+    // The LINE friend popup (made here once it exists) shows a page of the ad server and
+    // clicks as it opens; with no server it cannot open.
+    Main::playSE("clickSound");
+    if (parentMC->domain.empty()) parentMC->showOfflineNotice();
+}

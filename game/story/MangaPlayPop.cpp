@@ -51,6 +51,7 @@ constexpr double kSlide = story::kPaperWidth;
 
 MangaPlayPop::MangaPlayPop() : engine::MovieClip(TOTAL_FRAMES) {
     name = "manga_player";
+    visible = false;  // shown by _open
     // behind the page: a dark desk that takes every tap on the screen
     auto back = engine::Shape::rect(story::kPaperWidth, story::kPaperHeight, pal::kInkSoft, story::kPaperLeft,
                                     story::kPaperTop);
@@ -100,6 +101,7 @@ void MangaPlayPop::_open(int c) {
     manga->gotoAndStop(pageNo);
     bool wasOpen = open_;
     open_ = true;
+    visible = true;
     if (!keyToken_ && engine::Runtime::has())
         keyToken_ = engine::Runtime::get().stage().addKeyHandler([this](const engine::KeyEvent& e) {
             if (e.down && !e.repeat && (e.name == "Space" || e.name == "Return" || e.name == "Right")) tap();
@@ -118,6 +120,7 @@ void MangaPlayPop::_close() {
     stop();
     next_mc_->visible = false;
     next_mc_->stop();
+    visible = false;  // parked and hidden: a closed player costs nothing to draw
     if (wasOpen && engine::Runtime::has())
         engine::Runtime::get().events().record("popup", {{"name", "MangaPlayPop"}, {"open", false}});
 }

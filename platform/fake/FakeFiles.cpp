@@ -1,5 +1,8 @@
 #include "platform/fake/FakeFiles.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace platform::fake {
 
 bool FakeFiles::applies(std::string_view name) const {
@@ -39,21 +42,42 @@ FileRead FakeFiles::read(std::string_view name) {
     return r;
 }
 
+FileStatus FakeFiles::injected(std::string_view name, size_t size, size_t sizeBefore) {
+    if (!applies(name)) return FileStatus::Ok;
+    if (faults.failWriteNumber > 0 && --faults.failWriteNumber == 0) return FileStatus::WriteError;
+    if (faults.writeError) return FileStatus::WriteError;
+    if (faults.shortWrite && *faults.shortWrite < size) return FileStatus::WriteError;
+    if (faults.capacity && used() - sizeBefore + size > *faults.capacity) return FileStatus::NoSpace;
+    if (faults.closeError) return FileStatus::CloseError;
+    return FileStatus::Ok;
+}
+
 FileStatus FakeFiles::writeAtomic(std::string_view name, std::span<const uint8_t> bytes) {
     if (!isSafeName(name)) return FileStatus::BadName;
     ++writes;
-    if (applies(name)) {
-        if (faults.failWriteNumber > 0 && --faults.failWriteNumber == 0) return FileStatus::WriteError;
-        if (faults.writeError) return FileStatus::WriteError;
-        if (faults.shortWrite && *faults.shortWrite < bytes.size()) return FileStatus::WriteError;
-        if (faults.capacity) {
-            auto it = files.find(name);
-            uint64_t after = used() - (it == files.end() ? 0 : it->second.bytes.size()) + bytes.size();
-            if (after > *faults.capacity) return FileStatus::NoSpace;
-        }
-        if (faults.closeError) return FileStatus::CloseError;
-    }
+    auto it = files.find(name);
+    FileStatus st = injected(name, bytes.size(), it == files.end() ? 0 : it->second.bytes.size());
+    if (st != FileStatus::Ok) return st;
     files[std::string(name)] = File{std::vector<uint8_t>(bytes.begin(), bytes.end()), nowMs};
+    nowMs += 1000;
+    return FileStatus::Ok;
+}
+
+FileStatus FakeFiles::overwrite(std::string_view name, uint64_t offset, std::span<const uint8_t> bytes,
+                                uint64_t fileSize) {
+    if (!isSafeName(name)) return FileStatus::BadName;
+    auto it = files.find(name);
+    if (it == files.end() || it->second.bytes.size() != fileSize) return FileStatus::NotFound;
+    if (offset > fileSize || bytes.size() > fileSize - offset) return FileStatus::WriteError;
+    ++writes;
+    ++overwrites;
+    // the file keeps its size: a full disk does not stop an overwrite
+    std::optional<uint64_t> capacity = std::exchange(faults.capacity, std::nullopt);
+    FileStatus st = injected(name, bytes.size(), bytes.size());
+    faults.capacity = capacity;
+    if (st != FileStatus::Ok) return st;
+    std::copy(bytes.begin(), bytes.end(), it->second.bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    it->second.modifiedMs = nowMs;
     nowMs += 1000;
     return FileStatus::Ok;
 }

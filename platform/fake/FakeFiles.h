@@ -29,6 +29,8 @@ public:
 
     FileRead read(std::string_view name) override;
     FileStatus writeAtomic(std::string_view name, std::span<const uint8_t> bytes) override;
+    FileStatus overwrite(std::string_view name, uint64_t offset, std::span<const uint8_t> bytes,
+                         uint64_t fileSize) override;
     bool exists(std::string_view name) override;
     bool remove(std::string_view name) override;
     std::optional<int64_t> modifiedMs(std::string_view name) override;
@@ -45,13 +47,16 @@ public:
     void put(const std::string& name, std::vector<uint8_t> bytes, std::optional<int64_t> modified = std::nullopt);
     // The time stamped on the next write; each write moves it on by one second.
     int64_t nowMs = 1'600'000'000'000;
-    int writes = 0;  // writes attempted
+    int writes = 0;      // writes attempted (replacements and overwrites)
+    int overwrites = 0;  // of them, overwrites in place
     int spaceQueries = 0;  // freeSpace calls
     int dateQueries = 0;   // modifiedMs calls
     uint64_t used() const;
 
 private:
     bool applies(std::string_view name) const;
+    // The fault a write of `size` bytes to `name` meets (Ok: none).
+    FileStatus injected(std::string_view name, size_t size, size_t sizeBefore);
 };
 
 }  // namespace platform::fake

@@ -5,9 +5,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Log.h"
 #include "platform/sdl/SdlCanvas.h"
 
 namespace platform::sdl {
+
+WindowSize firstWindowSize(double shapeW, double shapeH, int usableW, int usableH, int decorH) {
+    const double roomW = std::max(1, usableW), roomH = std::max(1, usableH - decorH);
+    const double fit = std::min(roomW / shapeW, roomH / shapeH);
+    const double s = fit >= 1 ? std::floor(fit) : fit;
+    return {std::max(1, static_cast<int>(std::floor(shapeW * s))), std::max(1, static_cast<int>(std::floor(shapeH * s)))};
+}
+
+WindowSize minimumWindowSize(double shapeW, double shapeH) {
+    return {static_cast<int>(std::ceil(shapeW / 2)), static_cast<int>(std::ceil(shapeH / 2))};
+}
+
+engine::Rect windowShape(const engine::Rect& visible, int screenWidth, int screenHeight) {
+    if (screenWidth <= 0 || screenHeight <= 0) return visible;
+    const double s = std::min(screenWidth / visible.width, screenHeight / visible.height);
+    const double w = screenWidth / s, h = screenHeight / s;
+    return {visible.x + (visible.width - w) / 2, visible.y + (visible.height - h) / 2, w, h};
+}
 
 bool DesktopWindow::startVideo(int& w, int& h, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -21,22 +40,23 @@ bool DesktopWindow::startVideo(int& w, int& h, std::string& error) {
     return true;
 }
 
-std::unique_ptr<DesktopWindow> DesktopWindow::open(const engine::Rect& visible, std::string& error) {
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const engine::Rect& visible, const WindowOptions& options,
+                                                   std::string& error) {
     SDL_Rect usable{0, 0, 640, 960};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    // As large as fits 90 % of the desktop, keeping the stage's shape.
-    double s = std::min(usable.w * 0.9 / visible.width, usable.h * 0.9 / visible.height);
-    int w = std::max(160, static_cast<int>(std::lround(visible.width * s)));
-    int h = std::max(240, static_cast<int>(std::lround(visible.height * s)));
+    const engine::Rect shape = windowShape(visible, options.screenWidth, options.screenHeight);
+    const WindowSize size = firstWindowSize(shape.width, shape.height, usable.w, usable.h);
     std::unique_ptr<DesktopWindow> win(new DesktopWindow());
     win->visible_ = visible;
-    win->window_ = SDL_CreateWindow("tovra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    win->options_ = options;
+    win->window_ = SDL_CreateWindow("tovra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(win->window_, 160, 240);
+    const WindowSize least = minimumWindowSize(shape.width, shape.height);
+    SDL_SetWindowMinimumSize(win->window_, std::min(least.width, size.width), std::min(least.height, size.height));
     win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!win->renderer_) win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!win->renderer_) {
@@ -45,6 +65,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const engine::Rect& visible, 
     }
     win->canvas_ = SdlCanvas::forWindow(win->renderer_, visible, error);
     if (!win->canvas_) return nullptr;
+    engine::info("window: " + std::to_string(size.width) + " x " + std::to_string(size.height) + " on a usable " +
+                 std::to_string(usable.w) + " x " + std::to_string(usable.h) + ", the stage at " +
+                 std::to_string(win->canvas_->scale()) + (win->canvas_->smoothScaling() ? " (smooth)" : " (pixel for pixel)"));
     return win;
 }
 
@@ -59,6 +82,7 @@ void DesktopWindow::toggleFullscreen() {
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     std::string error;
     canvas_->layout(visible_, error);
+    needsRedraw_ = true;
 }
 
 bool DesktopWindow::poll(WindowEvent& out) {
@@ -72,14 +96,24 @@ bool DesktopWindow::poll(WindowEvent& out) {
                     std::string error;
                     canvas_->layout(visible_, error);
                 }
-                bool lost = w == SDL_WINDOWEVENT_FOCUS_LOST || w == SDL_WINDOWEVENT_MINIMIZED || w == SDL_WINDOWEVENT_HIDDEN;
-                bool gained = w == SDL_WINDOWEVENT_FOCUS_GAINED || w == SDL_WINDOWEVENT_RESTORED;
+                if (w == SDL_WINDOWEVENT_SIZE_CHANGED || w == SDL_WINDOWEVENT_RESIZED || w == SDL_WINDOWEVENT_EXPOSED ||
+                    w == SDL_WINDOWEVENT_SHOWN || w == SDL_WINDOWEVENT_RESTORED)
+                    needsRedraw_ = true;
+                // Out of sight is the phone's background; out of focus only when asked.
+                const bool focus = options_.pauseOnFocusLoss;
+                bool lost = w == SDL_WINDOWEVENT_MINIMIZED || w == SDL_WINDOWEVENT_HIDDEN ||
+                            (focus && w == SDL_WINDOWEVENT_FOCUS_LOST);
+                bool gained = w == SDL_WINDOWEVENT_RESTORED || w == SDL_WINDOWEVENT_SHOWN ||
+                              w == SDL_WINDOWEVENT_MAXIMIZED || (focus && w == SDL_WINDOWEVENT_FOCUS_GAINED);
                 if (lost && active_) {
                     active_ = false;
                     out.kind = WindowEvent::Kind::Deactivate;
                     return true;
                 }
-                if (gained && !active_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) {
+                const Uint32 flags = SDL_GetWindowFlags(window_);
+                const bool seen = !(flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+                const bool focused = !focus || (flags & SDL_WINDOW_INPUT_FOCUS);
+                if (gained && !active_ && seen && focused) {
                     active_ = true;
                     out.kind = WindowEvent::Kind::Activate;
                     return true;
@@ -123,10 +157,12 @@ bool DesktopWindow::poll(WindowEvent& out) {
 
 void DesktopWindow::wait(int ms) { SDL_WaitEventTimeout(nullptr, ms); }
 
-void DesktopWindow::render(engine::Stage& stage) {
+void DesktopWindow::render(engine::Stage& stage, engine::DisplayObject* overlay) {
     canvas_->clear(0xFF000000u);
     stage.render(*canvas_);
+    if (overlay && overlay->visible) overlay->draw(*canvas_, overlay->localMatrix(), static_cast<float>(overlay->alpha));
     canvas_->present();
+    needsRedraw_ = false;
 }
 
 }  // namespace platform::sdl

@@ -1,12 +1,14 @@
 #pragma once
 // The desktop's window: an SDL2 window and renderer showing the stage through an
-// SdlCanvas, and its events translated into the game's terms. The mouse is the finger;
-// focus lost or minimised is "deactivate", regained is "activate" (each sent once per
-// change); closing the window is "quit". F11 and Alt+Enter toggle fullscreen here and
-// are not passed on.
+// SdlCanvas, and its events translated into the game's terms. The mouse is the finger.
+// Minimising or hiding the window is "deactivate" (a phone sent to the background), its
+// return "activate", each sent once per change; losing the focus alone changes nothing
+// unless pauseOnFocusLoss is set. Closing the window is "quit". F11 and Alt+Enter toggle
+// fullscreen here and are not passed on.
 #include <memory>
 #include <string>
 
+#include "engine/DisplayObject.h"
 #include "engine/Geometry.h"
 #include "engine/Stage.h"
 
@@ -25,21 +27,46 @@ struct WindowEvent {
     bool repeat = false;
 };
 
+struct WindowOptions {
+    // The shape of the screen shown (an emulated phone's pixels); 0 × 0: the visible
+    // area's own shape. The visible area is fitted inside it, black around it.
+    int screenWidth = 0, screenHeight = 0;
+    bool pauseOnFocusLoss = false;
+};
+
+// The window's first size, in pixels, for a picture of `shapeW` × `shapeH` points: the
+// largest whole-number scale (1×, 2×, …) that fits `usableW` × `usableH` (the display
+// less its panels) once `decorH` pixels of title bar are left for the window manager;
+// when not even 1× fits, the largest scale that does.
+struct WindowSize {
+    int width = 0, height = 0;
+};
+WindowSize firstWindowSize(double shapeW, double shapeH, int usableW, int usableH, int decorH = 48);
+// The smallest window that keeps the game usable: half the visible area's size, in the
+// window's shape.
+WindowSize minimumWindowSize(double shapeW, double shapeH);
+// The points a window of that screen shape shows around the visible area: the visible
+// area fitted inside the screen's shape (the visible area itself when there is none).
+engine::Rect windowShape(const engine::Rect& visible, int screenWidth, int screenHeight);
+
 class DesktopWindow {
 public:
     // Starts SDL video and reads the desktop's size (pixels); false with `error` if no
     // display can be opened.
     static bool startVideo(int& desktopWidth, int& desktopHeight, std::string& error);
-    // Opens a resizable window sized to show `visible` as large as fits the desktop.
-    static std::unique_ptr<DesktopWindow> open(const engine::Rect& visible, std::string& error);
+    // Opens a resizable window showing `visible`, sized by firstWindowSize.
+    static std::unique_ptr<DesktopWindow> open(const engine::Rect& visible, const WindowOptions& options,
+                                               std::string& error);
     ~DesktopWindow();
 
     // The next event, if any.
     bool poll(WindowEvent& out);
     // Sleeps until an event arrives or `ms` pass.
     void wait(int ms);
-    // Draws one frame of the stage.
-    void render(engine::Stage& stage);
+    // Draws one frame of the stage, with `overlay` (not on the stage) over it if given.
+    void render(engine::Stage& stage, engine::DisplayObject* overlay = nullptr);
+    // The window was uncovered or resized since the last render: a paused game redraws.
+    bool needsRedraw() const { return needsRedraw_; }
     void toggleFullscreen();
 
 private:
@@ -48,8 +75,10 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlCanvas> canvas_;
     engine::Rect visible_;
+    WindowOptions options_;
     bool active_ = true;
     bool fullscreen_ = false;
+    bool needsRedraw_ = true;
 };
 
 }  // namespace platform::sdl

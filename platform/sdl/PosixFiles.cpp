@@ -1,12 +1,14 @@
 #include "platform/sdl/PosixFiles.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace platform::sdl {
 
@@ -32,10 +34,41 @@ bool writeAll(int fd, const uint8_t* p, size_t n, int& err) {
 
 FileStatus writeFailure(int err) { return err == ENOSPC || err == EDQUOT ? FileStatus::NoSpace : FileStatus::WriteError; }
 
+bool syncData(int fd) {
+#ifdef __linux__
+    return ::fdatasync(fd) == 0;
+#else
+    return ::fsync(fd) == 0;
+#endif
+}
+
 }  // namespace
 
 PosixFiles::PosixFiles(std::string dir) : dir_(std::move(dir)) {
     while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
+}
+
+PosixFiles::~PosixFiles() {
+    if (lockFd_ >= 0) ::close(lockFd_);  // closing drops the lock
+}
+
+bool PosixFiles::lockDirectory(std::string& why) {
+    if (lockFd_ >= 0) return true;
+    int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        why = "cannot open the data directory '" + dir_ + "': " + std::strerror(errno);
+        return false;
+    }
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        int e = errno;
+        ::close(fd);
+        why = e == EWOULDBLOCK ? "the data directory '" + dir_ + "' is in use by another tovra"
+                               : "cannot lock the data directory '" + dir_ + "': " + std::strerror(e);
+        return false;
+    }
+    lockFd_ = fd;
+    return true;
 }
 
 bool PosixFiles::syncDir() {
@@ -117,12 +150,7 @@ FileStatus PosixFiles::writeAtomic(std::string_view name, std::span<const uint8_
         ::unlink(tmp.c_str());
         return writeFailure(err);
     }
-#ifdef __linux__
-    bool dataSynced = ::fdatasync(fd) == 0;
-#else
-    bool dataSynced = ::fsync(fd) == 0;
-#endif
-    if (!dataSynced) {
+    if (!syncData(fd)) {
         ::close(fd);
         ::unlink(tmp.c_str());
         return FileStatus::CloseError;
@@ -147,6 +175,42 @@ FileStatus PosixFiles::writeAtomic(std::string_view name, std::span<const uint8_
     }
     // The swap itself lasts only once the directory is on disk.
     return syncDir() ? FileStatus::Ok : FileStatus::CloseError;
+}
+
+FileStatus PosixFiles::overwrite(std::string_view name, uint64_t offset, std::span<const uint8_t> bytes,
+                                 uint64_t fileSize) {
+    if (!isSafeName(name)) return FileStatus::BadName;
+    if (offset > fileSize || bytes.size() > fileSize - offset) return FileStatus::WriteError;
+    // Never through a link: a link planted in the file's place is a failure, not a target.
+    int fd = ::open(path(name).c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return errno == ENOENT ? FileStatus::NotFound : writeFailure(errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileStatus::WriteError;
+    }
+    if (static_cast<uint64_t>(st.st_size) != fileSize) {
+        ::close(fd);
+        return FileStatus::NotFound;
+    }
+    const uint8_t* p = bytes.data();
+    size_t n = bytes.size();
+    auto at = static_cast<off_t>(offset);
+    while (n > 0) {
+        ssize_t w = ::pwrite(fd, p, n, at);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            int e = w < 0 ? errno : EIO;
+            ::close(fd);
+            return writeFailure(e);
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+        at += w;
+    }
+    bool synced = syncData(fd);
+    bool closed = ::close(fd) == 0;
+    return synced && closed ? FileStatus::Ok : FileStatus::CloseError;
 }
 
 bool PosixFiles::exists(std::string_view name) {

@@ -8,9 +8,12 @@
 //
 // Every step is synced before writeAtomic returns, so an acknowledged replacement
 // survives a process kill and a power cut alike. Swapping (rather than creating a new
-// temporary file each time) is what keeps this cheap: the data sync of a reused file needs
-// no file-system metadata, so a replacement costs about one data write and one directory
-// sync.
+// temporary file each time) keeps a replacement near one data write and one directory
+// sync. overwrite is cheaper still: it writes into blocks the file already has and syncs
+// only their data (fdatasync), so neither the inode nor the directory is written.
+//
+// lockDirectory takes an exclusive lock (flock) on the directory itself, held until this
+// object is gone, so that two processes never write the same files; it creates nothing.
 #include <string>
 
 #include "platform/Files.h"
@@ -20,15 +23,24 @@ namespace platform::sdl {
 class PosixFiles : public Files {
 public:
     explicit PosixFiles(std::string dir);
+    ~PosixFiles() override;
+    PosixFiles(const PosixFiles&) = delete;
+    PosixFiles& operator=(const PosixFiles&) = delete;
 
     FileRead read(std::string_view name) override;
     FileStatus writeAtomic(std::string_view name, std::span<const uint8_t> bytes) override;
+    FileStatus overwrite(std::string_view name, uint64_t offset, std::span<const uint8_t> bytes,
+                         uint64_t fileSize) override;
     bool exists(std::string_view name) override;
     bool remove(std::string_view name) override;
     std::optional<int64_t> modifiedMs(std::string_view name) override;
     std::optional<uint64_t> freeSpace() override;
 
     const std::string& dir() const { return dir_; }
+    // Locks the directory against every other process (and every other PosixFiles of it)
+    // until this object is destroyed. False, with the reason, when another holds it or the
+    // directory cannot be opened.
+    bool lockDirectory(std::string& why);
     // Creates the directory and its missing parents (mode 0700); true when it exists.
     static bool makeDirs(const std::string& dir);
     // The temporary file a replacement of `name` goes through.
@@ -41,6 +53,7 @@ private:
 
     std::string dir_;
     bool exchange_ = true;  // the file system can swap two names atomically
+    int lockFd_ = -1;
 };
 
 }  // namespace platform::sdl

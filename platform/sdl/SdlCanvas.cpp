@@ -147,27 +147,32 @@ bool SdlCanvas::layout(const engine::Rect& visible, std::string& error) {
         if (SDL_Window* win = SDL_RenderGetWindow(renderer_)) SDL_GetWindowSize(win, &ww, &wh);
         pointScaleX_ = ww > 0 ? double(ow) / ww : 1;
         pointScaleY_ = wh > 0 ? double(oh) / wh : 1;
-        // Show all: the largest uniform scale that fits the visible rectangle, centred.
-        double s = std::min(ow / visible.width, oh / visible.height);
-        double viewW = ow / s, viewH = oh / s;
-        double viewX = visible.x + (visible.width - viewW) / 2, viewY = visible.y + (visible.height - viewH) / 2;
-        // The target starts on a whole point so stage pixels stay whole pixels.
-        double ox = std::floor(viewX), oy = std::floor(viewY);
-        int tw = static_cast<int>(std::ceil(viewX + viewW) - ox), th = static_cast<int>(std::ceil(viewY + viewH) - oy);
+        // Show all: the largest uniform scale that fits the visible rectangle, centred, with
+        // black around it.
+        int tw = vw, th = vh;
         if (maxTexW_ > 0) tw = std::min(tw, maxTexW_);
         if (maxTexH_ > 0) th = std::min(th, maxTexH_);
+        double s = std::min(double(ow) / tw, double(oh) / th);
+        const bool whole = s >= 1 && std::abs(s - std::round(s)) < 1e-9;
         if (!makeTarget(tw, th, error)) return false;
+        SDL_SetTextureScaleMode(target_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         if (SDL_SetRenderTarget(renderer_, target_) != 0) {
             error = std::string("cannot draw into the stage texture: ") + SDL_GetError();
             return false;
         }
         visible_ = visible;
-        view_ = {viewX, viewY, viewW, viewH};
-        originX_ = ox;
-        originY_ = oy;
+        view_ = {visible.x, visible.y, double(tw), double(th)};
+        originX_ = visible.x;
+        originY_ = visible.y;
         scale_ = s;
-        dstX_ = (ox - viewX) * s;
-        dstY_ = (oy - viewY) * s;
+        smooth_ = !whole;
+        // A whole-number scale starts on a whole pixel, so every stage pixel is a square.
+        dstX_ = (ow - tw * s) / 2;
+        dstY_ = (oh - th * s) / 2;
+        if (whole) {
+            dstX_ = std::floor(dstX_);
+            dstY_ = std::floor(dstY_);
+        }
     }
     if (!white_) {
         white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);

@@ -2,11 +2,12 @@
 // The display list drawn through an SDL_Renderer.
 //
 // Two kinds:
-// - forWindow: the stage is drawn into a render-target texture of logical size (one
-//   pixel per point) that covers the whole window, then copied to the window with
-//   nearest-neighbour scaling. The scale is uniform and the largest that fits the visible
-//   rectangle into the window, centred ("show all"); logical space around the visible
-//   rectangle that falls inside the window is drawn too, not barred.
+// - forWindow: the visible rectangle is drawn into a render-target texture of its
+//   logical size (one pixel per point), then copied into the window at the largest
+//   uniform scale that fits, centred ("show all"); the rest of the window is black, so
+//   whatever the window's shape the stage's own edges show cleanly. A whole-number
+//   enlargement (1×, 2×, …) copies pixels exactly (nearest neighbour); any other scale
+//   is filtered smoothly, so shrunk text stays readable.
 // - headless: a software renderer on a surface of exactly the visible rectangle (pixel
 //   (0, 0) = the rectangle's top-left point). Needs no video driver and no SDL_Init.
 //
@@ -64,6 +65,8 @@ public:
     engine::Point windowToStage(double windowX, double windowY) const;
     // Stage points per window pixel is 1 / scale().
     double scale() const { return scale_; }
+    // True when the stage is filtered into the window (a scale that is not 1×, 2×, …).
+    bool smoothScaling() const { return smooth_; }
 
     // ---- reading back ----
     // The visible rectangle as drawn so far (one pixel per point), 0xAARRGGBB.
@@ -96,6 +99,7 @@ private:
     engine::Rect view_;                // the logical rectangle the canvas shows
     double originX_ = 0, originY_ = 0; // logical point at target pixel (0, 0)
     double scale_ = 1;                 // output pixels per point
+    bool smooth_ = false;
     double dstX_ = 0, dstY_ = 0;       // where the target's (0, 0) lands in the output
     double pointScaleX_ = 1, pointScaleY_ = 1;  // output pixels per window coordinate
     size_t uploads_ = 0;

@@ -64,8 +64,8 @@ TEST(InputScript, CommandsAndComments) {
     std::vector<InputCommand> cmds;
     std::string err;
     ASSERT_TRUE(parseInputScript("# a run\n"
-                                 "12 press startTap\n"
                                  "3 tap 320 480   # comment\n"
+                                 "12 press startTap\n"
                                  "\n"
                                  "40 clock +900000\n"
                                  "41 keydown W\n"
@@ -84,7 +84,7 @@ TEST(InputScript, CommandsAndComments) {
 
 TEST(InputScript, MalformedLinesNameTheLine) {
     const char* bad[] = {"x tap 1 2", "5 tap 1", "5 tap 1 two", "5 fly", "5 clock 100", "5 clock +", "5 quit now",
-                         "5 press", "-1 tap 1 2", "5"};
+                         "5 press", "-1 tap 1 2", "5", "0 tap 1 2", "5 clock +999999999999999999"};
     for (const char* line : bad) {
         std::vector<InputCommand> cmds;
         std::string err;

@@ -95,7 +95,7 @@ TEST(WaveTables, EachStageHasItsFigures) {
 }
 
 TEST(WaveTables, TheEntriesEachStageIsKnownBy) {
-    std::map<int, std::vector<Entry>> telling = {
+    std::map<int, std::vector<Entry>> landmarks = {
         {1, {{24, 0, 540, 0, 3, 0}, {960, 1, 128, 0, 3, 0}, {960, 1, 256, 0, 3, 0}, {960, 1, 384, 0, 3, 0},
              {960, 1, 512, 0, 3, 0}, {1080, 2, 690, 250, 5, 0}, {1128, 2, -50, 250, 6, 0}, {1320, 2, 690, 250, 5, 0}}},
         {2, {{5, 3, 213, 200, 7, 0}, {5, 3, 320, 200, 7, 0}, {5, 3, 426, 200, 7, 0}, {820, 5, 320, 0, 2, 2},
@@ -115,19 +115,45 @@ TEST(WaveTables, TheEntriesEachStageIsKnownBy) {
     };
     // Runs of entries laid out by a rule.
     for (int t = 992; t <= 1160; t += 24)  // stage 2: pairs at x 150 and 490 every 24 frames
-        for (int x : {150, 490}) telling[2].push_back({t, 3, x, 0, 10, 3});
+        for (int x : {150, 490}) landmarks[2].push_back({t, 3, x, 0, 10, 3});
     const int zigzag[] = {534, 428, 320, 214, 106, 214, 320, 428, 534, 428, 320, 214, 106, 214, 320, 428, 534};
-    for (int i = 0; i < 17; ++i) telling[4].push_back({372 + 12 * i, 10, zigzag[i], 0, 10, 10});  // stage 4's chain
-    for (int i = 0; i < 12; ++i) telling[8].push_back({360 + 6 * i, 21, i % 2 ? 100 : 540, 960, 32, 0});
-    for (int i = 0; i < 8; ++i) telling[8].push_back({1216 + 6 * i, 21, 50 + 70 * i, 0, 38, 7});  // across the top
-    for (int i = 0; i < 7; ++i) telling[8].push_back({1264 + 6 * i, 21, 470 - 70 * i, 0, 38, 7});  // and back
-    for (const auto& [stage, entries] : telling) {
+    for (int i = 0; i < 17; ++i) landmarks[4].push_back({372 + 12 * i, 10, zigzag[i], 0, 10, 10});  // stage 4's chain
+    for (int i = 0; i < 12; ++i) landmarks[8].push_back({360 + 6 * i, 21, i % 2 ? 100 : 540, 960, 32, 0});
+    for (int i = 0; i < 8; ++i) landmarks[8].push_back({1216 + 6 * i, 21, 50 + 70 * i, 0, 38, 7});  // across the top
+    for (int i = 0; i < 7; ++i) landmarks[8].push_back({1264 + 6 * i, 21, 470 - 70 * i, 0, 38, 7});  // and back
+    for (const auto& [stage, entries] : landmarks) {
         std::vector<Entry> table;
         for (const TekiOrder& o : enemy::stageWaves(stage)) table.push_back(asTuple(o));
         for (const Entry& e : entries)
             EXPECT_NE(std::find(table.begin(), table.end(), e), table.end())
                 << "stage " << stage << " lacks (" << std::get<0>(e) << ", " << std::get<1>(e) << ", " << std::get<2>(e)
                 << ", " << std::get<3>(e) << ", " << std::get<4>(e) << ", " << std::get<5>(e) << ")";
+    }
+}
+
+TEST(WaveTables, SideEntriesTakeTurnsFromEachEdge) {
+    struct Edge {
+        int x;
+        std::set<int> moves;  // each heads away from its edge
+    };
+    struct Case {
+        int stage, kind;
+        Edge first, other;  // in the order the kind comes in
+    };
+    const Case cases[] = {
+        {1, 2, {690, {5}}, {-50, {6}}},            // the big bins sweep across
+        {5, 13, {0, {15, 17}}, {640, {16, 18}}},   // the scans
+    };
+    for (const Case& c : cases) {
+        std::vector<TekiOrder> side;
+        for (const TekiOrder& o : enemy::stageWaves(c.stage))
+            if (o.shurui == c.kind) side.push_back(o);
+        ASSERT_GE(side.size(), 4u);
+        for (size_t i = 0; i < side.size(); ++i) {
+            const Edge& e = i % 2 ? c.other : c.first;
+            EXPECT_EQ(side[i].posX, e.x) << "stage " << c.stage << " at " << side[i].startCnt;
+            EXPECT_EQ(e.moves.count(side[i].ugokiNo), 1u) << "stage " << c.stage << " at " << side[i].startCnt;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/home/GameScene1.h"
+#include "game/home/HomeClips.h"
 #include "game/home/KusaField.h"
 #include "game/home/Kusa.h"
 #include "game/home/Pibu.h"

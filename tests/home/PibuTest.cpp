@@ -39,6 +39,27 @@ TEST_F(HomeFixture, WithNothingInSightACreatureDriftsOnePointAFrame) {
     EXPECT_GT(moving, n / 2);        // mostly walking (only the lawn's edge stops it)
 }
 
+TEST_F(HomeFixture, AWanderTargetDrawsItsXBeforeItsYWhateverTheCompiler) {
+    GameScene1* s = enterPlaying();
+    Pibu* p = field(s)->pibuArray[0];
+    clearField(field(s));
+    int checked = 0;
+    for (int i = 0; i < 2400 && checked < 5; ++i) {
+        // The lone creature is all that draws: the chance of a new target, then x, then y.
+        engine::Random next = rt->random();
+        const int tx = p->targetX, ty = p->targetY;
+        frames(1);
+        if (p->targetX == tx && p->targetY == ty) continue;
+        ASSERT_EQ(next.range(1, Pibu::MOVE_HINDO), Pibu::MOVE_HINDO);
+        const int x = next.range(50, 590);
+        const int y = next.range(150, 710);
+        EXPECT_EQ(p->targetX, x);
+        EXPECT_EQ(p->targetY, y);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5);
+}
+
 TEST_F(HomeFixture, ATuftJustInsideSightIsReservedAndApproachedAtFour) {
     for (auto [away, found] : {std::pair{199.0, true}, std::pair{201.0, false}}) {
         SCOPED_TRACE(away);

@@ -181,4 +181,31 @@ TEST_F(HomeFixture, DueFeverWaitsForThePlayerAndRunsTwentyTicksOfRunningLoop) {
     EXPECT_EQ(s->feverStat, 1);
 }
 
+TEST_F(HomeFixture, EveryFeverStartsFromTwentyAndLastsTwentyWholeSeconds) {
+    GameScene1* s = enterPlaying({{"lastFeverTime", double(kEpoch) - 50 * 60 * 1000.0}});
+    auto feverText = [&] {
+        auto* t = dynamic_cast<engine::TextField*>(s->info_mc->fever_mc->getChildByName("time_text"));
+        return t ? t->text() : std::string("<none>");
+    };
+    for (int fever = 1; fever <= 2; ++fever) {
+        SCOPED_TRACE(fever);
+        while (s->feverStat != 1) frames(1);
+        frames(10);  // the player taps in the middle of a tick
+        press(s->info_mc->start_btn);
+        frames(1);
+        ASSERT_EQ(s->feverStat, 2);
+        EXPECT_EQ(feverText(), "20");
+        int frameCount = 1;
+        while (s->feverStat == 2 && frameCount < 1000) {
+            frames(1);
+            ++frameCount;
+        }
+        // twenty ticks of 24 frames from the tap (the tap's frame counts as the first)
+        EXPECT_EQ(frameCount, GameScene1::FEVER_CNT_MAX * 24);
+        // the countdown to the next fever shows at once
+        EXPECT_EQ(s->info_mc->time_text->text(), FeverInfo::countdownText(GameScene1::FEVER_TIME_KANKAKU - 20 * 1000));
+        clock.advanceMs(int64_t(GameScene1::FEVER_TIME_KANKAKU));
+    }
+}
+
 }  // namespace

@@ -1,14 +1,12 @@
 // The home scene drawn through the software canvas: what the player sees at a few
-// moments, written as PNGs under the build directory (home-shots/) for a look.
+// moments. (tools/home_shots/run.sh writes the home's screens as pictures for a look.)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "content/art/Palette.h"
 #include "engine/TextField.h"
-#include "game/home/FeverInfo.h"
-#include "game/home/HomeArt.h"
+#include "game/home/HomeClips.h"
 #include "game/home/MenuBar.h"
 #include "game/home/PrmBoard.h"
 #include "platform/sdl/SdlCanvas.h"
@@ -30,21 +28,17 @@ protected:
         std::string err;
         canvas = platform::sdl::SdlCanvas::headless({0, 0, 640, 960}, err);
         ASSERT_TRUE(canvas) << err;
-        std::filesystem::create_directories(shotDir());
     }
     void TearDown() override {
         HomeFixture::TearDown();
         canvas.reset();
         text.reset();
     }
-    static std::filesystem::path shotDir() { return std::filesystem::path(TOVRA_BINARY_DIR) / "home-shots"; }
-    const engine::Image& draw(const char* file) {
+    const engine::Image& draw() {
         canvas->clear(0xFF000000);
         rt->stage().render(*canvas);
         canvas->present();
         shot = canvas->snapshot();
-        std::string err;
-        EXPECT_TRUE(canvas->savePng((shotDir() / file).string(), err)) << err;
         return shot;
     }
     uint32_t at(double x, double y) const { return shot.at(int(x), int(y)); }
@@ -61,7 +55,7 @@ TEST_F(HomeRender, LawnWithCreaturesEatingAndTheirTufts) {
         s->wkeyUp();
     }
     frames(30);
-    draw("home.png");
+    draw();
     // the lawn's grass, a free cell's centre (no tuft, no creature there)
     KusaField* f = field(s);
     bool checked = false;
@@ -82,34 +76,18 @@ TEST_F(HomeRender, LawnWithCreaturesEatingAndTheirTufts) {
     EXPECT_NE(at(k.x, k.y), 0xFF000000u);
 }
 
-TEST_F(HomeRender, FeverLookAndTheTransition) {
-    GameScene1* s = enterPlaying({{"lastFeverTime", double(kEpoch) - 41 * 60 * 1000.0}, {"kabegamiNo", 2}});
-    frames(24);
-    draw("home-fever-due.png");
-    press(s->info_mc->start_btn);
-    frames(2);
-    s->wkeyDown();
-    frames(4);
-    draw("home-fever.png");
-    s->wkeyUp();
-    for (int kab = 3; kab <= 4; ++kab) {
-        s->changeKabegami(kab);
-        frames(1);
-        draw(kab == 3 ? "home-wallpaper3.png" : "home-wallpaper4.png");
-    }
+TEST_F(HomeRender, TheWayInShutsTheIrisAndWhitesOutTheScreen) {
+    GameScene1* s = enterPlaying();
     s->setCharaNo(2);
     s->gotoDanjon();
-    const char* names[] = {"dan-10.png", "dan-25.png", "dan-38.png", "dan-50.png"};
-    int at10[] = {8, 15, 13, 12};  // frames 10, 25, 38, 50 of the clip
-    for (int i = 0; i < 4; ++i) {
-        frames(at10[i]);
-        draw(names[i]);
-    }
+    frames(48);
     // frame 50: the iris is shut, the white-out has begun
-    EXPECT_EQ(s->dan_timer->currentFrame(), 50);
+    ASSERT_EQ(s->dan_timer->currentFrame(), 50);
+    draw();
+    EXPECT_NE(at(10, 10), 0xFFFFFFFFu);  // the white is only beginning to show
     frames(9);
     ASSERT_EQ(s->dan_timer->currentFrame(), 59);
-    draw("dan-59.png");
+    draw();
     EXPECT_EQ(at(10, 10), 0xFFFFFFFFu);
     EXPECT_EQ(at(320, 480), 0xFFFFFFFFu);
 }
@@ -123,21 +101,16 @@ TEST_F(HomeRender, ATallScreenKeepsTheControlsAtItsEdges) {
     canvas = platform::sdl::SdlCanvas::headless({double(s->stdX), double(s->stdY), 640, 1160}, err);
     ASSERT_TRUE(canvas) << err;
     frames(2);
-    canvas->clear(0xFF000000);
-    rt->stage().render(*canvas);
-    canvas->present();
-    std::string werr;
-    EXPECT_TRUE(canvas->savePng((shotDir() / "home-tall.png").string(), werr)) << werr;
+    draw();
     // bottom controls moved down, top ones up, by the same 100 points
-    EXPECT_EQ(s->wkey->y, homeart::layout::kWkeyY + 100);
-    EXPECT_EQ(s->menu_bar->y, homeart::layout::kTaskbarY + 100);
+    EXPECT_EQ(s->wkey->y, homeclips::layout::kWkeyY + 100);
+    EXPECT_EQ(s->menu_bar->y, homeclips::layout::kTaskbarY + 100);
     EXPECT_EQ(s->prm_board->y, -100);
-    EXPECT_EQ(s->tap0->y, homeart::layout::kIconY - 100);
+    EXPECT_EQ(s->tap0->y, homeclips::layout::kIconY - 100);
     // the wallpaper covers the whole screen: no black near its corners (the outermost
     // row at each end lies under the application's black bands)
-    engine::Image img = canvas->snapshot();
     for (auto [x, y] : {std::pair{0, 2}, std::pair{639, 2}, std::pair{0, 1157}, std::pair{639, 1157}})
-        EXPECT_NE(img.at(x, y), 0xFF000000u) << x << "," << y;
+        EXPECT_NE(shot.at(x, y), 0xFF000000u) << x << "," << y;
 }
 
 TEST_F(HomeRender, LoadingShowsUntilTheStartGatePasses) {
@@ -147,15 +120,9 @@ TEST_F(HomeRender, LoadingShowsUntilTheStartGatePasses) {
     GameScene1* s = main->gameScene1;
     ASSERT_FALSE(s->started());
     EXPECT_TRUE(s->loading->visible);
-    draw("home-loading.png");
     frames(10);
     ASSERT_TRUE(s->started());
     EXPECT_FALSE(s->loading->visible);
-    s->start_btn->gotoAndStop(2);
-    s->closeMangaPlayPop();
-    s->closeTutoPop();
-    frames(1);
-    draw("home-start-highlighted.png");
 }
 
 TEST_F(HomeRender, IconLabelsFitTheirColumns) {
@@ -163,7 +130,7 @@ TEST_F(HomeRender, IconLabelsFitTheirColumns) {
     for (engine::MovieClip* icon : {s->tap0, s->tap1, s->osusume_btn}) {
         auto* label = dynamic_cast<engine::TextField*>(icon->getChildByName("label"));
         ASSERT_NE(label, nullptr);
-        EXPECT_LE(label->textWidth(), homeart::layout::kIconW) << label->text();
+        EXPECT_LE(label->textWidth(), homeclips::layout::kIconW) << label->text();
         EXPECT_GT(label->textWidth(), 20) << label->text();
     }
 }

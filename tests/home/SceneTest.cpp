@@ -3,7 +3,7 @@
 #include "game/home/ChSelectPop.h"
 #include "game/home/FeverInfo.h"
 #include "game/home/GamePro.h"
-#include "game/home/HomeArt.h"
+#include "game/home/HomeClips.h"
 #include "game/home/KabegamiPop2.h"
 #include "game/home/LvUpPop.h"
 #include "game/home/PrmBoard.h"
@@ -24,6 +24,7 @@ struct Arrival {
     int pibuNum;
     bool owed;  // a story chapter waits: the loop and the ads wait for the manga player
     bool tutorial;
+    int chapter;  // the chapter it plays first
 };
 
 class ArrivalTest : public HomeFixture, public ::testing::WithParamInterface<Arrival> {};
@@ -41,7 +42,7 @@ TEST_P(ArrivalTest, CreaturesStoryAndLoopFollowTheRecord) {
     EXPECT_EQ(s->tuto_pop->x == 0, a.tutorial);
     EXPECT_EQ(s->manga_player->x == 0, a.owed);
     if (a.owed) {
-        EXPECT_EQ(s->manga_player->chapterNo, 2 * (s->stageNo - 1));
+        EXPECT_EQ(s->manga_player->chapterNo, a.chapter);
     }
     EXPECT_FALSE(s->loading->visible);
     EXPECT_EQ(main->mainSoundFlg, 1);
@@ -60,11 +61,12 @@ TEST_P(ArrivalTest, CreaturesStoryAndLoopFollowTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArrivalTest,
-    ::testing::Values(Arrival{"a fresh save", {}, 1, true, true},
-                      Arrival{"stage 3 just cleared", {{"stageNo", 4}, {"chapterNo", 5}, {"opMangaFlg", 1}, {"tutoFlg", 2}}, 4, true, false},
-                      Arrival{"nothing owed", {{"stageNo", 4}, {"chapterNo", 6}, {"opMangaFlg", 1}, {"tutoFlg", 2}}, 4, false, false},
-                      Arrival{"every stage cleared", {{"stageNo", 11}, {"chapterNo", 20}, {"opMangaFlg", 1}, {"tutoFlg", 1}}, 10, false, false},
-                      Arrival{"opening unseen on an old save", {{"stageNo", 2}, {"chapterNo", 2}, {"tutoFlg", 2}}, 2, true, false}),
+    ::testing::Values(Arrival{"a fresh save", {}, 1, true, true, 0},
+                      Arrival{"stage 3 just cleared", {{"stageNo", 4}, {"chapterNo", 5}, {"opMangaFlg", 1}, {"tutoFlg", 2}}, 4, true, false, 6},
+                      Arrival{"nothing owed", {{"stageNo", 4}, {"chapterNo", 6}, {"opMangaFlg", 1}, {"tutoFlg", 2}}, 4, false, false, 0},
+                      Arrival{"every stage cleared", {{"stageNo", 11}, {"chapterNo", 20}, {"opMangaFlg", 1}, {"tutoFlg", 1}}, 10, false, false, 0},
+                      // the opening is what an old save has not seen, whatever its stage
+                      Arrival{"opening unseen on an old save", {{"stageNo", 2}, {"chapterNo", 2}, {"tutoFlg", 2}}, 2, true, false, 0}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(HomeFixture, ProgressIsReadOnlyWhenPresentAndNotBelowItsBound) {
@@ -106,6 +108,43 @@ TEST_F(HomeFixture, ClosingTheMangaAdvancesTheStoryCounters) {
     EXPECT_TRUE(s->loopRunning());
 }
 
+TEST_F(HomeFixture, AChapterPlayedThroughIsNeverOwedAgain) {
+    // Each visit plays what is owed, one chapter after the other, each to its end; the
+    // visit after owes nothing.
+    struct Case {
+        const char* what;
+        std::map<std::string, save::Value> record;
+        std::vector<int> played;
+        int chapterNo;  // counted afterwards
+    } cases[] = {
+        {"a fresh save", {}, {0}, 0},
+        {"the opening and a cleared stage on an old save", {{"stageNo", 4}, {"chapterNo", 5}}, {0, 6}, 6},
+        {"a count that fell behind", {{"stageNo", 4}, {"chapterNo", 0}, {"opMangaFlg", 1}}, {6}, 6},
+        {"both owed", {{"stageNo", 2}, {"chapterNo", 1}, {"opMangaFlg", 0}}, {0, 2}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        auto record = c.record;
+        record.emplace("tutoFlg", 2);
+        GameScene1* s = enterHome(record);
+        std::vector<int> played;
+        for (int i = 0; i < 4 && s->manga_player->x == 0; ++i) {
+            played.push_back(s->manga_player->chapterNo);
+            s->closeMangaPlayPop();  // the player's last page has been read
+        }
+        EXPECT_EQ(played, c.played);
+        EXPECT_EQ(s->chapterNo, c.chapterNo);
+        EXPECT_TRUE(s->loopRunning());
+        // the next visit: nothing owed
+        s->changeKabegami(1);  // a flush takes the opening's flag along
+        main->toGame1();
+        frames(12);
+        EXPECT_NE(main->gameScene1->manga_player->x, 0);
+        EXPECT_TRUE(main->gameScene1->loopRunning());
+    }
+}
+
 // ---- the w-key ----
 
 // Active tufts, with the creatures kept from eating them.
@@ -118,7 +157,7 @@ TEST_F(HomeFixture, EachTouchOfTheWKeyGrowsTwoTuftsHoldingGrowsNoMore) {
     GameScene1* s = enterPlaying();
     noEating(s);
     engine::Point k = centre(s->wkey);
-    auto* cap = static_cast<homeart::WKey*>(s->wkey)->in();
+    auto* cap = s->wkey->in();
     takeSounds();
     down(k.x, k.y);
     frames(1);
@@ -160,7 +199,7 @@ TEST_F(HomeFixture, EachTouchOfTheWKeyGrowsTwoTuftsHoldingGrowsNoMore) {
 TEST_F(HomeFixture, KeyboardWPressesTheKeyOnceAndOnlyWhereAFingerCouldReachIt) {
     GameScene1* s = enterPlaying();
     noEating(s);
-    auto* cap = static_cast<homeart::WKey*>(s->wkey)->in();
+    auto* cap = s->wkey->in();
     key("W", true);
     frames(1);
     EXPECT_EQ(tufts(s), 2);
@@ -219,6 +258,58 @@ TEST_F(HomeFixture, EscapeClosesTheTopMostPopupWithACloseControl) {
     frames(1);
     EXPECT_EQ(s->tuto_pop->x, 5000);
     EXPECT_EQ(s->tutoFlg, 3);
+}
+
+TEST_F(HomeFixture, EscapeOnTheOpeningMangaLeavesTheTutorialBeneathIt) {
+    GameScene1* s = enterHome();  // a fresh save: the tutorial opens under the opening manga
+    ASSERT_EQ(s->manga_player->x, 0);
+    ASSERT_EQ(s->tuto_pop->x, 0);
+    const int page = s->manga_player->pageNo;
+    key("Escape", true);
+    key("Escape", false);
+    frames(1);
+    EXPECT_EQ(s->tuto_pop->x, 0);
+    EXPECT_EQ(s->tutoFlg, 0);
+    EXPECT_EQ(s->manga_player->x, 0);
+    EXPECT_EQ(s->manga_player->pageNo, page);
+    // with the manga read, the tutorial is the top-most popup again
+    s->closeMangaPlayPop();
+    key("Escape", true);
+    frames(1);
+    EXPECT_EQ(s->tuto_pop->x, 5000);
+    EXPECT_EQ(s->tutoFlg, 1);
+}
+
+TEST_F(HomeFixture, TheTouchMarkerShowsUnderThePopupsWhileAFingerIsOnTheScreen) {
+    GameScene1* s = enterPlaying();
+    auto* marker = s->cursor_mc;
+    EXPECT_FALSE(marker->visible);  // no finger, no marker: screenshots show none
+    EXPECT_FALSE(marker->mouseEnabled);
+    // beneath every popup and the dive
+    const int at = s->getChildIndex(marker);
+    for (engine::DisplayObject* pop : {static_cast<engine::DisplayObject*>(s->startMenu_pop),
+                                       static_cast<engine::DisplayObject*>(s->tuto_pop),
+                                       static_cast<engine::DisplayObject*>(s->manga_player),
+                                       static_cast<engine::DisplayObject*>(s->dan_timer)})
+        EXPECT_LT(at, s->getChildIndex(pop)) << pop->name;
+    down(300, 400);
+    frames(1);
+    EXPECT_TRUE(marker->visible);
+    EXPECT_EQ(marker->x, 300);
+    EXPECT_EQ(marker->y, 400);
+    rt->stage().pointerMove(320, 420);
+    frames(30);  // held still: it stays
+    EXPECT_TRUE(marker->visible);
+    EXPECT_EQ(marker->x, 320);
+    up(320, 420);
+    frames(homeclips::TouchMarker::kLingerFrames + homeclips::TouchMarker::kFadeFrames + 1);
+    EXPECT_FALSE(marker->visible);
+    // a pointer moving with no button down shows it only for a moment
+    rt->stage().pointerMove(200, 300);
+    frames(1);
+    EXPECT_TRUE(marker->visible);
+    frames(homeclips::TouchMarker::kLingerFrames + homeclips::TouchMarker::kFadeFrames + 1);
+    EXPECT_FALSE(marker->visible);
 }
 
 // ---- popups ----
@@ -324,8 +415,13 @@ TEST_F(HomeFixture, LevelUpAfterTheFirstTutorialBringsTheSecond) {
 // ---- the way into the dungeon ----
 
 TEST_F(HomeFixture, TheDungeonFollowsFiftyNineFramesAfterTheCreatureTap) {
-    GameScene1* s = enterPlaying({{"stageNo", 3}});
+    // a fever is due: its button waits on the panel under the menus
+    GameScene1* s = enterPlaying({{"stageNo", 3}, {"lastFeverTime", double(kEpoch) - 50 * 60 * 1000.0}});
+    noEating(s);
+    frames(24);
+    ASSERT_EQ(s->feverStat, 1);
     main->selectStageNo = 2;
+    s->openStartMenuPop();
     s->openChSelectPop();
     takeSounds();
     press(s->chSelect_pop->tap(1));
@@ -335,18 +431,37 @@ TEST_F(HomeFixture, TheDungeonFollowsFiftyNineFramesAfterTheCreatureTap) {
     EXPECT_FALSE(s->loopRunning());
     EXPECT_EQ(main->mainSoundFlg, 0);
     EXPECT_EQ(s->dan_timer->x, 0);
-    // a second tap on another creature starts the transition over with it
+    // Nothing under the dive takes a touch or a key until the scene changes: not another
+    // creature, not the menus' close controls, so not the fever button, the w-key or the
+    // start button they cover either.
     frames(29);
     ASSERT_EQ(main->nowSceneNo, 2);
-    press(s->chSelect_pop->tap(2));  // the transition lets the touch through
-    frames(58);
-    EXPECT_EQ(main->selectCharaNo, 2);
+    press(s->chSelect_pop->tap(2));
+    press(s->chSelect_pop->close_btn);
+    key("Escape", true);
+    key("Escape", false);
+    frames(1);
+    tapAt(30, 300);  // where the start menu's backdrop would close it
+    press(s->info_mc->start_btn);
+    press(s->wkey);
+    key("W", true);
+    key("W", false);
+    press(s->start_btn);
+    frames(1);
+    EXPECT_EQ(main->selectCharaNo, 1);
+    EXPECT_EQ(s->chSelect_pop->x, 0);
+    EXPECT_EQ(s->startMenu_pop->x, 0);
+    EXPECT_EQ(s->feverStat, 1);
+    EXPECT_EQ(tufts(s), 0);
+    EXPECT_EQ(takeSounds(), Sounds{});
+    frames(26);
     EXPECT_EQ(main->nowSceneNo, 2);
     EXPECT_EQ(s->dan_timer->currentFrame(), 60);
     frames(1);
     EXPECT_EQ(main->nowSceneNo, 3);
     EXPECT_EQ(main->gameScene1, nullptr);
     EXPECT_EQ(main->selectStageNo, 2);
+    EXPECT_EQ(main->selectCharaNo, 1);
 }
 
 TEST_F(HomeFixture, RemovalUnwiresEverything) {

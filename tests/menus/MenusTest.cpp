@@ -1,5 +1,5 @@
 // The home menus through their controls, with the real home scene: the start menu's
-// locks, marks and choices, the creature choice and its second tap, the sound switch,
+// locks, marks and choices, the creature choice and the way in after it, the sound switch,
 // the wallpapers, the tutorial, the sibling app, and Escape on the top-most popup.
 #include <string>
 
@@ -165,7 +165,7 @@ TEST_F(MenusFixture, CreatureChoiceLocksTheCreaturesNotYetMet) {
     EXPECT_FALSE(c->_mask->visible);
 }
 
-TEST_F(MenusFixture, CreatureTapMarksItAndASecondTapRestartsTheWayIn) {
+TEST_F(MenusFixture, CreatureTapMarksItAndTheWayInTakesEveryTouchAfter) {
     GameScene1* s = enterPlaying({{"stageNo", I(3)}});
     main->selectStageNo = 2;
     s->openChSelectPop();
@@ -181,26 +181,25 @@ TEST_F(MenusFixture, CreatureTapMarksItAndASecondTapRestartsTheWayIn) {
     EXPECT_EQ(s->dan_timer->x, 0);
     EXPECT_FALSE(s->loopRunning());
 
-    frames(39);  // 40 frames into the transition, another creature
+    frames(39);  // 40 frames into the transition, another creature: the dive takes the touch
     ASSERT_EQ(main->nowSceneNo, 2);
     press(c->tap(1));
     frames(1);
-    EXPECT_EQ(main->selectCharaNo, 1);
-    EXPECT_FALSE(c->select_mark(2)->visible);
-    EXPECT_TRUE(c->select_mark(1)->visible);
-    EXPECT_EQ(c->_mask->x, c->tap(1)->x);
-    frames(48);  // the mark stops on its frame 49 and stays
-    EXPECT_EQ(c->select_mark(1)->currentFrame(), 49);
-    EXPECT_FALSE(c->select_mark(1)->isPlaying());
-    EXPECT_TRUE(c->select_mark(1)->visible);
+    EXPECT_EQ(main->selectCharaNo, 2);
+    EXPECT_TRUE(c->select_mark(2)->visible);
+    EXPECT_FALSE(c->select_mark(1)->visible);
+    EXPECT_EQ(c->_mask->x, c->tap(2)->x);
+    frames(17);  // the mark stops on its frame 49 and stays
+    EXPECT_EQ(c->select_mark(2)->currentFrame(), 49);
+    EXPECT_FALSE(c->select_mark(2)->isPlaying());
+    EXPECT_TRUE(c->select_mark(2)->visible);
 
-    // 59 frames after the second tap, not the first, the dungeon follows
-    frames(9);
+    // 59 frames after the tap the dungeon follows, with the creature tapped
     EXPECT_EQ(main->nowSceneNo, 2);
     frames(1);
     EXPECT_EQ(main->nowSceneNo, 3);
     EXPECT_EQ(main->selectStageNo, 2);
-    EXPECT_EQ(main->selectCharaNo, 1);
+    EXPECT_EQ(main->selectCharaNo, 2);
 }
 
 TEST_F(MenusFixture, SoundSwitchFollowsTheFingerAcrossItsHalves) {
@@ -217,8 +216,23 @@ TEST_F(MenusFixture, SoundSwitchFollowsTheFingerAcrossItsHalves) {
     };
     expectLook(true);
 
-    // a finger goes down on the ON half and slides to the OFF half and back
+    // a desktop mouse merely passing over the OFF half, no button down, changes nothing
     engine::Point on = centre(v->on_tap), off = centre(v->off_tap);
+    rt->stage().pointerMove(on.x, on.y);
+    rt->stage().pointerMove(off.x, off.y);
+    frames(1);
+    expectLook(true);
+    EXPECT_EQ(main->soundNg, 0);
+    // a finger put down right on the OFF half mutes, and on the ON half unmutes
+    for (auto [p, muted] : {std::pair{off, 1}, std::pair{on, 0}}) {
+        down(p.x, p.y);
+        up(p.x, p.y);
+        frames(1);
+        expectLook(muted == 0);
+        EXPECT_EQ(main->soundNg, muted);
+    }
+
+    // a finger goes down on the ON half and slides to the OFF half and back
     down(on.x, on.y);
     frames(1);
     EXPECT_EQ(main->soundNg, 0);

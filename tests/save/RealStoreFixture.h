@@ -2,8 +2,12 @@
 // A save store on real files and a real SQLite database in a temporary directory.
 // reopen() is a new process: new connections, every store and process flag gone.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Runtime.h"
 #include "game/save/MyFileObject.h"
@@ -21,11 +25,14 @@ protected:
     std::unique_ptr<platform::sdl::SqliteKeyValueStore> kv;
     platform::Platform plat;
     savetest::LogCapture log;
+    std::vector<std::string> events;  // the event log's lines
 
     void SetUp() override {
         ASSERT_FALSE(dir.path().empty());
         MyFileObject::forgetAll();
+        MyFileObject::alertRoot = nullptr;
         rt = std::make_unique<engine::Runtime>(clock);
+        rt->events().setSink([this](const std::string& line) { events.push_back(line); });
         connect();
     }
     void TearDown() override {
@@ -57,4 +64,45 @@ protected:
         rt->lifecycle().dispatch(engine::AppEvent::Activate);
         return ok;
     }
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            clock.stepFrame();
+            rt->step();
+        }
+    }
+    // The record the primary file on the disk holds now (empty when unreadable).
+    save::Record primOnDisk() const {
+        save::Record r;
+        save::decodeFile(savetest::readFile(dir.file("tovra_prim")), r);
+        return r;
+    }
+    // The event lines of one type that contain `part`.
+    size_t countEvents(const std::string& part) const {
+        size_t n = 0;
+        for (const auto& e : events) n += e.find(part) != std::string::npos;
+        return n;
+    }
+};
+
+// A full disk for this process while alive: no file may reach past one byte (writes fail
+// with EFBIG instead of raising SIGXFSZ).
+class DiskFull {
+public:
+    DiskFull() {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = old_;
+        tiny.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~DiskFull() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+    DiskFull(const DiskFull&) = delete;
+    DiskFull& operator=(const DiskFull&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
 };

@@ -47,12 +47,21 @@ protected:
         return MyFileObject::getLocal(name);
     }
 
-    // ---- stored items of the store "tovra"
+    // ---- stored items of the store "tovra", in this version's layout
+    static std::vector<uint8_t> slotted(const save::Record& r) {
+        std::vector<uint8_t> slot;
+        save::encodeSlot(r, 1, slot);
+        return save::slotFile(slot, save::slotSizeFor(slot.size()));
+    }
     void putPrim(const save::Record& r, std::optional<int64_t> date = std::nullopt) {
-        files.put("tovra_prim", save::encodeFile(r), date);
+        files.put("tovra_prim", slotted(r), date);
     }
     void putSeco(const save::Record& r, const std::string& entry = "tovra_seco") {
-        auto& e = kv.entries[entry];
+        kv.entries[entry].rows = save::encodeEntry(r);
+    }
+    // The legacy store's entry: rows without a check.
+    void putLegacy(const save::Record& r) {
+        auto& e = kv.entries["tovra"];
         e.rows.clear();
         for (const auto& [k, v] : r) e.rows[k] = save::encodeValue(v);
     }
@@ -68,12 +77,7 @@ protected:
     save::Record seco(const std::string& entry = "tovra_seco") const {
         save::Record r;
         auto it = kv.entries.find(entry);
-        if (it == kv.entries.end()) return r;
-        for (const auto& [k, bytes] : it->second.rows) {
-            save::Value v;
-            save::decodeValue(bytes, v);
-            r[k] = v;
-        }
+        if (it != kv.entries.end()) save::decodeEntry(it->second.rows, r);
         return r;
     }
     static int counter(const save::Record& r) { return save::readInt(r, "savelastIterator", -1); }

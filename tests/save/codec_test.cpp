@@ -210,7 +210,7 @@ TEST(SaveCodec, FileHeaderTellsShortFilesFromDamagedOnes) {
         {{'X', 'V'}, DecodeStatus::Damaged, "wrong magic, short"},
         {std::vector<uint8_t>(file.begin(), file.end() - 1), DecodeStatus::Truncated, "checksum cut"},
         {with(0, 'X'), DecodeStatus::Damaged, "wrong magic"},
-        {with(5, 2), DecodeStatus::Damaged, "unknown version"},
+        {with(5, 3), DecodeStatus::Damaged, "unknown version"},
         {with(7, 1), DecodeStatus::Damaged, "unknown flags"},
         {bigLength, DecodeStatus::Damaged, "absurd length"},
         {longer, DecodeStatus::Damaged, "bytes after the checksum"},
@@ -221,5 +221,103 @@ TEST(SaveCodec, FileHeaderTellsShortFilesFromDamagedOnes) {
         Record out{{"left", 1}};
         EXPECT_EQ(decodeFile(c.bytes, out), c.status) << c.why;
         EXPECT_TRUE(out.empty()) << c.why;
+    }
+}
+
+TEST(SaveCodec, ATwoSlotFileGivesItsNewestWholeSlot) {
+    Record older{{"who", "older"}}, newer{{"who", "newer"}};
+    std::vector<uint8_t> a, b;
+    encodeSlot(older, 7, a);
+    encodeSlot(newer, 8, b);
+    const uint64_t size = slotSizeFor(std::max(a.size(), b.size()));
+    ASSERT_EQ(size % kSlotAlign, 0u);
+    auto file = [&](const std::vector<uint8_t>& first, const std::vector<uint8_t>& second) {
+        auto f = slotFile(first, size);
+        std::copy(second.begin(), second.end(), f.begin() + static_cast<std::ptrdiff_t>(size));
+        return f;
+    };
+    auto broken = [](std::vector<uint8_t> slot) {
+        slot[slot.size() / 2] ^= 0x08;
+        return slot;
+    };
+    auto cut = [](std::vector<uint8_t> f, size_t n) {
+        f.resize(n);
+        return f;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        DecodeStatus status;
+        const char* who;  // the record read
+        int slot;
+        bool otherWhole;
+    };
+    const Case cases[] = {
+        {"newer in slot 1", file(a, b), DecodeStatus::Ok, "newer", 1, true},
+        {"newer in slot 0", file(b, a), DecodeStatus::Ok, "newer", 0, true},
+        {"newer slot torn", file(a, broken(b)), DecodeStatus::Ok, "older", 0, false},
+        {"older slot torn", file(broken(a), b), DecodeStatus::Ok, "newer", 1, false},
+        {"slot 1 never written", slotFile(a, size), DecodeStatus::Ok, "older", 0, false},
+        {"both torn", file(broken(a), broken(b)), DecodeStatus::Damaged, nullptr, -1, false},
+        {"cut after slot 0", cut(file(a, b), a.size() + 10), DecodeStatus::Ok, "older", 0, false},
+        {"cut inside slot 0", cut(file(a, b), a.size() - 1), DecodeStatus::Truncated, nullptr, -1, false},
+        {"cut inside its header", cut(file(a, b), 10), DecodeStatus::Truncated, nullptr, -1, false},
+    };
+    for (const Case& c : cases) {
+        Record out{{"left", 1}};
+        PrimaryLayout layout;
+        ASSERT_EQ(decodePrimary(c.bytes, out, layout), c.status) << c.what;
+        EXPECT_EQ(layout.version, kSlotVersion) << c.what;
+        if (!c.who) {
+            EXPECT_TRUE(out.empty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(out.at("who"), Value(c.who)) << c.what;
+        EXPECT_EQ(layout.slot, c.slot) << c.what;
+        EXPECT_EQ(layout.otherWhole, c.otherWhole) << c.what;
+        EXPECT_EQ(layout.sequence, std::string(c.who) == "newer" ? 8u : 7u) << c.what;
+    }
+    // a file of the earlier layout still reads, and says so
+    Record out;
+    PrimaryLayout layout;
+    ASSERT_EQ(decodePrimary(encodeFile(newer), out, layout), DecodeStatus::Ok);
+    EXPECT_EQ(layout.version, kFileVersion);
+    EXPECT_EQ(out, newer);
+}
+
+TEST(SaveCodec, TheSecondaryEntryCarriesACheckOverItsRowsAndCounter) {
+    Record r = savetest::realisticRecord(9);
+    const Rows good = encodeEntry(r);
+    ASSERT_EQ(good.size(), r.size() + 1);
+    auto with = [&](auto change) {
+        Rows rows = good;
+        change(rows);
+        return rows;
+    };
+    struct Case {
+        const char* what;
+        Rows rows;
+        EntryCheck check;
+    };
+    const Case cases[] = {
+        {"as written", good, EntryCheck::Whole},
+        {"an earlier version's entry", with([](Rows& x) { x.erase(kEntryCheckKey); }), EntryCheck::Unchecked},
+        {"a value changed", with([](Rows& x) { x["lv"] = encodeValue(Value(98)); }), EntryCheck::Broken},
+        {"the counter changed", with([](Rows& x) { x["savelastIterator"] = encodeValue(Value(10)); }), EntryCheck::Broken},
+        {"a key changed", with([](Rows& x) {
+             x["l\x01"] = x["lv"];
+             x.erase("lv");
+         }),
+         EntryCheck::Broken},
+        {"a row lost", with([](Rows& x) { x.erase("exp"); }), EntryCheck::Broken},
+        {"a row nobody wrote", with([](Rows& x) { x["zz"] = encodeValue(Value(1)); }), EntryCheck::Broken},
+        {"a row that is no CBOR", with([](Rows& x) { x["exp"] = {0x1c}; }), EntryCheck::Broken},
+        {"the check itself damaged", with([](Rows& x) { x[kEntryCheckKey] = {0x1c}; }), EntryCheck::Broken},
+    };
+    for (const Case& c : cases) {
+        Record out{{"left", 1}};
+        EXPECT_EQ(decodeEntry(c.rows, out), c.check) << c.what;
+        if (c.check == EntryCheck::Broken) EXPECT_TRUE(out.empty()) << c.what;
+        else EXPECT_EQ(out, r) << c.what;
     }
 }

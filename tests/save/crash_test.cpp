@@ -1,6 +1,7 @@
 // Kills in the middle of writing: a child process flushes a changing record in a tight
-// loop (to the primary file, and every fifth time to the SQLite entry the way the app
-// does while going to the background) and is killed with SIGKILL at random moments:
+// loop (to the primary file's slots, every third time twice within one frame so that the
+// frame's end writes it, and every fifth time to the SQLite entry the way the app does
+// while going to the background) and is killed with SIGKILL at random moments:
 // mostly within its flush loop (a random time after its first acknowledged flush), every
 // eighth time at a random time after its start (while it opens and repairs).
 // After each kill the store must open with the last acknowledged flush or the one in
@@ -65,19 +66,31 @@ void fill(Record& r, int64_t n) {
         sh->childError = 1;
         _exit(3);
     }
-    bool backgroundOk = false;
-    auto rootHandler = rt.lifecycle().add(engine::AppEvent::Deactivate, [&] { backgroundOk = so->flush(); });
+    bool backgroundOk = false, frameOk = false, inFrame = false;
     int64_t n = save::readInt(so->data, "n", 0);
+    auto rootHandler = rt.lifecycle().add(engine::AppEvent::Deactivate, [&] { backgroundOk = so->flush(); });
+    auto meals = rt.stage().addEnterFrame([&] {
+        if (!inFrame) return;
+        bool first = so->flush();  // two flushes in one frame: one write, at its end
+        fill(so->data, n);
+        frameOk = first && so->flush();
+    });
     for (;;) {
         ++n;
-        fill(so->data, n);
         sh->inFlight = n;
         bool ok;
         if (n % 5 == 0) {
+            fill(so->data, n);
             rt.lifecycle().dispatch(engine::AppEvent::Deactivate);
             rt.lifecycle().dispatch(engine::AppEvent::Activate);
             ok = backgroundOk;
+        } else if (n % 3 == 0) {
+            inFrame = true;
+            rt.step();  // acknowledged once the frame has ended
+            inFrame = false;
+            ok = frameOk;
         } else {
+            fill(so->data, n);
             ok = so->flush();
         }
         if (!ok) {

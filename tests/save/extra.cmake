@@ -1,4 +1,4 @@
-# Two more checks of the save store:
+# More checks of the save store:
 # - the outside check: a save written by tovra decodes with the npm "cbor" package (run by
 #   node) to the same values; the package is installed into the build directory if missing;
 # - a short fuzz run of the save decoder with a fixed seed (needs clang; skipped without).
@@ -16,3 +16,8 @@ else()
   add_test(NAME save_decoder_fuzz_short COMMAND sh -c "echo 'clang++ not found: fuzz run skipped'; exit 77")
   set_tests_properties(save_decoder_fuzz_short PROPERTIES SKIP_RETURN_CODE 77)
 endif()
+
+# One game a data directory: a second tovra on the same directory is refused (exit 2).
+add_test(NAME save_data_dir_lock
+         COMMAND bash ${dir}/lock_check.sh $<TARGET_FILE:tovra> ${CMAKE_BINARY_DIR}/save_lock)
+set_tests_properties(save_data_dir_lock PROPERTIES TIMEOUT 120)

@@ -1,5 +1,6 @@
-// Decodes a tovra save with the npm "cbor" package and compares it with the typed
-// description written next to it. Usage: node outside_check.js SAVE EXPECTED.json
+// Decodes a tovra save (the newest whole slot of the two-slot primary file) with the npm
+// "cbor" package and compares it with the typed description written next to it.
+// Usage: node outside_check.js SAVE EXPECTED.json
 'use strict';
 const fs = require('fs');
 const cbor = require('cbor');
@@ -20,12 +21,24 @@ function crc32(buf) {
   return (~c) >>> 0;
 }
 
-if (file.subarray(0, 4).toString('latin1') !== 'TVRS') fail('header', 'magic');
-if (file.readUInt16BE(4) !== 1) fail('header', 'version ' + file.readUInt16BE(4));
-const len = file.readUInt32BE(8);
-if (file.length !== 16 + len) fail('header', `length ${len} for a file of ${file.length} bytes`);
-const payload = file.subarray(12, 12 + len);
-if (crc32(file.subarray(0, 12 + len)) !== file.readUInt32BE(12 + len)) fail('header', 'checksum');
+// The primary is two slots of S bytes each; the newest whole slot is the save.
+const slotSize = file.length / 2;
+if (!Number.isInteger(slotSize) || slotSize === 0 || slotSize % 4096 !== 0) fail('file', `size ${file.length}`);
+function readSlot(index) {
+  const slot = file.subarray(index * slotSize, (index + 1) * slotSize);
+  if (slot.subarray(0, 4).toString('latin1') !== 'TVRS') return { why: 'magic' };
+  if (slot.readUInt16BE(4) !== 2) return { why: 'version ' + slot.readUInt16BE(4) };
+  if (slot.readUInt16BE(6) !== 0) return { why: 'flags' };
+  const len = slot.readUInt32BE(8);
+  if (24 + len > slot.length) return { why: `length ${len}` };
+  if (crc32(slot.subarray(0, 20 + len)) !== slot.readUInt32BE(20 + len)) return { why: 'checksum' };
+  return { sequence: slot.readBigUInt64BE(12), payload: slot.subarray(20, 20 + len) };
+}
+const slots = [readSlot(0), readSlot(1)];
+slots.forEach((s, i) => { if (s.why) fail(`slot ${i}`, s.why); });  // the sample's two writes are both whole
+const whole = slots.filter((s) => !s.why);
+if (!whole.length) fail('file', 'no whole slot');
+const payload = whole.length ? whole.reduce((a, b) => (b.sequence > a.sequence ? b : a)).payload : Buffer.alloc(0);
 
 function compare(where, got, want) {
   switch (want.t) {
@@ -76,6 +89,10 @@ function compare(where, got, want) {
 }
 
 (async () => {
+  if (failures.length) {
+    console.error(failures.join('\n'));
+    process.exit(1);
+  }
   let value;
   try {
     value = cbor.decodeFirstSync(payload);

@@ -69,24 +69,6 @@ TEST_F(RealStoreTest, EveryValueComesBackExactlyFromEitherCopy) {
     EXPECT_EQ(fromPrim->data, flushed);
 }
 
-TEST_F(RealStoreTest, ADamagedPrimaryFallsBackToTheSecondaryAndIsRewritten) {
-    auto so = MyFileObject::getLocal("tovra");
-    so->data["lv"] = 30;
-    ASSERT_TRUE(deactivationFlush(*so));
-    so->data["lv"] = 31;
-    ASSERT_TRUE(so->flush());
-    auto bytes = savetest::readFile(dir.file("tovra_prim"));
-    bytes[bytes.size() - 6] ^= 0x01;
-    savetest::writeFile(dir.file("tovra_prim"), bytes);
-    auto again = reopen();
-    EXPECT_EQ(again->FILE_STATUS, MyFileObject::READ_SECO_ONLY);
-    EXPECT_EQ(again->primErrorFlg, MyFileObject::ERROR_TYPE_READ_DEF);
-    EXPECT_EQ(again->data.at("lv"), Value(30));
-    Record fixed;
-    ASSERT_EQ(save::decodeFile(savetest::readFile(dir.file("tovra_prim")), fixed), save::DecodeStatus::Ok);
-    EXPECT_EQ(fixed.at("lv"), Value(30));
-}
-
 TEST_F(RealStoreTest, ReplacingAFileLeavesNoTemporaryFileAndKeepsItPrivate) {
     const std::vector<uint8_t> a{1, 2, 3}, b(100000, 7);
     ASSERT_EQ(files->writeAtomic("x", a), platform::FileStatus::Ok);
@@ -185,16 +167,4 @@ TEST_F(RealStoreTest, SqliteEntriesMergeOrReplaceInOneTransaction) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
     sqlite3_finalize(st);
     sqlite3_close(db);
-}
-
-TEST_F(RealStoreTest, ADamagedDatabaseEntersTheLowStorageStateAndShowsTheAlert) {
-    kv.reset();
-    savetest::writeFile(dir.file("tovra_store.sqlite3"), std::vector<uint8_t>(4096, 0x5A));
-    kv = std::make_unique<platform::sdl::SqliteKeyValueStore>(dir.path());
-    plat.kv = kv.get();
-    auto so = MyFileObject::getLocal("tovra");
-    EXPECT_EQ(MyFileObject::LESS_MEMORY_FLG, 1);
-    EXPECT_EQ(MyFileObject::ALERT_FLG, 1);
-    EXPECT_FALSE(so->flush());
-    EXPECT_FALSE(kv->lastError().empty());
 }

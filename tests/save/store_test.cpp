@@ -65,10 +65,14 @@ TEST_F(StoreOpen, UsesTheCopyWithTheHigherCounterAndRepairsOnlyALeadOfMoreThanFi
 
 TEST_F(StoreOpen, OneUnreadableCopyIsRebuiltFromTheOther) {
     Record good{{"savelastIterator", 40}, {"lv", 12}};
-    auto damaged = save::encodeFile(Record{{"savelastIterator", 99}});
-    damaged[damaged.size() / 2] ^= 0x40;
-    auto truncated = save::encodeFile(Record{{"savelastIterator", 99}});
-    truncated.resize(truncated.size() - 3);
+    std::vector<uint8_t> slot;
+    save::encodeSlot(Record{{"savelastIterator", 99}}, 1, slot);
+    auto damaged = slotted(Record{{"savelastIterator", 99}});
+    damaged[slot.size() / 2] ^= 0x40;
+    auto truncated = damaged;
+    truncated.resize(slot.size() - 3);
+    auto oldDamaged = save::encodeFile(Record{{"savelastIterator", 99}});
+    oldDamaged[oldDamaged.size() / 2] ^= 0x40;
     struct Case {
         const char* what;
         std::function<void()> breakIt;
@@ -83,6 +87,8 @@ TEST_F(StoreOpen, OneUnreadableCopyIsRebuiltFromTheOther) {
          MyFileObject::ERROR_TYPE_READ_EOF, 0},
         {"primary damaged", [&] { files.put("tovra_prim", damaged); }, MyFileObject::READ_SECO_ONLY,
          MyFileObject::ERROR_TYPE_READ_DEF, 0},
+        {"earlier layout's primary damaged", [&] { files.put("tovra_prim", oldDamaged); },
+         MyFileObject::READ_SECO_ONLY, MyFileObject::ERROR_TYPE_READ_DEF, 0},
         {"primary unreadable", [&] { files.faults.readError = true; }, MyFileObject::READ_SECO_ONLY,
          MyFileObject::ERROR_TYPE_READ_IO, 0},
         {"secondary emptied", [&] { kv.entries["tovra_seco"].rows.clear(); }, MyFileObject::READ_PRIM_ONLY, 0,
@@ -91,6 +97,12 @@ TEST_F(StoreOpen, OneUnreadableCopyIsRebuiltFromTheOther) {
          MyFileObject::ERROR_TYPE_NOTFOUND},
         {"secondary row damaged", [&] { kv.entries["tovra_seco"].rows["lv"] = {0x1c}; }, MyFileObject::READ_PRIM_ONLY,
          0, MyFileObject::ERROR_TYPE_READ_DEF},
+        {"secondary row changed", [&] { kv.entries["tovra_seco"].rows["lv"] = save::encodeValue(13); },
+         MyFileObject::READ_PRIM_ONLY, 0, MyFileObject::ERROR_TYPE_READ_DEF},
+        {"secondary row lost", [&] { kv.entries["tovra_seco"].rows.erase("lv"); }, MyFileObject::READ_PRIM_ONLY, 0,
+         MyFileObject::ERROR_TYPE_READ_DEF},
+        {"secondary check row lost", [&] { kv.entries["tovra_seco"].rows.erase(save::kEntryCheckKey); },
+         MyFileObject::READ_PRIM_ONLY, 0, MyFileObject::ERROR_TYPE_READ_DEF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,19 +221,22 @@ TEST_F(StoreLayout, ChoosesOldDataByCounterAndDate) {
         const char* what;
         int primCounter, secoCounter;  // -1 none, -2: no such copy
         Date primDate, secoDate;
-        const char* expected;          // the copy carried over, or nullptr
+        const char* expected;          // the copy in use afterwards, or nullptr
+        int status;
     };
     const int64_t noDate = platform::fake::FakeFiles::kNoDate;
+    const int carried = MyFileObject::READ_OLD_RESERVE;
     const Case cases[] = {
-        {"old primary alone", -1, -2, 100, {}, "prim"},
-        {"old primary with counter 0", 0, -2, 100, {}, "prim"},
-        {"primary with a counter is no old data", 3, -2, 100, {}, nullptr},
-        {"old secondary alone", -2, -1, {}, 100, "seco"},
-        {"both old, secondary later", -1, 0, 100, 200, "seco"},
-        {"both old, primary later", -1, 0, 300, 200, "prim"},
-        {"both old, equal dates", -1, -1, 200, 200, "seco"},
-        {"both old, secondary date unreadable", -1, -1, 100, noDate, "prim"},
-        {"primary new, secondary old", 4, -1, 300, 200, "seco"},
+        {"old primary alone", -1, -2, 100, {}, "prim", carried},
+        {"old primary with counter 0", 0, -2, 100, {}, "prim", carried},
+        {"old secondary alone", -2, -1, {}, 100, "seco", carried},
+        {"both old, secondary later", -1, 0, 100, 200, "seco", carried},
+        {"both old, primary later", -1, 0, 300, 200, "prim", carried},
+        {"both old, equal dates", -1, -1, 200, 200, "seco", carried},
+        {"both old, secondary date unreadable", -1, -1, 100, noDate, "prim", carried},
+        // a copy with a counter is of the current layout: it is used, the marker written again
+        {"primary with a counter, marker lost", 3, -2, 100, {}, "prim", MyFileObject::READ_PRIM_ONLY},
+        {"primary new, secondary old", 4, -1, 300, 200, "prim", MyFileObject::READ_SUCCESS},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,12 +245,14 @@ TEST_F(StoreLayout, ChoosesOldDataByCounterAndDate) {
         if (c.primCounter != -2) {
             Record p{{"who", "prim"}, {"lv", 5}};
             if (c.primCounter >= 0) p["savelastIterator"] = c.primCounter;
-            putPrim(p, c.primDate);
+            files.put("tovra_prim", save::encodeFile(p), c.primDate);
         }
         if (c.secoCounter != -2) {
             Record s{{"who", "seco"}, {"lv", 6}};
             if (c.secoCounter >= 0) s["savelastIterator"] = c.secoCounter;
-            putSeco(s);
+            putLegacy(s);
+            kv.entries["tovra_seco"] = kv.entries["tovra"];  // an entry of the old layout: no check row
+            kv.entries.erase("tovra");
             files.put("tovra_seco", {}, c.secoDate);  // the old layout's plain file: only its date counts
         }
         auto so = reopen();
@@ -245,10 +262,16 @@ TEST_F(StoreLayout, ChoosesOldDataByCounterAndDate) {
             EXPECT_EQ(so->data, (Record{{"savelastIterator", 1}}));
             continue;
         }
-        EXPECT_EQ(so->FILE_STATUS, MyFileObject::READ_OLD_RESERVE);
+        EXPECT_EQ(so->FILE_STATUS, c.status);
         EXPECT_EQ(so->DENY_FLG, 0);
         EXPECT_EQ(so->data.at("who"), Value(c.expected));
-        // both copies now hold the carried data
+        // both copies now hold the carried data, in this version's layout
+        save::PrimaryLayout layout;
+        save::Record ignored;
+        ASSERT_EQ(save::decodePrimary(files.files.at("tovra_prim").bytes, ignored, layout), save::DecodeStatus::Ok);
+        EXPECT_EQ(layout.version, save::kSlotVersion);
+        save::Record checked;
+        EXPECT_EQ(save::decodeEntry(kv.entries.at("tovra_seco").rows, checked), save::EntryCheck::Whole);
         EXPECT_EQ(prim().at("who"), Value(c.expected));
         EXPECT_EQ(seco().at("who"), Value(c.expected));
         auto again = reopen();
@@ -258,15 +281,17 @@ TEST_F(StoreLayout, ChoosesOldDataByCounterAndDate) {
 }
 
 TEST_F(StoreLayout, FileDatesAreAskedOnlyWhereTwoCopiesCompete) {
-    putPrim(Record{{"who", "prim"}});  // old data alone: no date to compare with
+    files.put("tovra_prim", save::encodeFile(Record{{"who", "prim"}}));  // old data alone: no date to compare with
     reopen();
     EXPECT_EQ(files.dateQueries, 0);
 
     MyFileObject::forgetAll();
     files.files.clear();
     kv.entries.clear();
-    putPrim(Record{{"who", "prim"}}, 300);
-    putSeco(Record{{"who", "seco"}});
+    files.put("tovra_prim", save::encodeFile(Record{{"who", "prim"}}), 300);
+    putLegacy(Record{{"who", "seco"}});
+    kv.entries["tovra_seco"] = kv.entries["tovra"];
+    kv.entries.erase("tovra");
     files.put("tovra_seco", {}, 200);
     files.put("tovra_reserve1", save::encodeFile(Record{{"exp", 5}}));
     auto so = reopen();
@@ -276,14 +301,14 @@ TEST_F(StoreLayout, FileDatesAreAskedOnlyWhereTwoCopiesCompete) {
 }
 
 TEST_F(StoreLayout, MergesTheLegacyStoreOnce) {
-    putSeco(Record{{"install", 1}, {"lv", 7}, {"unic_id", "abc"}}, "tovra");
+    putLegacy(Record{{"install", 1}, {"lv", 7}, {"unic_id", "abc"}});
     auto so = MyFileObject::getLocal("tovra");
     EXPECT_EQ(so->FILE_STATUS, MyFileObject::READ_OLD_RESERVE);
     EXPECT_EQ(so->data.at("lv"), Value(7));
     EXPECT_EQ(so->data.at("oldLocalStoreConvertedFlg"), Value(1));
     EXPECT_EQ(prim().at("unic_id"), Value("abc"));  // flushed at once
 
-    putSeco(Record{{"install", 1}, {"lv", 50}}, "tovra");  // the legacy entry is never merged again
+    putLegacy(Record{{"install", 1}, {"lv", 50}});  // the legacy entry is never merged again
     auto again = reopen();
     EXPECT_EQ(again->FILE_STATUS, MyFileObject::READ_SUCCESS);
     EXPECT_EQ(again->data.at("lv"), Value(7));
@@ -292,7 +317,7 @@ TEST_F(StoreLayout, MergesTheLegacyStoreOnce) {
     MyFileObject::forgetAll();
     files.files.clear();
     kv.entries.clear();
-    putSeco(Record{{"install", "0"}, {"lv", 7}}, "tovra");  // not installed: nothing to carry
+    putLegacy(Record{{"install", "0"}, {"lv", 7}});  // not installed: nothing to carry
     auto fresh = MyFileObject::getLocal("tovra");
     EXPECT_EQ(fresh->FILE_STATUS, MyFileObject::READ_INITIALIZE);
     EXPECT_EQ(fresh->data.count("lv"), 0u);
@@ -377,8 +402,8 @@ TEST_F(StoreFlush, TheTargetFollowsTheLockAndTheLifecycleState) {
         if (c.written == 2) {
             EXPECT_EQ(counter(seco()), so->loaded_iterator);
         }
-        // the failed background flush locks the store to the copy written last
-        EXPECT_EQ(so->IGNORE_FLG, c.written == 0 ? 7 : c.ignore);
+        // the store never locks itself to one copy
+        EXPECT_EQ(so->IGNORE_FLG, c.ignore);
     }
 }
 
@@ -402,15 +427,17 @@ TEST_F(StoreFlush, TheRootsDeactivationFlushGoesToTheSecondary) {
     EXPECT_EQ(so->LAST_WRITE_NO, 2);
 
     // In the background, after every deactivation handler and with no exit announced:
-    // nothing is written and the store is locked to the secondary from then on.
+    // nothing is written; after the next activation the primary is written again.
+    int kvWrites = kv.writes;
     EXPECT_FALSE(so->flush());
-    EXPECT_EQ(so->IGNORE_FLG, 2);
+    EXPECT_EQ(files.writes, fileWrites);
+    EXPECT_EQ(kv.writes, kvWrites);
+    EXPECT_EQ(so->IGNORE_FLG, 0);
     rt->lifecycle().dispatch(engine::AppEvent::Activate);
     EXPECT_EQ(so->activationFlg, 0);
     so->data["lv"] = 5;
     ASSERT_TRUE(so->flush());
-    EXPECT_EQ(seco().at("lv"), Value(5));
-    EXPECT_EQ(prim().at("lv"), Value(4));
+    EXPECT_EQ(prim().at("lv"), Value(5));
 
     // Exiting while in the background writes the secondary.
     rootHandler.reset();
@@ -434,28 +461,43 @@ TEST_F(StoreFlush, APrimaryFlushAsksTheFreeSpaceOnceAfterTheWrite) {
     EXPECT_EQ(MyFileObject::spaceAvailable(), static_cast<double>(100'000 - files.used()));  // the new copy counted
 }
 
-TEST_F(StoreFlush, TheSecondaryKeepsKeysTheRecordNoLongerHolds) {
+TEST_F(StoreFlush, TheSecondaryBecomesAnExactCopyOfTheRecord) {
     auto so = MyFileObject::getLocal("tovra");
     so->data["a"] = 1;
     so->data["b"] = 2;
     so->activationFlg = 1;
     ASSERT_TRUE(so->flush());
     so->data.erase("b");
+    so->data[save::kEntryCheckKey] = "a record key of the store's own name is not saved";
     ASSERT_TRUE(so->flush());
-    EXPECT_EQ(seco().at("b"), Value(2));
-    EXPECT_EQ(seco().at("a"), Value(1));
+    Record want = so->data;
+    want.erase(save::kEntryCheckKey);
+    EXPECT_EQ(seco(), want);
+    Record checked;
+    EXPECT_EQ(save::decodeEntry(kv.entries.at("tovra_seco").rows, checked), save::EntryCheck::Whole);
 }
 
-TEST_F(StoreFlush, RecordsAnEventForEveryCopyWritten) {
+TEST_F(StoreFlush, RecordsAnEventForEveryCopyWrittenAndEveryFailedFlush) {
     auto so = MyFileObject::getLocal("tovra");  // initialise writes both copies
     so->flush();
     files.faults.writeError = true;
-    so->flush();
-    ASSERT_EQ(events.size(), 4u);
-    EXPECT_EQ(events[0], R"({"frame":0,"type":"flush","store":"tovra","copy":"primary","ok":true})");
-    EXPECT_EQ(events[1], R"({"frame":0,"type":"flush","store":"tovra","copy":"secondary","ok":true})");
-    EXPECT_EQ(events[2], R"({"frame":0,"type":"flush","store":"tovra","copy":"primary","ok":true})");
-    EXPECT_EQ(events[3], R"({"frame":0,"type":"flush","store":"tovra","copy":"primary","ok":false})");
+    so->flush();  // the primary fails, the secondary takes the record
+    kv.faults.pendingWrite = true;
+    so->flush();  // both fail: the low-storage state and its alert
+    so->flush();  // refused from then on
+    const char* want[] = {
+        R"({"frame":0,"type":"flush","store":"tovra","copy":"primary","ok":true})",
+        R"({"frame":0,"type":"flush","store":"tovra","copy":"secondary","ok":true})",
+        R"({"frame":0,"type":"flush","store":"tovra","copy":"primary","ok":true})",
+        R"({"frame":0,"type":"flush","store":"tovra","copy":"primary","ok":false,"error":4,"why":"write error"})",
+        R"({"frame":0,"type":"flush","store":"tovra","copy":"secondary","ok":true})",
+        R"({"frame":0,"type":"flush","store":"tovra","copy":"primary","ok":false,"error":4,"why":"write error"})",
+        R"({"frame":0,"type":"flush","store":"tovra","copy":"secondary","ok":false,"error":4,"why":"pending"})",
+        R"({"frame":0,"type":"popup","name":"MfoAlertDialog","open":true})",
+        R"({"frame":0,"type":"flush","store":"tovra","copy":"none","ok":false,"why":"alert"})",
+    };
+    ASSERT_EQ(events.size(), std::size(want));
+    for (size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i], want[i]) << i;
 }
 
 TEST_F(StoreFlush, ClearStartsOverWithAnEmptyRecord) {
@@ -489,39 +531,43 @@ TEST_F(StoreFlush, WritesEveryElementToTheDebugLog) {
 
 // ------------------------------------------------------------------ faults
 
-TEST_F(StoreFaults, AFailedFlushLocksTheStoreToTheCopyWrittenLast) {
+TEST_F(StoreFaults, AFailedCopyIsReplacedByTheOtherAndTriedAgainNextTime) {
     auto so = MyFileObject::getLocal("tovra");
     ASSERT_TRUE(so->flush());
     files.faults.failWriteNumber = 1;  // one write error
     so->data["lv"] = 2;
-    EXPECT_FALSE(so->flush());
-    EXPECT_EQ(so->IGNORE_FLG, 1);
-    EXPECT_EQ(so->primErrorFlg, MyFileObject::ERROR_TYPE_WRITE_Error);
-    EXPECT_EQ(MyFileObject::LESS_MEMORY_FLG, 0);
-    // from now on even the deactivation flush goes to the primary
     int kvWrites = kv.writes;
-    rt->lifecycle().dispatch(engine::AppEvent::Deactivate);
-    so->activationFlg = 1;
-    EXPECT_TRUE(so->flush());
-    EXPECT_EQ(kv.writes, kvWrites);
-    EXPECT_EQ(prim().at("lv"), Value(2));
+    EXPECT_TRUE(so->flush());  // saved: in the secondary
+    EXPECT_EQ(kv.writes, kvWrites + 1);
+    EXPECT_EQ(seco().at("lv"), Value(2));
+    EXPECT_EQ(so->primErrorFlg, MyFileObject::ERROR_TYPE_WRITE_Error);
+    EXPECT_EQ(so->IGNORE_FLG, 0);
+    EXPECT_EQ(MyFileObject::LESS_MEMORY_FLG, 0);
+    EXPECT_EQ(MyFileObject::ALERT_FLG, 0);
+    so->data["lv"] = 3;
+    EXPECT_TRUE(so->flush());  // the primary again
+    EXPECT_EQ(kv.writes, kvWrites + 1);
+    EXPECT_EQ(prim().at("lv"), Value(3));
+    auto again = reopen();
+    EXPECT_EQ(again->data.at("lv"), Value(3));
 }
 
 TEST_F(StoreFaults, EachFaultHasItsOutcome) {
     struct Case {
         const char* what;
         std::function<void()> inject;
-        bool secondary;   // the flush goes to the secondary
-        int lowStorage;
-        bool oldCopyIntact;
+        bool secondary;    // the flush is meant for the secondary
+        bool bothFail;     // the other copy fails too: the low-storage state
     };
     const Case cases[] = {
-        {"write error", [&] { files.faults.writeError = true; }, false, 0, true},
-        {"short write", [&] { files.faults.shortWrite = 10; }, false, 0, true},
-        {"full disk", [&] { files.faults.capacity = files.used() - 1; }, false, 0, true},
-        {"close error", [&] { files.faults.closeError = true; }, false, 1, true},
-        {"key-value store throws", [&] { kv.faults.failWrite = true; }, true, 1, true},
-        {"key-value store wants room", [&] { kv.faults.pendingWrite = true; }, true, 0, true},
+        {"write error", [&] { files.faults.writeError = true; }, false, false},
+        {"short write", [&] { files.faults.shortWrite = 10; }, false, false},
+        {"close error", [&] { files.faults.closeError = true; }, false, false},
+        {"key-value store throws", [&] { kv.faults.failWrite = true; }, true, false},
+        {"key-value store wants room", [&] { kv.faults.pendingWrite = true; }, true, false},
+        {"both copies fail", [&] { files.faults.writeError = kv.faults.failWrite = true; }, false, true},
+        {"both copies fail at the deactivation", [&] { files.faults.writeError = kv.faults.pendingWrite = true; }, true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -537,18 +583,20 @@ TEST_F(StoreFaults, EachFaultHasItsOutcome) {
         Record before = c.secondary ? seco() : prim();
         c.inject();
         so->data["lv"] = 2;
-        EXPECT_FALSE(so->flush());
-        EXPECT_EQ(MyFileObject::LESS_MEMORY_FLG, c.lowStorage);
-        EXPECT_EQ(so->IGNORE_FLG, c.secondary ? 2 : 1);
-        if (c.oldCopyIntact) {
-            EXPECT_EQ(c.secondary ? seco() : prim(), before);
+        EXPECT_EQ(so->flush(), !c.bothFail);
+        EXPECT_EQ(c.secondary ? seco() : prim(), before);  // the failed copy is as it was
+        if (!c.bothFail) {
+            EXPECT_EQ((c.secondary ? prim() : seco()).at("lv"), Value(2));  // the other one took it
         }
+        EXPECT_EQ(MyFileObject::LESS_MEMORY_FLG, c.bothFail ? 1 : 0);
+        EXPECT_EQ(MyFileObject::ALERT_FLG, c.bothFail ? 1 : 0);
+        EXPECT_EQ(so->IGNORE_FLG, 0);
         files.faults = {};
         kv.faults = {};
         // the low-storage state stops every store; otherwise the next flush works again
-        EXPECT_EQ(so->flush(), c.lowStorage == 0);
-        EXPECT_EQ(other->flush(), c.lowStorage == 0);
-        if (c.lowStorage) {
+        EXPECT_EQ(so->flush(), !c.bothFail);
+        EXPECT_EQ(other->flush(), !c.bothFail);
+        if (c.bothFail) {
             size_t handlers = rt->lifecycle().handlerCount(engine::AppEvent::Deactivate);
             auto late = MyFileObject::getLocal("late");
             EXPECT_TRUE(late->data.empty());
@@ -557,6 +605,20 @@ TEST_F(StoreFaults, EachFaultHasItsOutcome) {
             EXPECT_FALSE(has("late_master"));
         }
     }
+}
+
+TEST_F(StoreFaults, AFullDiskStillLetsThePrimaryBeOverwritten) {
+    auto so = MyFileObject::getLocal("tovra");
+    files.faults.capacity = files.used();  // not one byte more
+    so->data["lv"] = 5;
+    EXPECT_TRUE(so->flush());  // the slot keeps its size
+    EXPECT_EQ(prim().at("lv"), Value(5));
+    so->data["note"] = std::string(9000, 'x');  // outgrows its slot: a whole new file is refused
+    kv.faults.pendingWrite = true;              // and the secondary has no room either
+    EXPECT_FALSE(so->flush());
+    EXPECT_EQ(MyFileObject::LESS_MEMORY_FLG, 1);
+    EXPECT_EQ(MyFileObject::trouble, MyFileObject::Trouble::NoSpace);
+    EXPECT_EQ(prim().at("lv"), Value(5));
 }
 
 TEST_F(StoreFaults, AKeyValueStoreThatFailsAtOpenShowsTheAlert) {

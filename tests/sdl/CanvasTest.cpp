@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 #include "engine/Bitmap.h"
 #include "engine/Runtime.h"
@@ -295,23 +296,24 @@ protected:
     std::unique_ptr<SdlCanvas> canvas;
 };
 
-TEST_F(WindowCanvasTest, ShowAllFitsTheVisibleAreaAndShowsWhatIsAroundIt) {
+TEST_F(WindowCanvasTest, ShowAllFitsTheVisibleAreaWithBlackAroundIt) {
     std::string err;
     canvas = SdlCanvas::forWindow(renderer, {0, 0, 640, 960}, err);
     ASSERT_TRUE(canvas) << err;
-    // 320 × 480 shows exactly the visible area at half size.
+    // 320 × 480 shows exactly the visible area at half size, filtered.
     EXPECT_DOUBLE_EQ(canvas->scale(), 0.5);
     EXPECT_DOUBLE_EQ(canvas->view().x, 0);
     EXPECT_DOUBLE_EQ(canvas->view().width, 640);
+    EXPECT_TRUE(canvas->smoothScaling());
 
-    // A wider window: the height decides the scale, the sides show logical space
-    // beyond the visible area instead of bars.
+    // A wider window: the height decides the scale; the sides are black bars, so the
+    // stage's own edges show cleanly whatever lies beyond them.
     SDL_SetWindowSize(window, 480, 480);
     SDL_PumpEvents();
     ASSERT_TRUE(canvas->layout({0, 0, 640, 960}, err)) << err;
     EXPECT_DOUBLE_EQ(canvas->scale(), 0.5);
-    EXPECT_DOUBLE_EQ(canvas->view().x, -160);
-    EXPECT_DOUBLE_EQ(canvas->view().width, 960);
+    EXPECT_DOUBLE_EQ(canvas->view().x, 0);
+    EXPECT_DOUBLE_EQ(canvas->view().width, 640);
     EXPECT_DOUBLE_EQ(canvas->view().height, 960);
     engine::Point p = canvas->windowToStage(240, 240);
     EXPECT_DOUBLE_EQ(p.x, 320);
@@ -331,8 +333,17 @@ TEST_F(WindowCanvasTest, ShowAllFitsTheVisibleAreaAndShowsWhatIsAroundIt) {
     EXPECT_EQ(shot.at(0, 0), kBlue);
     canvas->present();
     EXPECT_EQ(windowPixel(240, 240), kGreen);  // stage (320, 480) at the window's centre
-    EXPECT_EQ(windowPixel(5, 5), kRed);        // the space left of the visible area is drawn
+    EXPECT_EQ(windowPixel(5, 5), engine::argb(255, 0, 0, 0));  // beyond the visible area: a bar
     EXPECT_EQ(windowPixel(100, 5), kBlue);
+
+    // Whole-number enlargements copy pixels exactly; others are filtered.
+    for (auto [w, h, smooth] : {std::tuple{640, 960, false}, std::tuple{1280, 1920, false}, std::tuple{960, 1440, true},
+                                std::tuple{614, 922, true}}) {
+        SDL_SetWindowSize(window, w, h);
+        SDL_PumpEvents();
+        ASSERT_TRUE(canvas->layout({0, 0, 640, 960}, err)) << err;
+        EXPECT_EQ(canvas->smoothScaling(), smooth) << w << "x" << h;
+    }
 }
 
 TEST(RecordingCanvas, RecordsDrawsInOrderWithTheirTransforms) {

@@ -1,9 +1,13 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "content/sound/SoundLibrary.h"
 
 #include "game/dungeon/GameScene2.h"
 #include "game/home/GameScene1.h"
 #include "game/shell/DisplayFit.h"
 #include "game/shell/InterLoadMC.h"
+#include "game/shell/Notice.h"
 #include "game/shell/StartScene.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -180,8 +184,11 @@ TEST_F(MainTest, BlackBandsOnlyOnVeryTallScreensAndAlwaysOnTop) {
     ASSERT_TRUE(main->blackMCAddFlg);
     EXPECT_EQ(main->displaynHeight, 1160);
     EXPECT_EQ(main->stdY, -100);
-    EXPECT_DOUBLE_EQ(main->blackTopMC->y, -249);
-    EXPECT_DOUBLE_EQ(main->blackBottomMC->y, 1059);
+    // Just outside the visible area -100 … 1060, touching it but covering none of it.
+    EXPECT_DOUBLE_EQ(main->blackTopMC->getBounds(nullptr).bottom(), -100);
+    EXPECT_DOUBLE_EQ(main->blackBottomMC->getBounds(nullptr).y, 1060);
+    for (auto* band : {main->blackTopMC.get(), main->blackBottomMC.get()})
+        EXPECT_TRUE(band->getBounds(nullptr).intersected(main->visibleArea()).empty());
     main->toGame1();
     size_t n = main->numChildren();
     EXPECT_EQ(main->getChildAt(n - 1), main->blackBottomMC.get());
@@ -199,13 +206,29 @@ struct TestInterstitials : InterstitialSource {
 };
 
 TEST_F(MainTest, InterstitialNeedsProgressAndArrivalFromTheDungeon) {
-    boot();
-    TestInterstitials ads;
-    main->videoRewards = &ads;
-    // From the title: interGameFlg is 0 while the gate is asked.
-    main->toGame1();
-    EXPECT_EQ(main->interLoadMC, nullptr);
-    main->videoRewards = nullptr;
+    // Each condition alone keeps the interstitial away: stage 2, chapter 2, and arriving
+    // at the home scene from elsewhere than the title.
+    struct Case {
+        int stageNo, chapterNo;
+        bool fromTitle;
+        bool shown;
+    } cases[] = {
+        {2, 2, false, true}, {1, 2, false, false}, {2, 1, false, false}, {2, 2, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stageNo << " " << c.chapterNo << " " << c.fromTitle);
+        boot();
+        TestInterstitials ads;
+        main->videoRewards = &ads;
+        main->storeInt("stageNo", c.stageNo);
+        main->storeInt("chapterNo", c.chapterNo);
+        if (!c.fromTitle) main->toGame1();  // the home scene, as the dungeon hands over to it
+        main->toGame1();
+        EXPECT_EQ(main->interLoadMC != nullptr, c.shown);
+        main->videoRewards = nullptr;
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(MainTest, FirstLaunchSkipsTheFullscreenAdLaterLaunchesShowItOnce) {
@@ -350,4 +373,127 @@ TEST_F(MainTest, MuteSilencesWhatPlaysAndIsStoredForTheNextLaunch) {
     EXPECT_DOUBLE_EQ(audio.lastStarted()->gain(), 0);  // the new title music starts silent
     main->changeSetSound(0);
     EXPECT_DOUBLE_EQ(audio.lastStarted()->gain(), 0.5);
+}
+
+TEST_F(MainTest, TheMusicChoiceTable) {
+    boot();
+    struct Case {
+        int flag;
+        const char* track;  // "" for none
+    } cases[] = {{1, "Main1Sound"}, {2, "Main2Sound"}, {3, "Main3Sound"}, {4, "Main4Sound"},
+                 {5, "Main5Sound"}, {6, "Main6Sound"}, {99, "Main6Sound"}, {0, ""}, {99, ""}, {3, "Main3Sound"}};
+    int choice = main->mainSoundFlg;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        main->setMainSound(c.flag);
+        if (c.flag != 99) choice = c.flag;
+        EXPECT_EQ(main->mainSoundFlg, choice);
+        auto live = audio.live();
+        if (*c.track == 0) {
+            EXPECT_TRUE(live.empty());
+            continue;
+        }
+        ASSERT_EQ(live.size(), 1u);
+        EXPECT_EQ(live[0]->sound.pcm, content::sound::asset(c.track));
+    }
+    // 99 replays the current choice: the music starts again from its beginning.
+    main->setMainSound(4);
+    audio.advance(2000);
+    main->setMainSound(99);
+    EXPECT_EQ(audio.lastStarted()->sound.pcm, content::sound::asset("Main4Sound"));
+    EXPECT_EQ(audio.lastStarted()->request.offsetMs, 0);
+}
+
+TEST_F(MainTest, TheStartTapsClickIsHeardOverTheHomeMusic) {
+    boot();
+    frames(10);
+    press(main->startScene->startTap);
+    frames(1);
+    ASSERT_EQ(main->nowSceneNo, 2);
+    std::vector<const void*> live;
+    for (auto& ch : audio.live()) live.push_back(ch->sound.pcm.get());
+    EXPECT_THAT(live, testing::UnorderedElementsAre(content::sound::asset("Main1Sound").get(),
+                                                     content::sound::asset("ClickSound2").get()));
+}
+
+TEST_F(MainTest, AMuteStoredWhilePausedIsAppliedOnResume) {
+    boot();
+    frames(10);
+    rt->lifecycle().dispatch(engine::AppEvent::Deactivate);
+    main->changeSetSound(1);  // the sound layer ignores it while paused
+    EXPECT_EQ(main->savedInt("soundNg"), 1);
+    rt->lifecycle().dispatch(engine::AppEvent::Activate);
+    auto music = audio.lastStarted();
+    ASSERT_TRUE(music && music->live);
+    EXPECT_DOUBLE_EQ(music->gain(), 0);
+    press(main->startScene->sound_btn);  // and the title's button, unmuting, is heard again
+    frames(1);
+    EXPECT_DOUBLE_EQ(music->gain(), 0.5);
+}
+
+TEST_F(MainTest, SavedNumbersTooLargeForAnIntegerReadAsTheNearestOne) {
+    boot();
+    struct Case {
+        double stored;
+        int64_t read;
+    } cases[] = {{1e300, INT64_MAX}, {-1e300, INT64_MIN}, {9.3e18, INT64_MAX}, {-9.3e18, INT64_MIN},
+                 {12345.9, 12345}, {-7.5, -7}};
+    for (const Case& c : cases) {
+        main->so->data["lastAppData"] = c.stored;
+        EXPECT_EQ(main->savedInt("lastAppData"), c.read) << c.stored;
+    }
+}
+
+TEST_F(MainTest, AnIPhoneSetsTheAmbientAudioModeAtStartAndOnEveryResume) {
+    for (bool ios : {false, true}) {
+        SCOPED_TRACE(ios);
+        int calls = 0;
+        if (ios) phone("Apple iOS", 1125, 2436);
+        plat.ambientAudio = [&] { ++calls; };
+        boot();
+        EXPECT_EQ(calls, ios ? 1 : 0);
+        frames(10);
+        for (int i = 0; i < 2; ++i) {
+            rt->lifecycle().dispatch(engine::AppEvent::Deactivate);
+            rt->lifecycle().dispatch(engine::AppEvent::Activate);
+        }
+        EXPECT_EQ(calls, ios ? 3 : 0);
+        plat.ambientAudio = nullptr;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(MainTest, ControlsThatCannotOpenTheirPageSayItBriefly) {
+    boot();  // no server is set
+    frames(10);
+    StartScene* title = main->startScene;
+    for (engine::DisplayObject* control : {title->p_btn, title->lineBtn, title->osusume_btn}) {
+        SCOPED_TRACE(control->name);
+        ASSERT_TRUE(main->notice() == nullptr || !main->notice()->visible);
+        press(control);
+        frames(1);
+        ASSERT_NE(main->notice(), nullptr);
+        EXPECT_TRUE(main->notice()->visible);
+        EXPECT_EQ(main->notice()->text(), Main::kOfflineText);
+        EXPECT_EQ(main->getChildAt(main->numChildren() - 1), main->notice());  // over the scene
+        EXPECT_FALSE(main->notice()->mouseEnabled);  // taps go through it
+        frames(Notice::kShownFrames + Notice::kFadeFrames + 1);
+        EXPECT_FALSE(main->notice()->visible);  // and it is gone again
+    }
+    EXPECT_TRUE(browser.opened.empty());
+    // With the servers set the pages open and nothing is said.
+    TearDown();
+    SetUp();
+    ServerSettings s;
+    s.adServer = {"https", "ads.example.test"};
+    s.webSite = {"https", "www.example.test"};
+    boot(s);
+    frames(10);
+    press(main->startScene->p_btn);
+    press(main->startScene->osusume_btn);
+    main->vusk();
+    frames(1);
+    EXPECT_EQ(browser.opened.size(), 2u);
+    EXPECT_TRUE(main->notice() == nullptr || !main->notice()->visible);
 }

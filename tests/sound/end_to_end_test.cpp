@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "content/sound/SoundLibrary.h"
+#include "game/home/LvAnimePop.h"
 #include "platform/MemoryAudio.h"
 #include "tests/sound/SoundFixtures.h"
 
@@ -125,9 +126,29 @@ TEST(SoundLibrary, EffectsShareOnePeakAndEndInSilence) {
         EXPECT_NEAR(peak / 32767.0, content::sound::kEffectPeak, 0.002) << id;
         EXPECT_LE(peak / 32767.0 * s->defVol, 1.0) << id;  // nothing clips at its volume
         EXPECT_GT(frames, 48u * 40) << id;
-        EXPECT_LT(frames, 48000u * 4) << id;
+        EXPECT_LT(frames, 48000u * (id == "lvUpSound" ? 5 : 4)) << id;  // the fanfare fills its animation
         EXPECT_LT(std::abs((*pcm)[pcm->size() - 1]), 40) << id;  // no cut-off at the end
         EXPECT_LT(std::abs((*pcm)[0]), 2000) << id;              // nor a jump at the start
+    }
+}
+
+TEST(SoundLibrary, TheLevelUpFanfareFillsTheLevelUpAnimation) {
+    // The animation plays 112 frames with the music stopped, then the popup opens and
+    // the music's return stops every effect: the fanfare lasts until just before that.
+    const double animationMs = (LvAnimePop::kCallbackFrame - 2) * 1000.0 / 24;
+    auto pcm = content::sound::asset("LvUpSound");
+    ASSERT_TRUE(pcm);
+    const size_t frames = pcm->size() / 2;
+    const double ms = frames * 1000.0 / platform::kAudioRate;
+    EXPECT_LE(ms, animationMs);
+    EXPECT_GE(ms, animationMs - 200);
+    // and it is no jingle followed by silence: every half second but the last holds sound
+    const size_t window = platform::kAudioRate / 2;
+    for (size_t start = 0; start + 2 * window <= frames; start += window) {
+        double sum = 0;
+        for (size_t i = start; i < start + window; ++i) sum += double((*pcm)[2 * i]) * (*pcm)[2 * i];
+        const double rms = std::sqrt(sum / window) / 32768;
+        EXPECT_GT(rms, 0.01) << "from " << start * 1000 / platform::kAudioRate << " ms";
     }
 }
 

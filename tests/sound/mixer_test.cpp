@@ -27,7 +27,7 @@ std::vector<float> renderMix(Mixer& m, size_t frames) {
 
 }  // namespace
 
-TEST(Mixer, SumsVoicesAtTheirGainsAndClipsTheTotal) {
+TEST(Mixer, SumsVoicesAtTheirGainsAndLimitsTheTotal) {
     struct Case {
         int16_t a, b;
         double gainA, gainB;
@@ -37,8 +37,8 @@ TEST(Mixer, SumsVoicesAtTheirGainsAndClipsTheTotal) {
         {8192, 8192, 1.0, 1.0, 0.5f},     // 0.25 + 0.25
         {8192, 0, 2.0, 1.0, 0.5f},        // amplified
         {8192, 0, 9.0, 1.0, 0.625f},      // gain capped at 2.5
-        {16384, 16384, 2.5, 2.5, 1.0f},   // 2.5 clipped to full scale
-        {-16384, -16384, 2.5, 2.5, -1.0f},
+        {16384, 16384, 2.5, 2.5, Mixer::kCeiling},   // 2.5 held at the master bus's ceiling
+        {-16384, -16384, 2.5, 2.5, -Mixer::kCeiling},
         {8192, 8192, -3.0, 1.0, 0.25f},   // a negative gain is silence
         {8192, 8192, std::nan(""), 1.0, 0.25f},
     };
@@ -50,6 +50,33 @@ TEST(Mixer, SumsVoicesAtTheirGainsAndClipsTheTotal) {
         EXPECT_NEAR(out[300], c.expected, 1e-4) << c.a << " " << c.gainA << " " << c.b << " " << c.gainB;
         EXPECT_NEAR(out[301], c.expected, 1e-4);
     }
+}
+
+TEST(Mixer, TheMasterBusNeverClipsAndLetsAQuietMixThroughUnchanged) {
+    // A loud chord of square waves (three voices at full scale, summing to 3) between
+    // two quiet passages of one voice at a quarter of full scale.
+    auto square = [](size_t frames, int period) {
+        std::vector<int16_t> pcm(2 * frames);
+        for (size_t i = 0; i < frames; ++i) pcm[2 * i] = pcm[2 * i + 1] = (i / period) % 2 ? 32767 : -32767;
+        return platform::Sound{std::make_shared<const std::vector<int16_t>>(std::move(pcm))};
+    };
+    Mixer m;
+    m.start(constant(8192, 200000), 0, 1.0, -1, false);
+    auto quietBefore = renderMix(m, 4800);
+    std::vector<Mixer::VoiceId> loud;
+    for (int period : {50, 77, 130}) loud.push_back(m.start(square(48000, period), 0, 1.0, -1, false));
+    auto during = renderMix(m, 24000);
+    for (auto id : loud) m.stop(id);
+    renderMix(m, 200);  // the loud voices ramp out
+    renderMix(m, size_t(48 * Mixer::kReleaseMs * 16));  // the bus recovers
+    auto quietAfter = renderMix(m, 4800);
+    for (const auto* part : {&quietBefore, &during, &quietAfter})
+        for (float x : *part) ASSERT_LE(std::fabs(x), Mixer::kCeiling);
+    float loudest = 0;
+    for (float x : during) loudest = std::max(loudest, std::fabs(x));
+    EXPECT_NEAR(loudest, Mixer::kCeiling, 1e-3);  // held at the ceiling, not squashed below it
+    for (const auto* part : {&quietBefore, &quietAfter})
+        for (float x : *part) ASSERT_EQ(x, 0.25f);
 }
 
 TEST(Mixer, PlaysFromTheOffsetAndReportsItsEndOnce) {

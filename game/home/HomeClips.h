@@ -1,10 +1,10 @@
 #pragma once
-// What the editor would have drawn for the home scene itself: the wallpapers, the lawn,
-// the w-key, the taskbar buttons, the desktop icons, the way into the dungeon, the
-// finger marker and the loading sign. The home is a computer's desktop: a lawn window
-// on a wallpaper, icons at the top, a taskbar along the bottom. Pictures are chunky
-// pixel art (two points per design pixel, ink outline, no smoothing), made once and
-// shared; each factory makes a fresh clip carrying the instance names the scene uses.
+// The home scene's own clips, as the editor would have laid them out: the wallpaper, the
+// lawn, the w-key, the taskbar buttons, the desktop icons, the touch marker, the loading
+// sign and the way into the dungeon. The home is a computer's desktop: a lawn window on
+// a wallpaper, icons at the top, a taskbar along the bottom. The pictures come from
+// content/art (2 points per design pixel); each factory makes a fresh clip carrying the
+// instance names the scene uses.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,10 +16,9 @@
 #include "engine/Shape.h"
 #include "game/ui/PopupKit.h"
 
-namespace homeart {
+namespace homeclips {
 
 constexpr int kPx = 2;  // points per design pixel
-constexpr int kKabegamiCount = 4;
 
 // Where the scene's own controls sit on the 640 × 960 stage (before the display shifts).
 namespace layout {
@@ -36,9 +35,6 @@ constexpr double kSoundX = 446, kSoundY = 903; // the sound button in the tray, 
 // A touch area that draws nothing (the UI kit's).
 using HitArea = uikit::HitArea;
 
-// Wallpaper `no` (1 … 4: sky, night, sakura, circuit) in design pixels, `w` × `h`
-// (a thumbnail or the whole screen at kPx points a pixel). Cached per number and size.
-engine::ImageRef kabegamiArt(int no, int w, int h);
 // The wallpaper clip: frame n shows wallpaper n over the visible rectangle.
 std::shared_ptr<engine::MovieClip> makeKabegami(double x, double y, int w, int h);
 // The lawn window under the grass field (its grass covers 50 … 590 × 150 … 710).
@@ -65,15 +61,36 @@ std::shared_ptr<engine::MovieClip> makeSoundBtn();
 std::shared_ptr<engine::MovieClip> makeMailIcon();
 std::shared_ptr<engine::MovieClip> makeZukanIcon();
 std::shared_ptr<engine::MovieClip> makeOsusumeIcon();
-// The finger marker: a desktop pointer whose tip is at (0, 0). Takes no touches.
-std::shared_ptr<engine::MovieClip> makeCursor();
+
+// The marker that follows the finger: a soft ring centred on the touch, shown while a
+// finger is down, and for a moment after a move or a lift, then fading out. Takes no
+// touches. Frame 1 is hidden; frame 2 is held while the finger is down; the frames
+// after it fade the marker out.
+class TouchMarker : public engine::MovieClip {
+public:
+    static constexpr int kLingerFrames = 6;   // shown after the last move or the lift
+    static constexpr int kFadeFrames = 6;
+    TouchMarker();
+    void fingerDown(engine::Point at);
+    void fingerMove(engine::Point at);
+    void fingerUp();
+    bool held() const { return held_; }
+
+protected:
+    void showFrame(int frame) override;
+
+private:
+    bool held_ = false;
+};
+
 // The loading sign over the visible rectangle: a looping spinner.
 std::shared_ptr<engine::MovieClip> makeLoading(double x, double y, int w, int h);
 
 // The way into the dungeon, over the visible rectangle: stopped on frame 1 (hidden);
-// played from frame 2 the chosen creature (`charaNo`) hops,
-// the screen closes in around it, it dives into a portal and the screen whites out; on
-// frame FRAME_GO it runs `onGo` (the scene's gotoGame2).
+// played from frame 2 the chosen creature (`charaNo`) hops, the screen closes in around
+// it, it dives into a portal and the screen whites out; on frame FRAME_GO it runs `onGo`
+// (the scene's gotoGame2). While it plays it takes every touch: nothing under it reacts
+// until the scene changes.
 class DanTimer : public engine::MovieClip {
 public:
     static constexpr int FRAME_GO = 61;
@@ -85,7 +102,6 @@ protected:
     void showFrame(int frame) override;
 
 private:
-    engine::ImageRef irisArt(int radiusPx);
     double vx_, vy_;
     int vw_, vh_;
     engine::Shape* dim_ = nullptr;
@@ -97,7 +113,6 @@ private:
     engine::Bitmap* charaPic_ = nullptr;
     engine::Sprite* spark_ = nullptr;
     engine::Shape* white_ = nullptr;
-    std::vector<engine::ImageRef> irisCache_;
 };
 
-}  // namespace homeart
+}  // namespace homeclips
