@@ -96,6 +96,12 @@ TEST_F(BattleToolsTest, AReplayEndsInItsRecordedStateAndTellsWhereItParts) {
     r = run("--replay " + path("r.replay"));
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("the state matches"), std::string::npos) << r.out;
+    // A session of two battles replays each from its own start.
+    const std::string block = recorded.substr(recorded.find("battle\n"));
+    std::ofstream(dir / "two.replay") << "tovra-replay 1\nbattles 2\n" << block << block;
+    r = run("--replay " + path("two.replay"));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("battle 2: stage 1"), std::string::npos) << r.out;
 
     // The recorded touch on the pause button, its tick counted from the battle's start.
     std::regex pausePress("input " + std::to_string(pauseAt - kStartFrame) + " \\d+ down [0-9.]+ [0-9.]+\n");
@@ -133,7 +139,7 @@ TEST_F(BattleToolsTest, AReplayEndsInItsRecordedStateAndTellsWhereItParts) {
         {recorded.substr(0, recorded.size() - 1), "truncated"},
         {v2, "version 2"},
         {"hello\nworld\n", "not a tovra replay"},
-        {"tovra-replay 1\nbattles 2\n" + recorded.substr(recorded.find("battle\n")), "truncated"},
+        {"tovra-replay 1\nbattles 2\n" + block, "truncated"},
     };
     for (const Bad& b : bads) {
         std::ofstream(dir / "bad.replay", std::ios::trunc) << b.text;
