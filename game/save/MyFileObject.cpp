@@ -225,7 +225,7 @@ void MyFileObject::carryOver(const Loaded& prim, const Loaded& seco) {
 }
 
 void MyFileObject::open() {
-    engine::log(std::string("MyFileObject ") + version() + ": opening " + fileName);
+    engine::info(std::string("MyFileObject ") + version() + ": opening " + fileName);
     if (LESS_MEMORY_FLG) {
         data.clear();
         return;
