@@ -10,7 +10,7 @@ mkdir -p "$work/data"
 "$bin" --headless --frames 1000000000 --data-dir "$work/data" >"$work/first.log" 2>&1 &
 first=$!
 trap 'kill "$first" 2>/dev/null || true' EXIT
-for _ in $(seq 200); do
+for _ in $(seq 1200); do  # up to a minute: a loaded CI machine starts slowly
   [ -e "$work/data/tovra_master" ] && break
   sleep 0.05
 done
