@@ -130,7 +130,8 @@ void Main::startUp(bool muted) {
 // ---- scene switching ----
 
 void Main::switchScene(int no) {
-    rt().stage().setFrameRate(24);
+    // Scenes run at 24 frames a second; a switch while paused waits for the resume.
+    rt().stage().setFrameRate(chudanFlg == 1 ? 0 : 24);
     fps = 24;
     sceneDel();
     nowSceneNo = no;

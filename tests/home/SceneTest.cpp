@@ -11,6 +11,7 @@
 #include "game/home/TutoPop.h"
 #include "game/home/VolumePop.h"
 #include "game/home/VuskPop.h"
+#include "game/shell/Notice.h"
 #include "game/story/MangaPlayPop.h"
 #include "tests/home/HomeFixture.h"
 
@@ -410,6 +411,24 @@ TEST_F(HomeFixture, LevelUpAfterTheFirstTutorialBringsTheSecond) {
     frames(112);
     s->closeLvUpPop();
     EXPECT_EQ(s->tuto_pop->x, 5000);
+}
+
+TEST_F(HomeFixture, TheHomesLinksSayBrieflyWhenTheyCannotOpen) {
+    GameScene1* s = enterPlaying();  // no server is set
+    for (engine::DisplayObject* control : {static_cast<engine::DisplayObject*>(s->osusume_btn),
+                                           static_cast<engine::DisplayObject*>(s->vusk_pop->dl_btn)}) {
+        SCOPED_TRACE(control->name);
+        if (control == s->vusk_pop->dl_btn) s->openVuskPop();
+        takeSounds();
+        press(control);
+        frames(1);
+        EXPECT_EQ(takeSounds(), Sounds{"clickSound"});  // the click as usual
+        ASSERT_NE(main->notice(), nullptr);
+        EXPECT_TRUE(main->notice()->visible);
+        EXPECT_EQ(main->notice()->text(), Main::kOfflineText);
+        frames(Notice::kShownFrames + Notice::kFadeFrames + 1);
+        EXPECT_FALSE(main->notice()->visible);
+    }
 }
 
 // ---- the way into the dungeon ----

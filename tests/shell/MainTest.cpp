@@ -125,6 +125,22 @@ TEST_F(MainTest, PauseStopsFramesAndResumeRestoresThem) {
     EXPECT_EQ(main->chudanFlg, 0);
 }
 
+TEST_F(MainTest, ASceneChangeWhilePausedRunsNoFrameUntilTheResume) {
+    boot();
+    frames(10);
+    rt->lifecycle().dispatch(engine::AppEvent::Deactivate);
+    main->toGame1();
+    EXPECT_EQ(rt->stage().frameRate(), 0);
+    uint64_t ticks = rt->stage().ticks();
+    frames(40);
+    EXPECT_EQ(rt->stage().ticks(), ticks);
+    EXPECT_FALSE(main->gameScene1->started());
+    rt->lifecycle().dispatch(engine::AppEvent::Activate);
+    EXPECT_EQ(rt->stage().frameRate(), 24);
+    frames(20);  // the start gate counts again: the time away did not run smoothly
+    EXPECT_TRUE(main->gameScene1->started());
+}
+
 TEST_F(MainTest, ExitingEndsTheProgramWithCodeZero) {
     boot();
     rt->lifecycle().dispatch(engine::AppEvent::Exiting);
