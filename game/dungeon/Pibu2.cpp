@@ -317,34 +317,4 @@ void PibuGauge::_display(int value) {
 
 // ---- PibuDelEff ----
 
-PibuDelEff::PibuDelEff(int haikeiNo) : engine::MovieClip(END_FRAME), haikeiNo_(haikeiNo) {
-    name = "pibuDelEff";
-    visible = false;
-    mouseEnabled = false;
-    mouseChildren = false;
-    auto pic = std::make_shared<engine::Bitmap>();
-    picture_ = pic.get();
-    addChild(pic);
-    addFrameScript(END_FRAME, [this] { _delete(); });
-    showFrame(1);
-}
-
-void PibuDelEff::showFrame(int frame) {
-    engine::ImageRef img = content::art::pibuDelEffFrame(haikeiNo_, frame);
-    picture_->setImage(img);
-    picture_->x = -img->width / 2.0;
-    picture_->y = -img->height / 2.0;
-}
-
-void PibuDelEff::_set() {
-    stat = 1;
-    visible = true;
-    gotoAndPlay(2);
-}
-
-void PibuDelEff::_delete() {
-    stat = 0;
-    visible = false;
-    x = kParkX;
-    stop();
-}
+PibuDelEff::PibuDelEff(int haikeiNo) : DelEff(content::art::pibuDelEffFrame, haikeiNo) { name = "pibuDelEff"; }

@@ -6,6 +6,7 @@
 // it and its death effect live here too; the field makes them all once and moves them.
 #include "engine/Bitmap.h"
 #include "engine/MovieClip.h"
+#include "game/dungeon/DelEff.h"
 
 class CharaField;
 
@@ -99,22 +100,9 @@ private:
 };
 
 // The creature's death effect: background 1's and 2's differ only in their drawing.
-// Played from frame 2, freed on frame 25.
-class PibuDelEff : public engine::MovieClip {
+class PibuDelEff : public DelEff {
 public:
-    static constexpr int END_FRAME = 25;
     explicit PibuDelEff(int haikeiNo);
-    int stat = 0;
-    void _set();
-    void _delete();
-    bool isActive() const { return stat == 1; }
-
-protected:
-    void showFrame(int frame) override;
-
-private:
-    int haikeiNo_;
-    engine::Bitmap* picture_ = nullptr;
 };
 class PibuDelEff1 : public PibuDelEff {
 public:

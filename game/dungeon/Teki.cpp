@@ -192,34 +192,6 @@ void TekiBullet::_delete() {
 
 // ---- TekiDelEff ----
 
-TekiDelEff::TekiDelEff() : engine::MovieClip(END_FRAME) {
+TekiDelEff::TekiDelEff() : DelEff([](int, int frame) { return content::art::tekiDelEffFrame(frame); }, 1) {
     name = "tekiDelEff";
-    visible = false;
-    mouseEnabled = false;
-    mouseChildren = false;
-    auto pic = std::make_shared<engine::Bitmap>();
-    picture_ = pic.get();
-    addChild(pic);
-    addFrameScript(END_FRAME, [this] { _delete(); });
-    showFrame(1);
-}
-
-void TekiDelEff::showFrame(int frame) {
-    engine::ImageRef img = content::art::tekiDelEffFrame(frame);
-    picture_->setImage(img);
-    picture_->x = -img->width / 2.0;
-    picture_->y = -img->height / 2.0;
-}
-
-void TekiDelEff::_set() {
-    stat = 1;
-    visible = true;
-    gotoAndPlay(2);
-}
-
-void TekiDelEff::_delete() {
-    stat = 0;
-    visible = false;
-    x = kParkX;
-    stop();
 }

@@ -6,6 +6,7 @@
 
 #include "engine/Bitmap.h"
 #include "engine/MovieClip.h"
+#include "game/dungeon/DelEff.h"
 
 class CharaField;
 
@@ -84,20 +85,8 @@ private:
     double halfW_ = 0, halfH_ = 0;
 };
 
-// The burst an enemy (or the boss) leaves as it dies: 24 frames played from frame 2,
-// freed on frame 25.
-class TekiDelEff : public engine::MovieClip {
+// The burst an enemy (or the boss) leaves as it dies.
+class TekiDelEff : public DelEff {
 public:
-    static constexpr int END_FRAME = 25;
     TekiDelEff();
-    int stat = 0;
-    void _set();
-    void _delete();
-    bool isActive() const { return stat == 1; }
-
-protected:
-    void showFrame(int frame) override;
-
-private:
-    engine::Bitmap* picture_ = nullptr;
 };
