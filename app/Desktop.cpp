@@ -89,7 +89,7 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
     content::sound::prepareInBackground();
     uint64_t seed = o.seed.value_or(std::random_device{}());
     GameHost host(o, settings, clock, seed, GameHost::describeSystem(o, desktopW, desktopH),
-                  std::make_unique<platform::sdl::CurlHttp>(),
+                  GameHost::makeNetwork(),
                   std::make_unique<platform::sdl::SystemBrowser>(), text.ok() ? &text : nullptr, &audio);
     if (!host.start(error)) {
         std::fprintf(stderr, "tovra: %s\n", error.c_str());

@@ -7,7 +7,12 @@
 
 #include "engine/Log.h"
 #include "game/save/MyFileObject.h"
+#include "content/app/AppDescriptor.h"
 #include "game/shell/Main.h"
+#include "platform/sdl/CardWebView.h"
+#include "platform/sdl/CurlHttp.h"
+#include "platform/sdl/SimulatedPush.h"
+#include "platform/sdl/SimulatedVideoAds.h"
 #include "platform/sdl/PosixFiles.h"
 #include "platform/sdl/SqliteKeyValueStore.h"
 
@@ -27,7 +32,17 @@ GameHost::GameHost(const Options& options, const ResolvedSettings& settings, eng
     platform_.dataDir = settings_.dataDir;
     platform_.http = http_.get();
     platform_.browser = browser_.get();
+    // Web views, the video ad network and (on an emulated iPhone) remote notifications:
+    // our own desktop stand-ins for what a phone provides.
+    webViews_ = std::make_unique<platform::sdl::CardWebViews>(http_.get());
+    videoAds_ = std::make_unique<platform::sdl::SimulatedVideoAds>();
+    platform_.webViews = webViews_.get();
+    platform_.videoAds = videoAds_.get();
     platform_.audio = audio;
+    if (platform_.system.manufacturer.find("iOS") != std::string::npos) {
+        push_ = std::make_unique<platform::sdl::SimulatedPush>("tovra-desktop:" + settings_.dataDir);
+        platform_.push = push_.get();
+    }
     if (platform_.system.manufacturer.find("iOS") != std::string::npos)
         platform_.ambientAudio = [] { engine::info("audio: session set to ambient (mixes with other audio, obeys the silent switch)"); };
     platform_.requestExit = [this](int code) {
@@ -42,6 +57,10 @@ GameHost::~GameHost() {
         runtime_.stage().root().removeChild(main_.get());
         main_.reset();
     }
+    // The ad stand-ins draw on the stage: they go before the runtime does.
+    push_.reset();
+    videoAds_.reset();
+    webViews_.reset();
     MyFileObject::forgetAll();
     platform::install(nullptr);
 }
@@ -77,6 +96,12 @@ void GameHost::sendLifecycle(engine::AppEvent event) {
     runtime_.lifecycle().dispatch(event);
 }
 
+std::unique_ptr<platform::Http> GameHost::makeNetwork() {
+    platform::sdl::CurlHttp::Options o;
+    o.maxBodyBytes = 1u << 20;
+    return std::make_unique<platform::sdl::CurlHttp>(o);
+}
+
 platform::SystemInfo GameHost::describeSystem(const Options& o, int desktopW, int desktopH) {
     platform::SystemInfo s;
     std::string lang = o.lang;
@@ -91,7 +116,7 @@ platform::SystemInfo GameHost::describeSystem(const Options& o, int desktopW, in
     }
     s.language = lang.substr(0, lang.find_first_of("_.@-"));
     if (s.language == "C" || s.language == "POSIX") s.language = "en";
-    s.appDescriptor = "<application><id>tovra</id><name>tovra</name><versionNumber>2.1.0</versionNumber></application>";
+    s.appDescriptor = content::appDescriptor();
     if (o.device == "ios") {
         s.osName = "iPhone OS 17.0";
         s.manufacturer = "Apple iOS";

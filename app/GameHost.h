@@ -42,6 +42,8 @@ public:
 
     // The device a run emulates or is: desktop by default, or a phone of the given screen.
     static platform::SystemInfo describeSystem(const Options& options, int desktopScreenW, int desktopScreenH);
+    // The network the game talks through: libcurl, answers read to at most 1 MiB.
+    static std::unique_ptr<platform::Http> makeNetwork();
 
 private:
     const Options& options_;
@@ -53,6 +55,9 @@ private:
     std::unique_ptr<platform::Browser> browser_;
     std::unique_ptr<platform::Files> files_;
     std::unique_ptr<platform::KeyValueStore> kv_;
+    std::unique_ptr<platform::WebViews> webViews_;
+    std::unique_ptr<platform::VideoAdBridge> videoAds_;
+    std::unique_ptr<platform::PushService> push_;
     std::shared_ptr<Main> main_;
     bool exitRequested_ = false;
     int exitCode_ = 0;

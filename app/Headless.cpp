@@ -17,6 +17,7 @@
 #include "game/shell/Main.h"
 #include "platform/Browser.h"
 #include "platform/MemoryAudio.h"
+#include "platform/sdl/SettledHttp.h"
 
 namespace {
 
@@ -118,9 +119,18 @@ int runHeadless(const Options& o, const ResolvedSettings& settings, const Battle
     std::unique_ptr<ScreenCapture> screen = makeScreenCapture();
     // No audio device: the mix is rendered into memory in step with the frames.
     platform::MemoryAudio audio(24, !o.audioOutPath.empty());
-    // Headless runs never open a real browser or reach the network: links and requests
-    // are recorded in the event log and answered as network failures.
-    GameHost host(o, settings, clock, o.seed.value_or(1), system, nullptr,
+    // Headless runs never open a real browser: links are recorded in the event log. With
+    // a server set, requests go to it through the real client, and each frame waits (up
+    // to 2 s) for the answers outstanding, so a run against a local server repeats itself;
+    // with none, nothing leaves the machine.
+    const ServerSettings& sv = settings.servers;
+    std::unique_ptr<platform::sdl::SettledHttp> network;
+    platform::sdl::SettledHttp* settled = nullptr;
+    if (sv.adServer.set() || sv.pushServer.set() || sv.webSite.set()) {
+        network = std::make_unique<platform::sdl::SettledHttp>(GameHost::makeNetwork());
+        settled = network.get();
+    }
+    GameHost host(o, settings, clock, o.seed.value_or(1), system, std::move(network),
                   std::make_unique<NoBrowser>(), screen ? screen->text() : nullptr, &audio);
     if (events.is_open())
         host.runtime().events().setSink([&events](const std::string& line) { events << line << '\n'; });
@@ -141,6 +151,7 @@ int runHeadless(const Options& o, const ResolvedSettings& settings, const Battle
     const engine::Rect visible = main->visibleArea();
     for (; o.frames < 0 || frame < o.frames; ++frame) {
         host.runtime().events().setFrame(frame);
+        if (settled) settled->settle(stage, 2000);
         for (; next < commands.size() && commands[next].frame <= frame; ++next) {
             const InputCommand& c = commands[next];
             using V = InputCommand::Verb;

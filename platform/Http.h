@@ -10,8 +10,13 @@ namespace platform {
 struct HttpResponse {
     bool ok = false;        // a response arrived (any status)
     int status = 0;         // HTTP status, 0 when no response arrived
-    std::string body;
-    std::string error;      // why no response arrived ("timeout", "host not set", ...)
+    std::string body = {};
+    std::string error = {};  // why no response arrived ("timeout", "host not set", ...)
+    std::string location = {};  // a redirect answer's target, when redirects are not followed
+};
+
+struct HttpOptions {
+    bool followRedirects = true;  // false: a 3xx answer comes back as it is, with `location`
 };
 
 class HttpRequest {
@@ -33,6 +38,12 @@ class Http {
 public:
     virtual ~Http() = default;
     virtual std::shared_ptr<HttpRequest> get(const std::string& url, std::function<void(const HttpResponse&)> done) = 0;
+    // The same with options; a client that cannot honour them answers as get() does.
+    virtual std::shared_ptr<HttpRequest> get(const std::string& url, const HttpOptions& options,
+                                             std::function<void(const HttpResponse&)> done) {
+        (void)options;
+        return get(url, std::move(done));
+    }
 };
 
 }  // namespace platform

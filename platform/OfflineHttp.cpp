@@ -7,8 +7,13 @@
 namespace platform {
 
 std::shared_ptr<HttpRequest> OfflineHttp::get(const std::string& url, std::function<void(const HttpResponse&)> done) {
+    return get(url, HttpOptions{}, std::move(done));
+}
+
+std::shared_ptr<HttpRequest> OfflineHttp::get(const std::string& url, const HttpOptions& options,
+                                              std::function<void(const HttpResponse&)> done) {
     if (engine::Runtime::has()) engine::Runtime::get().events().record("http", {{"url", url}});
-    if (network_ && isWebUrl(url)) return network_->get(url, std::move(done));
+    if (network_ && isWebUrl(url)) return network_->get(url, options, std::move(done));
     engine::logOnce("http-offline:" + url.substr(0, url.find('?')),
                     "http: not sent (server not set): " + (url.empty() ? std::string("(no URL)") : url));
     auto req = std::make_shared<FlagRequest>();

@@ -11,6 +11,8 @@ class OfflineHttp : public Http {
 public:
     explicit OfflineHttp(Http* network) : network_(network) {}
     std::shared_ptr<HttpRequest> get(const std::string& url, std::function<void(const HttpResponse&)> done) override;
+    std::shared_ptr<HttpRequest> get(const std::string& url, const HttpOptions& options,
+                                     std::function<void(const HttpResponse&)> done) override;
 
 private:
     Http* network_;

@@ -10,7 +10,10 @@
 #include "platform/Files.h"
 #include "platform/Http.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Push.h"
 #include "platform/SystemInfo.h"
+#include "platform/VideoAds.h"
+#include "platform/WebView.h"
 
 namespace platform {
 
@@ -22,6 +25,9 @@ struct Platform {
     AudioOutput* audio = nullptr;  // sound output; none: the sound layer runs silently
     Files* files = nullptr;        // the app-private files (in dataDir)
     KeyValueStore* kv = nullptr;   // the local key-value store
+    WebViews* webViews = nullptr;     // embedded web views; none: no ad page shows
+    VideoAdBridge* videoAds = nullptr;  // the video ad network; none: no video plays
+    PushService* push = nullptr;      // remote notifications; none: no registration
     // Ends the program with this exit code after the current frame (the app's exiting event).
     std::function<void(int)> requestExit;
     // Keeps the screen awake (true) or lets it sleep; only phones do anything with it.

@@ -11,6 +11,7 @@
 #include "content/art/Pibu.h"
 #include "content/text/DungeonTexts.h"
 #include "engine/Bitmap.h"
+#include "game/ads/Ad.h"
 #include "game/dungeon/DungeonHud.h"
 #include "game/dungeon/GameScene2.h"
 #include "game/shell/Main.h"
@@ -192,6 +193,27 @@ void GameOverPop::_close() {
     stopBigAd();
     unwire(game1_btn);
 }
+
+// The big ad over icon_600_500: placed at its rectangle (reload period 900) and started.
+namespace {
+void startBigAdOver(engine::DisplayObject* place) {
+    Main* m = Main::getInstance();
+    if (!m || !m->ad_600_500) return;
+    engine::Rect r = place->getBounds(nullptr);
+    m->ad_600_500->_setOnly(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                            static_cast<int>(r.height), 900);
+    m->ad_600_500->_start();
+}
+void stopBigAdNow() {
+    Main* m = Main::getInstance();
+    if (m && m->ad_600_500) m->ad_600_500->_stop();
+}
+}  // namespace
+
+void PausePop::startBigAd() { startBigAdOver(icon_600_500); }
+void PausePop::stopBigAd() { stopBigAdNow(); }
+void GameOverPop::startBigAd() { startBigAdOver(icon_600_500); }
+void GameOverPop::stopBigAd() { stopBigAdNow(); }
 
 // ---- clear ----
 

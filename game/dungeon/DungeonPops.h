@@ -33,10 +33,9 @@ public:
     engine::DisplayObject* closeControl() const override { return restart_btn; }
 
 private:
-    // The big ad in icon_600_500 starts when the popup opens and stops when it closes;
-    // the ad work fills these two in.
-    void startBigAd() {}
-    void stopBigAd() {}
+    // The big ad in icon_600_500 starts when the popup opens and stops when it closes.
+    void startBigAd();
+    void stopBigAd();
 };
 
 class GameOverPop : public DungeonPop {
@@ -49,9 +48,9 @@ public:
     engine::DisplayObject* closeControl() const override { return game1_btn; }
 
 private:
-    // As the pause popup's: the big ad's start and stop, filled in by the ad work.
-    void startBigAd() {}
-    void stopBigAd() {}
+    // As the pause popup's.
+    void startBigAd();
+    void stopBigAd();
 };
 
 class ClearPop : public DungeonPop {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Runtime.h"
+#include "game/ads/Ad.h"
 #include "game/dungeon/CharaField.h"
 #include "game/dungeon/DungeonHud.h"
 #include "game/dungeon/DungeonPops.h"
@@ -190,10 +191,15 @@ void GameScene2::_start() {
     on(PointerType::Up, [this](engine::PointerEvent&) { chara_field->fingerDown = false; });
     keyToken_ = rt().stage().addKeyHandler([this](const engine::KeyEvent& e) { onKey(e); });
     openStartPop(selectStageNo <= 2 ? 1 : MyUtil::xGetRandom(1, 3));
-    // The big ad is prepared off the screen here once the banner views exist.
+    // The big ad is prepared off the screen, its page reloaded for the popups.
+    if (parentMC && parentMC->ad_600_500) {
+        parentMC->ad_600_500->_setOnly(-1000, -1000, 600, 500, 900);
+        parentMC->ad_600_500->_reload();
+    }
 }
 
 void GameScene2::_remove() {
+    if (parentMC && parentMC->ad_fotter) parentMC->ad_fotter->_stop();  // the footer banner stops
     started_ = false;
     stopLoop();
     keyToken_.reset();
@@ -230,7 +236,7 @@ void GameScene2::step() {
 void GameScene2::_start_in() {
     gameFlg = 1;
     startLoop();
-    // The footer banner starts here once the banner views exist.
+    if (parentMC && parentMC->ad_fotter) parentMC->ad_fotter->_start();  // the footer banner starts
     recordBattle("start");
 }
 

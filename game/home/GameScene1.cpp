@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Runtime.h"
+#include "game/ads/Ad.h"
 #include "game/home/ChSelectPop.h"
 #include "game/home/FeverInfo.h"
 #include "game/home/GamePro.h"
@@ -22,7 +23,13 @@
 #include "game/save/MyFileObject.h"
 #include "game/save/SaveRead.h"
 #include "game/shell/Main.h"
+#include "game/story/CharaPop.h"
+#include "game/story/DiaryPop.h"
+#include "game/story/MailPop.h"
 #include "game/story/MangaPlayPop.h"
+#include "game/story/NakamaPop.h"
+#include "game/story/TekiPop.h"
+#include "game/story/ZukanPop.h"
 
 
 using engine::PointerType;
@@ -48,17 +55,22 @@ GameScene1::GameScene1(int no) : Scene(no) {
     PIBU_NUM = stageNo <= PIBU_NUM_MAX ? stageNo : PIBU_NUM_MAX;
     // 3. the children, the edge-anchored ones shifted by the display offsets
     buildChildren();
-    // 4. hand the scene to its parts (the mail, the new-creature introduction, the
-    //    encyclopedias and the diary join this list when the story popups land)
+    // 4. hand the scene to its parts
     info_mc->_start(this);
+    mail_pop->_set(this);
     lvAnime_pop->_set(this);
     lvup_pop->_set(this);
+    chara_pop->_set(this);
     chSelect_pop->_set(this);
     startMenu_pop->_set(this);
     volume_pop->_set(this);
     vusk_pop->_set(this);
     kabegami_pop2->_set(this);
     manga_player->_set(this);
+    zukan_pop->_set(this);
+    diary_pop->_set(this);
+    nakama_pop->_set(this);
+    teki_pop->_set(this);
     tuto_pop->_set(this);
     // 5. the lawn with its creatures, the taskbar
     kusa_field->_start(this, PIBU_NUM);
@@ -71,9 +83,10 @@ GameScene1::GameScene1(int no) : Scene(no) {
     // 7. the home music (this also cuts off the click of the wallpaper)
     if (parentMC) parentMC->setMainSound(1);
     // 8–9. the story owed: the opening the first time, then the home chapter of a stage
-    //    cleared since the last visit (and, once the story popups land, the new
-    //    creature's introduction for stages 2 … 10); one after the other
+    //    cleared since the last visit, one after the other; a cleared stage that brought
+    //    a new creature (stage 2 … 10 reached) introduces it under the manga
     if (mangaOwed()) openMangaPlayPop();
+    if (chapterNo < (stageNo - 1) * 2 && stageNo > 1 && stageNo <= 10) openCharaPop();
 }
 
 GameScene1::~GameScene1() = default;
@@ -156,6 +169,12 @@ void GameScene1::buildChildren() {
     vusk_pop->name = "vusk_pop";
     volume_pop = addPopup(std::make_shared<VolumePop>());
     volume_pop->name = "volume_pop";
+    mail_pop = addPopup(std::make_shared<MailPop>());
+    zukan_pop = addPopup(std::make_shared<ZukanPop>());
+    diary_pop = addPopup(std::make_shared<DiaryPop>());
+    nakama_pop = addPopup(std::make_shared<NakamaPop>());
+    teki_pop = addPopup(std::make_shared<TekiPop>());
+    chara_pop = addPopup(std::make_shared<CharaPop>());
     lvAnime_pop = addPopup(std::make_shared<LvAnimePop>());
     lvAnime_pop->name = "lvAnime_pop";
     lvup_pop = addPopup(std::make_shared<LvUpPop>());
@@ -215,11 +234,13 @@ void GameScene1::wire() {
         openVolumePop();
     });
     osusume_btn->on(PointerType::Down, [this](engine::PointerEvent&) { openJisha(); });
-    tap0->on(PointerType::Down, [](engine::PointerEvent&) {
-        // the mail (chapter-driven) opens here once the story popups land
+    tap0->on(PointerType::Down, [this](engine::PointerEvent&) {
+        Main::playSE("clickSound");
+        openMailPop();
     });
-    tap1->on(PointerType::Down, [](engine::PointerEvent&) {
-        // the encyclopedia menu opens here once the story popups land
+    tap1->on(PointerType::Down, [this](engine::PointerEvent&) {
+        Main::playSE("clickSound");
+        openZukanPop();
     });
     start_btn->on(PointerType::Down, [this](engine::PointerEvent&) {
         Main::playSE("clickSound");
@@ -266,7 +287,12 @@ void GameScene1::_remove() {
     tuto_pop->_remove();
     vusk_pop->_remove();
     manga_player->_remove();
-    // the mail, diary, encyclopedias and introduction are removed here once they land
+    mail_pop->_remove();
+    zukan_pop->_remove();
+    diary_pop->_remove();
+    nakama_pop->_remove();
+    teki_pop->_remove();
+    chara_pop->_remove();
     unwire();
     started_ = false;
 }
@@ -278,11 +304,13 @@ void GameScene1::startLoop() {
 void GameScene1::stopLoop() { loopToken_.reset(); }
 
 void GameScene1::startAds() {
-    adsRunning_ = true;  // Main.ad_fotter._start() once the banner views land
+    adsRunning_ = true;
+    if (parentMC && parentMC->ad_fotter) parentMC->ad_fotter->_start();
 }
 
 void GameScene1::stopAds() {
-    adsRunning_ = false;  // Main.ad_fotter._stop() once the banner views land
+    adsRunning_ = false;
+    if (parentMC && parentMC->ad_fotter) parentMC->ad_fotter->_stop();
 }
 
 // ---- the save record ----
@@ -576,3 +604,42 @@ void GameScene1::closeTutoPop() {
     store("tutoFlg", tutoFlg);
     flush();
 }
+
+// The mail and the encyclopedias. Closing the mail or the encyclopedia menu may offer an
+// interstitial video; the diary, the two encyclopedias and the introduction open and
+// close without sounds of the scene's own.
+
+void GameScene1::openMailPop() { openPop(mail_pop, "MailPop", chapterNo); }
+
+void GameScene1::closeMailPop() {
+    closePop(mail_pop, "MailPop");
+    Main::playSE("clickSound");
+    if (parentMC) parentMC->interLoadPlay();
+}
+
+void GameScene1::openZukanPop() {
+    Main::playSE("openSound");
+    openPop(zukan_pop, "ZukanPop");
+}
+
+void GameScene1::closeZukanPop() {
+    Main::playSE("closeSound");
+    closePop(zukan_pop, "ZukanPop");
+    if (parentMC) parentMC->interLoadPlay();
+}
+
+void GameScene1::openDiaryPop() { openPop(diary_pop, "DiaryPop", chapterNo); }
+
+void GameScene1::closeDiaryPop() { closePop(diary_pop, "DiaryPop"); }
+
+void GameScene1::openNakamaPop() { openPop(nakama_pop, "NakamaPop", PIBU_NUM); }
+
+void GameScene1::closeNakamaPop() { closePop(nakama_pop, "NakamaPop"); }
+
+void GameScene1::openTekiPop() { openPop(teki_pop, "TekiPop", stageNo); }
+
+void GameScene1::closeTekiPop() { closePop(teki_pop, "TekiPop"); }
+
+void GameScene1::openCharaPop() { openPop(chara_pop, "CharaPop", PIBU_NUM); }
+
+void GameScene1::closeCharaPop() { closePop(chara_pop, "CharaPop"); }

@@ -7,9 +7,14 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Shape.h"
+#include "game/ads/AD_NG.h"
+#include "game/ads/Ad.h"
+#include "game/ads/AdOwner.h"
 #include "game/dungeon/GameScene2.h"
 #include "game/home/GameScene1.h"
 #include "game/save/MyFileObject.h"
+#include "game/server/Endpoints.h"
+#include "game/server/MyDB.h"
 #include "game/sound/SoundHost.h"
 #include "game/sound/SoundMaster.h"
 #include "game/shell/InterLoadMC.h"
@@ -117,10 +122,18 @@ void Main::startUp(bool muted) {
     displaynHeight = dm.displaynHeight;
     stdX = dm.stdX;
     stdY = dm.stdY;
+    // 10–11. the two banner views; both start loading at once, hidden.
+    const std::string adQuery = "?app_id=" + std::to_string(appID) + "&v_no=" + endpoints::urlEncode(vNo);
+    ad_600_500 = std::make_unique<Ad>(adOwner(), adUrl(endpoints::kBanner600x500 + adQuery), 7);
+    ad_600_500->_set((640 - displayWidth) / 2, 50, displayWidth, 500, 900);
+    ad_fotter = std::make_unique<Ad>(adOwner(), adUrl(endpoints::kBannerFotter + adQuery), 8);
+    ad_fotter->_setDisplayFotter(60);
     // 12. the sound facade (it applies the stored mute itself), and the stored mute.
     soundHost_ = std::make_unique<MainSoundHost>(*this);
     soundMaster = std::make_unique<SoundMaster>(*soundHost_, platform::current().audio);
     soundNg = savedInt("soundNg") == 1 ? 1 : 0;
+    // 13. the in-view link list.
+    adNG = std::make_unique<AD_NG>(servers.adServer);
     // 15. phones: the game's sound mixes with other audio and obeys the silent switch.
     setAmbientAudio();
     // 18.
@@ -216,6 +229,8 @@ void Main::fpsCheck() {
             }
             infoDialogFlg += 1;
         }
+        // The install is reported at every title until the server has answered once.
+        if (savedInt("install") == 0) MyDB::_install(servers.adServer, appName, so, isIOS() ? 1 : 2);
     } else {
         scene->_start();
     }
@@ -397,8 +412,27 @@ void Main::_active() {
 
 // ---- ads (the banner views and ad frames attach here once they exist) ----
 
-void Main::ad_chudan_all() {}
-void Main::ad_active_all() {}
+AdOwner Main::adOwner() {
+    AdOwner o;
+    o.hasLinkList = [this] { return adNG != nullptr; };
+    o.linkList = [this] { return adNG ? adNG->get_ng_list() : std::vector<std::string>{}; };
+    o.chudanFlg = [this] { return chudanFlg; };
+    o.fukkiNoAd = [this] { return videoRewards ? videoRewards->fukki_no_ad : 0; };
+    o.overlayShowing = [this] { return overlayShowing(); };
+    return o;
+}
+
+bool Main::overlayShowing() const { return false; }
+
+void Main::ad_chudan_all() {
+    if (ad_600_500) ad_600_500->_chudan();
+    if (ad_fotter) ad_fotter->_chudan();
+}
+
+void Main::ad_active_all() {
+    if (ad_600_500) ad_600_500->_onActive();
+    if (ad_fotter) ad_fotter->_onActive();
+}
 void Main::call_zengamen_ok() { ad_chudan_all(); }
 void Main::call_zengamen_ng() { ad_active_all(); }
 void Main::call_zengamen_stop(int) { ad_active_all(); }

@@ -24,6 +24,9 @@ class GameScene1;
 class GameScene2;
 class InterLoadMC;
 class Notice;
+class Ad;
+class AD_NG;
+struct AdOwner;
 
 class Main : public engine::Sprite {
 public:
@@ -83,6 +86,13 @@ public:
     std::shared_ptr<MyFileObject> so;  // the save record holder
     std::unique_ptr<SoundMaster> soundMaster;  // the sound facade
     InterstitialSource* videoRewards = nullptr;
+    std::unique_ptr<Ad> ad_600_500;  // the 600 × 500 rectangle of the dungeon's popups
+    std::unique_ptr<Ad> ad_fotter;   // the footer of the home and the dungeon
+    std::unique_ptr<AD_NG> adNG;     // the in-view link list
+    // What the ad views read of Main.
+    AdOwner adOwner();
+    // The fullscreen ad or the promotion is up (their web views are started).
+    bool overlayShowing() const;
 
     // ---- operations ----
     void toTitle();

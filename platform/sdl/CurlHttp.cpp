@@ -18,6 +18,7 @@ namespace {
 
 struct Job {
     std::string url;
+    bool follow = true;
     std::function<void(const HttpResponse&)> done;  // touched on the frame thread only
     engine::Stage* stage = nullptr;
     std::atomic<bool> cancelled{false};
@@ -87,7 +88,7 @@ void CurlHttp::Impl::start(Job& job) {
     curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, job.follow ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, opt.connectTimeoutMs);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, opt.totalTimeoutMs);
@@ -113,6 +114,10 @@ void CurlHttp::Impl::finish(CURL* easy, CURLcode code) {
         r.ok = true;
         r.status = static_cast<int>(status);
         r.body = std::move(job->body);
+        char* target = nullptr;
+        if (!job->follow && status >= 300 && status < 400 &&
+            curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target)
+            r.location = target;
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
         r.error = "timeout";
     } else if (job->tooBig) {
@@ -206,8 +211,14 @@ CurlHttp::~CurlHttp() {
 }
 
 std::shared_ptr<HttpRequest> CurlHttp::get(const std::string& url, std::function<void(const HttpResponse&)> done) {
+    return get(url, HttpOptions{}, std::move(done));
+}
+
+std::shared_ptr<HttpRequest> CurlHttp::get(const std::string& url, const HttpOptions& options,
+                                           std::function<void(const HttpResponse&)> done) {
     auto job = std::make_shared<Job>();
     job->url = url;
+    job->follow = options.followRedirects;
     job->done = std::move(done);
     auto req = std::make_shared<Request>(job);
     if (!engine::Runtime::has()) {

@@ -32,6 +32,8 @@ public:
     CurlHttp& operator=(const CurlHttp&) = delete;
 
     std::shared_ptr<HttpRequest> get(const std::string& url, std::function<void(const HttpResponse&)> done) override;
+    std::shared_ptr<HttpRequest> get(const std::string& url, const HttpOptions& options,
+                                     std::function<void(const HttpResponse&)> done) override;
 
 private:
     struct Impl;

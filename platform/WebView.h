@@ -1,0 +1,49 @@
+#pragma once
+// An embedded web view laid over the game at a rectangle of the stage, as a phone's web
+// view is. Every report arrives on the frame thread, between frames, never inside a call:
+// a finished load with the page's title and the current location, a load error, and each
+// navigation before it happens (return false from `navigating` to cancel it). A hidden
+// view is one moved off the stage; it keeps its page.
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/Geometry.h"
+
+namespace platform {
+
+struct WebViewReports {
+    std::function<void(const std::string& title, const std::string& location)> complete;
+    std::function<void(const std::string& why)> error;
+    std::function<bool(const std::string& target)> navigating;  // true: let it go ahead
+};
+
+// Raised by loadURL when a load cannot start (not a web address, the view is disposed).
+struct WebViewError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class WebView {
+public:
+    virtual ~WebView() = default;
+    virtual void setReports(WebViewReports reports) = 0;  // replaces the reports; {} drops them
+    virtual void attach() = 0;                            // on the stage, over the game
+    virtual void detach() = 0;
+    virtual bool attached() const = 0;
+    virtual void setViewPort(engine::Rect stageRect) = 0;
+    virtual engine::Rect viewPort() const = 0;
+    virtual void loadURL(const std::string& url) = 0;  // throws WebViewError
+    virtual void stop() = 0;                           // stops the load in progress, if any
+    virtual std::string location() const = 0;         // the page shown (or being loaded)
+    virtual std::string title() const = 0;
+    virtual void dispose() = 0;                        // detached, stopped, reports dropped
+};
+
+class WebViews {
+public:
+    virtual ~WebViews() = default;
+    virtual std::unique_ptr<WebView> create() = 0;
+};
+
+}  // namespace platform

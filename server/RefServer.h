@@ -1,0 +1,34 @@
+#pragma once
+// The reference ad, API and push server: every path the game calls, answered in the
+// formats the game reads, from a content folder of pages; reports kept in one SQLite file.
+//
+// Each path has its list of required query keys with the form of each value; a query
+// that lacks one, or holds one of another form, is refused with status 400. Query values
+// reach SQL only as bound parameters and HTML only escaped. Every request is logged in
+// one line (a push token by its last four characters only).
+#include <functional>
+#include <memory>
+#include <string>
+
+struct ServerConfig {
+    std::string bind = "127.0.0.1";
+    int port = 8046;  // 0: any free port
+    std::string dbPath = "tovra-server.db";
+    std::string siteDir;  // pages, images, the link list and the video settings
+    std::function<void(const std::string&)> log;  // one line a request
+};
+
+class RefServer {
+public:
+    explicit RefServer(ServerConfig config);
+    ~RefServer();
+    // Opens the database and binds the port; false with `error` when it cannot.
+    bool open(std::string& error);
+    int port() const;
+    void run();   // serves until stop()
+    void stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
