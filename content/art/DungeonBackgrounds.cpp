@@ -542,7 +542,11 @@ Pix netTile() {
             }
     Scatter rnd(11);
     // far stars
-    for (int k = 0; k < 260; ++k) tile.put(rnd.upTo(kW), rnd.upTo(kH), k % 5 ? kStarDim : kStar);
+    for (int k = 0; k < 260; ++k) {
+        int x = rnd.upTo(kW);  // one draw a statement: every compiler draws x first
+        int y = rnd.upTo(kH);
+        tile.put(x, y, k % 5 ? kStarDim : kStar);
+    }
 
     WrapLayer pages;
     for (Box b : {Box{14, 20, 52, 40}, Box{112, 96, 46, 34}, Box{30, 176, 40, 30}, Box{100, 238, 60, 46},

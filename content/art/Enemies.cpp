@@ -554,7 +554,11 @@ Pix angryTv(bool alt) {
     tvSet(out, 4, 10, 24, 18, 5, false);
     if (alt) {  // static
         Scatter s(81);
-        for (int i = 0; i < 40; ++i) out.put(7 + s.upTo(18), 13 + s.upTo(12), i % 2 ? kStatic : pal::kWhite);
+        for (int i = 0; i < 40; ++i) {
+            int x = 7 + s.upTo(18);  // one draw a statement: every compiler draws x first
+            int y = 13 + s.upTo(12);
+            out.put(x, y, i % 2 ? kStatic : pal::kWhite);
+        }
     }
     angryEyes(out, 16, 14, 3, EyeSize::Small, alt ? 1 : 0);
     fangs(out, 11, 21, 10, 4);

@@ -16,21 +16,18 @@ for _ in $(seq 1200); do  # up to a minute: a loaded CI machine starts slowly
 done
 [ -e "$work/data/tovra_master" ] || { echo "the first game did not open its save"; cat "$work/first.log"; exit 1; }
 listing() { find "$work/data" -printf '%p %s %T@\n' | sort | md5sum; }
+# Hold the first game still (it keeps its lock), so any change is the second game's.
+kill -STOP "$first"
 before=$(listing)
-for _ in $(seq 50); do  # the first game has finished opening once nothing changes
-  sleep 0.2
-  now=$(listing)
-  [ "$now" = "$before" ] && break
-  before=$now
-done
 set +e
 "$bin" --headless --frames 5 --data-dir "$work/data" >"$work/second.out" 2>"$work/second.err"
 rc=$?
 set -e
+after=$(listing)
+kill -CONT "$first"
 [ "$rc" -eq 2 ] || { echo "the second game exited with $rc, not 2"; cat "$work/second.err"; exit 1; }
 [ "$(wc -l <"$work/second.err")" -eq 1 ] || { echo "the refusal is not one line:"; cat "$work/second.err"; exit 1; }
 grep -q "in use by another tovra" "$work/second.err" || { echo "the refusal does not say why:"; cat "$work/second.err"; exit 1; }
-after=$(listing)
 [ "$before" = "$after" ] || { echo "the second game touched the data directory"; exit 1; }
 kill "$first"
 wait "$first" 2>/dev/null || true
