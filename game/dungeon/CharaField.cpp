@@ -23,9 +23,6 @@ namespace {
 constexpr double kParkX = 5000;
 constexpr double kDeg = M_PI / 180;
 double toDegrees(double rad) { return rad * 180 / M_PI; }
-void playSE(const char* id) {
-    if (Main* m = Main::getInstance()) m->playSE(id);
-}
 // A point strictly inside a box of w × h centred on (cx, cy).
 bool inBox(double px, double py, double cx, double cy, double w, double h) {
     return std::abs(px - cx) < w / 2 && std::abs(py - cy) < h / 2;
@@ -259,8 +256,8 @@ void CharaField::testHits() {
         keyItem->_delete();
         scene.startWkey();
         keyItemFlg = 0;
-        playSE("voiceSound");
-        playSE("getSound");
+        Main::playSE("voiceSound");
+        Main::playSE("getSound");
     }
     // A w bullet eaten (only while the creature is hurt).
     if (pibu->stat == 1 && scene.getHp() < scene.getHpMax()) {
@@ -269,7 +266,7 @@ void CharaField::testHits() {
             pibu->eatKusa(w);
             wBulletArray[size_t(w)]->_delete();
             scene.addHp(damage);
-            playSE("eatSound");
+            Main::playSE("eatSound");
         }
     }
     // An enemy bullet on the creature: one a frame, then the creature's damage time.
@@ -320,7 +317,7 @@ void CharaField::hitTekiWith(Bullet* bullet, int points) {
             setTekiDelEff(t->x, t->y);
             engine::Runtime::get().events().record("kill", {{"kind", t->shurui}});
             t->_delete();
-            playSE("shibouSound");
+            Main::playSE("shibouSound");
         }
         return;
     }
@@ -354,7 +351,7 @@ void CharaField::shootTekiBullet(int tekiNo, double radians, double speed, int s
     // "shotSound" once a frame, for the first shot, whether or not it found a slot.
     if (shotSoundFlg == 0) {
         shotSoundFlg = 1;
-        playSE("shotSound");
+        Main::playSE("shotSound");
     }
 }
 
@@ -367,7 +364,7 @@ void CharaField::shootBossBullet(double radians, int speed, int shurui, int posX
     }
     if (shotSoundFlg == 0) {
         shotSoundFlg = 1;
-        playSE("shotSound");
+        Main::playSE("shotSound");
     }
 }
 
@@ -403,7 +400,7 @@ void CharaField::killBoss() {
     engine::Runtime::get().events().record("kill", {{"kind", "boss"}});
     boss->_delete();
     bossFlg = 0;
-    playSE("shibouSound3");
+    Main::playSE("shibouSound3");
 }
 
 void CharaField::gameClear() {
@@ -477,7 +474,7 @@ void CharaField::volley(double theta, int shotLv) {
     if (shotLv >= 8) sideShot2(theta, r);
     if (shotLv == 9) sideShot3(theta, r);
     if (shotLv >= 10) sideShot4(theta, r);
-    playSE("mshotSound");
+    Main::playSE("mshotSound");
 }
 
 void CharaField::shootPibuBullet(int targetNo, int shotLv) {

@@ -24,9 +24,6 @@ namespace {
 engine::Runtime& rt() { return engine::Runtime::get(); }
 constexpr int kEndTimerFrames = 65;  // the end timers call back on their frame 65
 
-void playSE(const char* id) {
-    if (Main* m = Main::getInstance()) m->playSE(id);
-}
 
 // A timeline that rests on frame 1; played from frame 2 it calls `onEnd` on its last frame.
 std::shared_ptr<engine::MovieClip> endTimer(const char* name, std::function<void()> onEnd) {
@@ -250,7 +247,7 @@ void GameScene2::play_loop() {
     if (goFlg == 0 && scrollTimeCnt >= 0 && scrollTimeCnt < SCROLL_TIME) {
         if (scrollTimeCnt == SCROLL_TIME - 96) {
             // Four seconds before the boss: the alarm, the banner, and the music stops.
-            playSE("alarmSound");
+            Main::playSE("alarmSound");
             warning->x = 0;
             warning->y = stageHeight / 2.0;
             warning->visible = true;
@@ -270,7 +267,7 @@ void GameScene2::play_loop() {
         if (wTimeCnt < W_TIME_MAX) {
             wTimeCnt += 1;
             dispWGauge();
-            if (wTimeCnt % 24 == 0) playSE(wTimeCnt / 24 > 5 ? "countSound2" : "countSound");
+            if (wTimeCnt % 24 == 0) Main::playSE(wTimeCnt / 24 > 5 ? "countSound2" : "countSound");
         } else {
             endWkeyCnt();
         }
@@ -302,7 +299,7 @@ void GameScene2::addScore(int64_t tsuika) {
 void GameScene2::addHp(int tsuika) {
     hp = std::min(hp + tsuika, hpMax);
     if (hp <= 0 && goFlg == 0) {
-        playSE("shibouSound2");
+        Main::playSE("shibouSound2");
         gameOver();
     }
     redrawBoard();
@@ -328,7 +325,7 @@ void GameScene2::startWkey() {
 void GameScene2::_wkeyDown() {
     if (!wkey->visible) return;
     if (wTimeFlg == 1) startWkeyCnt();
-    playSE("clickSound");
+    Main::playSE("clickSound");
     wkey->_in->gotoAndStop(2);
     chara_field->shootW(wkey->x, wkey->y);
 }
@@ -411,7 +408,7 @@ void GameScene2::closeStartPop() {
 
 void GameScene2::_pause_btn() {
     if (gameFlg != 1 || goFlg != 0) return;
-    playSE("clickSound");
+    Main::playSE("clickSound");
     openPausePop();
 }
 
@@ -445,7 +442,7 @@ void GameScene2::closeMangaPlayPop() {
 
 void GameScene2::openMoviePop() {
     uikit::openPop(movie_pop, "MoviePop", charaNo);
-    playSE("mailSound");
+    Main::playSE("mailSound");
 }
 
 void GameScene2::closeMoviePop() { uikit::closePop(movie_pop, "MoviePop"); }

@@ -51,10 +51,6 @@ void unwire(engine::DisplayObject* o) {
     o->off(engine::PointerType::Over);
 }
 
-void playSE(const char* id) {
-    if (Main* m = Main::getInstance()) m->playSE(id);
-}
-
 // ---- text ----
 
 engine::TextStyle style(double size, uint32_t color, engine::TextAlign align, bool bold) {

@@ -89,8 +89,6 @@ void onDown(engine::DisplayObject* o, std::function<void()> fn);
 void onOver(engine::DisplayObject* o, std::function<void()> fn);
 // Removes the touch-down and roll-over handlers.
 void unwire(engine::DisplayObject* o);
-// Plays a sound effect through the application ("clickSound").
-void playSE(const char* id);
 
 // ---- text ----
 
