@@ -318,6 +318,8 @@ bool RefServer::open(std::string& error) {
         return false;
     }
     m.routes();
+    // A stop waits for the connections kept alive: one idle second ends them.
+    m.http.set_keep_alive_timeout(1);
     if (m.cfg.port == 0) m.port = m.http.bind_to_any_port(m.cfg.bind.c_str());
     else m.port = m.http.bind_to_port(m.cfg.bind.c_str(), m.cfg.port) ? m.cfg.port : -1;
     if (m.port <= 0) {

@@ -1,0 +1,164 @@
+// The real programs end to end: tovra-server on the loopback address, the game's headless
+// runner against it twice on one data directory, and the reports' record in its database.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "game/save/SaveRead.h"
+#include "game/server/MyDB.h"
+#include "tests/ads/AdsFixture.h"
+
+#ifdef TOVRA_SERVER_BIN
+
+namespace {
+
+// tovra-server as a child process on a free port.
+class ServerProcess {
+public:
+    explicit ServerProcess(const std::string& db) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            execl(TOVRA_SERVER_BIN, TOVRA_SERVER_BIN, "--port", "0", "--db", db.c_str(), nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        log_ = fdopen(out[0], "r");
+        char line[512];
+        // "tovra-server: listening on http://127.0.0.1:PORT (database ...)"
+        if (log_ && std::fgets(line, sizeof line, log_)) {
+            std::string s = line;
+            size_t at = s.find("127.0.0.1:");
+            if (at != std::string::npos) port_ = std::atoi(s.c_str() + at + 10);
+        }
+    }
+    ~ServerProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (log_) std::fclose(log_);
+    }
+    int port() const { return port_; }
+    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+    FILE* log_ = nullptr;
+};
+
+int64_t count(const std::string& db, const std::string& sql) {
+    sqlite3* d = nullptr;
+    int64_t n = -1;
+    if (sqlite3_open_v2(db.c_str(), &d, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(d, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(d);
+    return n;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+struct EndToEnd : AdsFixture {};
+
+TEST_F(EndToEnd, TwoStartsRecordTheInstallOnceAndShowTheBanners) {
+    const std::string db = (dataDir / "server.db").string();
+    ServerProcess server(db);
+    ASSERT_GT(server.port(), 0);
+    const std::string input = (dataDir / "input.txt").string();
+    {
+        // Into the home scene, then through the opening manga page by page.
+        std::ofstream in(input);
+        in << "15 press startTap\n";
+        for (int f = 60; f < 700; f += 25) in << f << " tap 320 480\n";
+    }
+    const std::string data = (dataDir / "game").string();
+    for (int run = 1; run <= 2; ++run) {
+        const std::string events = (dataDir / ("events" + std::to_string(run) + ".jsonl")).string();
+        std::string cmd = std::string(TOVRA_BIN) + " --headless --frames 760 --epoch 1800000000000 --data-dir " + data +
+                          " --ad-host http://" + server.host() + " --input " + input + " --events " + events +
+                          " > " + events + ".out 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(events + ".out");
+        const std::string log = slurp(events);
+        // Reported at the first start, once answered never again.
+        EXPECT_EQ(log.find("\"url\":\"http://" + server.host() + "/install/tovra_install.php?ram=") != std::string::npos,
+                  run == 1);
+        EXPECT_NE(log.find(R"("type":"ad","view":"fotter","state":"shown")"), std::string::npos) << "run " << run;
+    }
+    // The first start's report was answered, so the second start sent none.
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM installs"), 1);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM installs WHERE os = 2"), 1);
+}
+
+TEST_F(EndToEnd, ARecordRegistrationGetsItsPlayerIdAndUpdatesFollow) {
+    const std::string db = (dataDir / "server.db").string();
+    ServerProcess server(db);
+    ASSERT_GT(server.port(), 0);
+    ServerEndpoint host;
+    host.host = server.host();
+    auto so = MyFileObject::getLocal("tovra");
+    so->data["kiroku"] = 1234;
+    so->data["total"] = 99;
+    MyDB::_regist_kiroku(host, "tovra", so);
+    frames(2);
+    const std::string* id = so->data["unic_id"].asText();
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(id->size(), 16u);
+    EXPECT_EQ(save::readInt(so->data, "kiroku_db", 0), 1234);
+    so->data["total"] = 150;
+    MyDB::_update_total(host, "tovra", so);
+    frames(2);
+    EXPECT_EQ(save::readInt(so->data, "total_db", 0), 150);
+    EXPECT_EQ(count(db, "SELECT total FROM players WHERE unic_id = '" + *id + "'"), 150);
+}
+
+TEST_F(EndToEnd, TheServerRefusesMissingOrMalformedKeys) {
+    const std::string db = (dataDir / "server.db").string();
+    ServerProcess server(db);
+    ASSERT_GT(server.port(), 0);
+    struct Case {
+        std::string pathAndQuery;
+        int status;
+    } cases[] = {
+        {"/install/tovra_install.php?ram=5&os=2", 200},
+        {"/install/tovra_install.php?ram=5", 400},
+        {"/install/tovra_install.php?ram=5&os=3", 400},
+        {"/install/tovra_install.php?ram=x'%3B--&os=1", 400},
+        {"/ad/tovra/tovra_fotter.php?app_id=46&v_no=2.1.0&xram=9", 200},
+        {"/ad/tovra/tovra_fotter.php?app_id=46&v_no=%3Cscript%3E&xram=9", 400},
+        {"/ver1/tovra_update_total.php?ram=1&total=5&unic_id=0000000000000000", 404},
+        {"/ver1/tovra_update_total.php?ram=1&total=5", 400},
+        {"/APN/regist.php?registration_id=abcdef0123456789&app_id=zq-tovra&client_id=1&apn_div=production", 200},
+        {"/APN/regist.php?registration_id=abcdef0123456789&app_id=zq-tovra&client_id=1&apn_div=test", 400},
+        {"/api_v1/get_reword_ver2.php?app_id=46", 400},
+    };
+    std::vector<int> got(std::size(cases), -1);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        http->get("http://" + server.host() + cases[i].pathAndQuery,
+                  [&got, i](const platform::HttpResponse& r) { got[i] = r.status; });
+    frames(2);
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[i], cases[i].status) << cases[i].pathAndQuery;
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM installs"), 1);
+}
+
+#endif
