@@ -4,6 +4,7 @@
 
 #include "engine/Runtime.h"
 #include "game/ads/Ad.h"
+#include "game/ads/Appjisha.h"
 #include "game/home/ChSelectPop.h"
 #include "game/home/FeverInfo.h"
 #include "game/home/GamePro.h"
@@ -483,10 +484,13 @@ void GameScene1::_soundON(int on) {
 void GameScene1::openJisha() {
     Main::playSE("clickSound");
     if (!parentMC) return;
+    // The promotion is a page of the ad server: with no server it cannot open.
+    if (parentMC->domain.empty() || !parentMC->ad_appJisha) {
+        parentMC->showOfflineNotice();
+        return;
+    }
     parentMC->call_appJisha_start();
-    // Main.ad_appJisha._start() once the in-house promotion lands; it is a page of the
-    // ad server, so with no server it cannot open.
-    if (parentMC->domain.empty()) parentMC->showOfflineNotice();
+    parentMC->ad_appJisha->_start();
 }
 
 void GameScene1::vusk() {

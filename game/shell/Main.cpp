@@ -10,6 +10,8 @@
 #include "game/ads/AD_NG.h"
 #include "game/ads/Ad.h"
 #include "game/ads/AdOwner.h"
+#include "game/ads/Appjisha.h"
+#include "game/ads/Zengamen.h"
 #include "game/dungeon/GameScene2.h"
 #include "game/home/GameScene1.h"
 #include "game/save/MyFileObject.h"
@@ -122,6 +124,13 @@ void Main::startUp(bool muted) {
     displaynHeight = dm.displaynHeight;
     stdX = dm.stdX;
     stdY = dm.stdY;
+    // 9. the fullscreen ad (no page yet); while it is shown it stays above the save alert.
+    ad_zengamen = std::make_shared<Zengamen>(this, adUrl(""), appID, vNo);
+    MyFileObject::zengamenFrame = [] {
+        Main* m = Main::getInstance();
+        return m && m->ad_zengamen && m->ad_zengamen->parent() ? static_cast<engine::DisplayObject*>(m->ad_zengamen.get())
+                                                               : nullptr;
+    };
     // 10–11. the two banner views; both start loading at once, hidden.
     const std::string adQuery = "?app_id=" + std::to_string(appID) + "&v_no=" + endpoints::urlEncode(vNo);
     ad_600_500 = std::make_unique<Ad>(adOwner(), adUrl(endpoints::kBanner600x500 + adQuery), 7);
@@ -136,6 +145,10 @@ void Main::startUp(bool muted) {
     adNG = std::make_unique<AD_NG>(servers.adServer);
     // 15. phones: the game's sound mixes with other audio and obeys the silent switch.
     setAmbientAudio();
+    // 17. the in-house promotion, parked, Main's child for good.
+    ad_appJisha = std::make_shared<Appjisha>(this, adUrl(""), appID, vNo, 1, jishaPicture('H'), jishaPicture('C'),
+                                             jishaPicture('M'));
+    addChild(ad_appJisha);
     // 18.
     toTitle();
 }
@@ -224,9 +237,7 @@ void Main::fpsCheck() {
             flushSave();
             infoDialogFlg += 1;
         } else {
-            if (infoDialogFlg == 0) {
-                // the fullscreen ad starts here once it exists
-            }
+            if (infoDialogFlg == 0 && ad_zengamen && !domain.empty()) ad_zengamen->_start();
             infoDialogFlg += 1;
         }
         // The install is reported at every title until the server has answered once.
@@ -403,10 +414,18 @@ void Main::_active() {
             videoRewards->inter_disp_cnt_now = 0;
         }
         stopMusicAndEffects();
+        if (ad_zengamen && ad_zengamen->adZengamen->StartFlg == 1) {
+            ad_zengamen->adZengamen->_stop();
+            ad_zengamen->x = -3000;
+        }
+        if (ad_appJisha && ad_appJisha->adZengamen->StartFlg == 1) {
+            ad_appJisha->adZengamen->_stop();
+            ad_appJisha->x = -3000;
+        }
         toTitle();
         return;
     }
-    ad_active_all();
+    if (!overlayShowing()) ad_active_all();
     if (nowSceneNo == 3 && current_) current_->_onActivate();
 }
 
@@ -422,7 +441,10 @@ AdOwner Main::adOwner() {
     return o;
 }
 
-bool Main::overlayShowing() const { return false; }
+bool Main::overlayShowing() const {
+    return (ad_zengamen && ad_zengamen->adZengamen->StartFlg == 1) ||
+           (ad_appJisha && ad_appJisha->adZengamen->StartFlg == 1);
+}
 
 void Main::ad_chudan_all() {
     if (ad_600_500) ad_600_500->_chudan();

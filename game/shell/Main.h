@@ -26,6 +26,8 @@ class InterLoadMC;
 class Notice;
 class Ad;
 class AD_NG;
+class Zengamen;
+class Appjisha;
 struct AdOwner;
 
 class Main : public engine::Sprite {
@@ -89,6 +91,8 @@ public:
     std::unique_ptr<Ad> ad_600_500;  // the 600 × 500 rectangle of the dungeon's popups
     std::unique_ptr<Ad> ad_fotter;   // the footer of the home and the dungeon
     std::unique_ptr<AD_NG> adNG;     // the in-view link list
+    std::shared_ptr<Zengamen> ad_zengamen;  // the fullscreen ad of the title
+    std::shared_ptr<Appjisha> ad_appJisha;  // the in-house promotion
     // What the ad views read of Main.
     AdOwner adOwner();
     // The fullscreen ad or the promotion is up (their web views are started).

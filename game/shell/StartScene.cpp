@@ -4,6 +4,8 @@
 #include "engine/Bitmap.h"
 #include "engine/Shape.h"
 #include "engine/TextField.h"
+#include "game/ads/Appjisha.h"
+#include "game/ads/LinePop.h"
 #include "game/shell/Main.h"
 
 using engine::PointerType;
@@ -77,6 +79,11 @@ void StartScene::_remove() {
     osusume_btn->off(PointerType::Down);
     p_btn->off(PointerType::Down);
     lineBtn->off(PointerType::Tap);
+    if (line_pop) {
+        line_pop->popRemove();
+        removeChild(line_pop.get());
+        line_pop.reset();
+    }
 }
 
 void StartScene::onStart() {
@@ -102,9 +109,13 @@ void StartScene::onSound() {
 void StartScene::onOsusume() {
     if (!parentMC) return;
     Main::playSE("clickSound");
-    parentMC->call_appJisha_start();  // the in-house promotion opens here once it exists
     // The promotion is a page of the ad server: with no server it cannot open.
-    if (parentMC->domain.empty()) parentMC->showOfflineNotice();
+    if (parentMC->domain.empty() || !parentMC->ad_appJisha) {
+        parentMC->showOfflineNotice();
+        return;
+    }
+    parentMC->call_appJisha_start();
+    parentMC->ad_appJisha->_start();
 }
 
 void StartScene::onPrivacy() {
@@ -113,8 +124,17 @@ void StartScene::onPrivacy() {
 
 void StartScene::onLine() {
     if (!parentMC) return;
-    // The LINE friend popup (made here once it exists) shows a page of the ad server and
-    // clicks as it opens; with no server it cannot open.
-    Main::playSE("clickSound");
-    if (parentMC->domain.empty()) parentMC->showOfflineNotice();
+    // The friend popup is made at the first tap; it clicks as it opens. Its one link is
+    // on the ad server: with no server it cannot open, and says so instead.
+    if (parentMC->domain.empty()) {
+        Main::playSE("clickSound");
+        parentMC->showOfflineNotice();
+        return;
+    }
+    if (!line_pop) {
+        line_pop = std::make_shared<LinePop>(false, "clickSound", "clickSound");
+        addChild(line_pop);
+    }
+    line_pop->popOpen();
+    raiseToTop(line_pop.get());
 }

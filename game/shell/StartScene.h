@@ -6,6 +6,7 @@
 #include "game/shell/Scene.h"
 
 class Main;
+class LinePop;
 
 class StartScene : public Scene {
 public:
@@ -21,6 +22,7 @@ public:
     engine::DisplayObject* lineBtn = nullptr;
     engine::DisplayObject* loading = nullptr;
     engine::DisplayObject* title_mc = nullptr;  // the title picture with its creature
+    std::shared_ptr<LinePop> line_pop;          // the LINE friend popup, once made
 
 private:
     engine::DisplayObject* prompt_ = nullptr;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "content/app/AppDescriptor.h"
 #include "engine/Runtime.h"
 #include "game/save/MyFileObject.h"
 #include "game/shell/Main.h"
@@ -51,6 +52,7 @@ struct AdsFixture : ::testing::Test {
         plat.dataDir = dataDir.string();
         plat.system.desktop = true;
         plat.system.language = "ja";
+        plat.system.appDescriptor = content::appDescriptor();
         plat.http = http.get();
         plat.browser = &browser;
         plat.files = &files;
@@ -96,6 +98,12 @@ struct AdsFixture : ::testing::Test {
     void after(int64_t ms) {
         clock.advanceMs(ms);
         frame();
+    }
+    // A finger's tap at the middle of an object.
+    void press(engine::DisplayObject* o) {
+        engine::Rect b = o->getBounds(nullptr);
+        rt->stage().pointerDown(b.x + b.width / 2, b.y + b.height / 2);
+        rt->stage().pointerUp(b.x + b.width / 2, b.y + b.height / 2);
     }
     // Delivers answers until `n` requests reached `path` (the network is real: bounded wait).
     bool waitFor(LoopbackServer& s, const std::string& path, int n) {

@@ -79,24 +79,28 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
-struct EndToEnd : AdsFixture {};
+struct EndToEnd : AdsFixture {
+    // The fullscreen ad's close button, in stage points.
+    static constexpr int kCloseX = 572, kCloseY = 280;
+};
 
 TEST_F(EndToEnd, TwoStartsRecordTheInstallOnceAndShowTheBanners) {
     const std::string db = (dataDir / "server.db").string();
     ServerProcess server(db);
     ASSERT_GT(server.port(), 0);
-    const std::string input = (dataDir / "input.txt").string();
-    {
-        // Into the home scene, then through the opening manga page by page.
-        std::ofstream in(input);
-        in << "15 press startTap\n";
+    // Into the home scene, then through the opening manga page by page. The second start
+    // shows the fullscreen ad first: its close button goes before the start tap.
+    for (int run = 1; run <= 2; ++run) {
+        std::ofstream in((dataDir / ("input" + std::to_string(run) + ".txt")).string());
+        if (run == 2) in << "14 tap " << kCloseX << " " << kCloseY << "\n";
+        in << "16 press startTap\n";
         for (int f = 60; f < 700; f += 25) in << f << " tap 320 480\n";
     }
     const std::string data = (dataDir / "game").string();
     for (int run = 1; run <= 2; ++run) {
         const std::string events = (dataDir / ("events" + std::to_string(run) + ".jsonl")).string();
         std::string cmd = std::string(TOVRA_BIN) + " --headless --frames 760 --epoch 1800000000000 --data-dir " + data +
-                          " --ad-host http://" + server.host() + " --input " + input + " --events " + events +
+                          " --ad-host http://" + server.host() + " --input " + (dataDir / ("input" + std::to_string(run) + ".txt")).string() + " --events " + events +
                           " > " + events + ".out 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(events + ".out");
         const std::string log = slurp(events);
@@ -104,6 +108,8 @@ TEST_F(EndToEnd, TwoStartsRecordTheInstallOnceAndShowTheBanners) {
         EXPECT_EQ(log.find("\"url\":\"http://" + server.host() + "/install/tovra_install.php?ram=") != std::string::npos,
                   run == 1);
         EXPECT_NE(log.find(R"("type":"ad","view":"fotter","state":"shown")"), std::string::npos) << "run " << run;
+        // The first launch leaves the title to the push decision; the next one shows the ad.
+        EXPECT_EQ(log.find(R"("type":"ad","view":"zengamen","state":"shown")") != std::string::npos, run == 2);
     }
     // The first start's report was answered, so the second start sent none.
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM installs"), 1);
