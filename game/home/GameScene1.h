@@ -32,6 +32,12 @@ class KabegamiPop2;
 class TutoPop;
 class VuskPop;
 class MangaPlayPop;
+class MailPop;
+class DiaryPop;
+class ZukanPop;
+class NakamaPop;
+class TekiPop;
+class CharaPop;
 class MyFileObject;
 namespace homeclips {
 class DanTimer;
@@ -82,6 +88,12 @@ public:
     TutoPop* tuto_pop = nullptr;
     VuskPop* vusk_pop = nullptr;
     MangaPlayPop* manga_player = nullptr;
+    MailPop* mail_pop = nullptr;
+    DiaryPop* diary_pop = nullptr;
+    ZukanPop* zukan_pop = nullptr;        // the encyclopedia menu
+    NakamaPop* nakama_pop = nullptr;
+    TekiPop* teki_pop = nullptr;
+    CharaPop* chara_pop = nullptr;        // the new creature's introduction
     homeclips::WKey* wkey = nullptr;          // frame 1 normal, 2 fever; child `_in`: 1 released, 2 pressed
     engine::MovieClip* start_btn = nullptr;   // frame 2: highlighted after the second tutorial
     engine::MovieClip* sound_btn = nullptr;   // frame 1 on, 2 muted
@@ -126,6 +138,18 @@ public:
     void closeMangaPlayPop();
     void openTutoPop(int no);
     void closeTutoPop();
+    void openMailPop();
+    void closeMailPop();
+    void openZukanPop();
+    void closeZukanPop();
+    void openDiaryPop();
+    void closeDiaryPop();
+    void openNakamaPop();
+    void closeNakamaPop();
+    void openTekiPop();
+    void closeTekiPop();
+    void openCharaPop();
+    void closeCharaPop();
 
     bool loopRunning() const { return static_cast<bool>(loopToken_); }
     // The bottom banner runs while the scene plays (from the loop's start to _remove).
