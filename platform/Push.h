@@ -23,5 +23,7 @@ public:
 
 // The token as the log may show it: its length and last four characters.
 std::string maskToken(const std::string& token);
+// A URL with the value of its `registration_id` (a device token) masked.
+std::string maskTokenInUrl(const std::string& url);
 
 }  // namespace platform

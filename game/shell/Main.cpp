@@ -11,12 +11,14 @@
 #include "game/ads/Ad.h"
 #include "game/ads/AdOwner.h"
 #include "game/ads/Appjisha.h"
+#include "game/ads/VideoRewards.h"
 #include "game/ads/Zengamen.h"
 #include "game/dungeon/GameScene2.h"
 #include "game/home/GameScene1.h"
 #include "game/save/MyFileObject.h"
 #include "game/server/Endpoints.h"
 #include "game/server/MyDB.h"
+#include "game/server/PushIOS.h"
 #include "game/sound/SoundHost.h"
 #include "game/sound/SoundMaster.h"
 #include "game/shell/InterLoadMC.h"
@@ -143,8 +145,14 @@ void Main::startUp(bool muted) {
     soundNg = savedInt("soundNg") == 1 ? 1 : 0;
     // 13. the in-view link list.
     adNG = std::make_unique<AD_NG>(servers.adServer);
+    // 14. the video ad controller, which fetches its settings.
+    videoController = std::make_unique<VideoRewards>();
+    videoRewards = videoController.get();
+    videoController->create(this);
     // 15. phones: the game's sound mixes with other audio and obeys the silent switch.
     setAmbientAudio();
+    // 16. iOS: the push registration.
+    if (isIOS()) pushIOS = std::make_unique<PushIOS>(push_app_id, push_client_id, servers.pushServer, so);
     // 17. the in-house promotion, parked, Main's child for good.
     ad_appJisha = std::make_shared<Appjisha>(this, adUrl(""), appID, vNo, 1, jishaPicture('H'), jishaPicture('C'),
                                              jishaPicture('M'));
@@ -235,6 +243,7 @@ void Main::fpsCheck() {
         if ((savedInt("pushComp") == 0 && savedInt("pushYes") == 1) || savedInt("pushFirst") == 0) {
             storeInt("pushFirst", 1);
             flushSave();
+            if (pushIOS) pushIOS->_regist();
             infoDialogFlg += 1;
         } else {
             if (infoDialogFlg == 0 && ad_zengamen && !domain.empty()) ad_zengamen->_start();
@@ -391,6 +400,7 @@ void Main::_active() {
     if (chudanFlg == 0) return;
     if (videoRewards && videoRewards->auto_active_ng == 1) return;
     chudanFlg = 0;
+    if (videoController && videoController->videoNG) videoController->videoNG->_fukki();  // a deferred retry goes on
     silenceToken_.reset();
     keepScreenAwake(true);
     rt().stage().setFrameRate(fps);

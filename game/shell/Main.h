@@ -28,6 +28,8 @@ class Ad;
 class AD_NG;
 class Zengamen;
 class Appjisha;
+class VideoRewards;
+class PushIOS;
 struct AdOwner;
 
 class Main : public engine::Sprite {
@@ -93,6 +95,8 @@ public:
     std::unique_ptr<AD_NG> adNG;     // the in-view link list
     std::shared_ptr<Zengamen> ad_zengamen;  // the fullscreen ad of the title
     std::shared_ptr<Appjisha> ad_appJisha;  // the in-house promotion
+    std::unique_ptr<VideoRewards> videoController;  // the video ad controller (videoRewards)
+    std::unique_ptr<PushIOS> pushIOS;               // iOS only
     // What the ad views read of Main.
     AdOwner adOwner();
     // The fullscreen ad or the promotion is up (their web views are started).

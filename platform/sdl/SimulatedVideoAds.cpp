@@ -103,6 +103,7 @@ void SimulatedVideoAds::pressInstall() {
     if (!card_) return;
     call(reports_.leftApp);
     close(true);
+    if (onPlayerReturns) post(onPlayerReturns);
 }
 
 void SimulatedVideoAds::close(bool) {

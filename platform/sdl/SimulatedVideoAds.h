@@ -31,6 +31,8 @@ public:
     engine::DisplayObjectContainer* card() const { return card_.get(); }
     void pressClose();
     void pressInstall();
+    // The player comes back to the app after leaving it from the ad (the system's activation).
+    std::function<void()> onPlayerReturns;
 
 private:
     void show(bool rewarded);
