@@ -105,8 +105,10 @@ void Ad::footerRect(int screenW, int screenH, int& x, int& y, int& w, int& h) {
 
 void Ad::_setDisplayFotter(int) {
     const auto& sys = platform::current().system;
+    // A desktop run shows the stage at its own size, whatever the monitor's shape.
+    const bool desktop = sys.desktop || sys.osName.find("Windows") != std::string::npos;
     int x, y, w, h;
-    footerRect(sys.screenWidth, sys.screenHeight, x, y, w, h);
+    footerRect(desktop ? 640 : sys.screenWidth, desktop ? 960 : sys.screenHeight, x, y, w, h);
     _set(x, y, w, h, 0);
 }
 
