@@ -65,6 +65,12 @@ public:
     virtual void poll() = 0;
     // True when nothing can be heard (no device could be opened).
     virtual bool silent() const { return false; }
+    // True when a device plays the mix as it goes: a start must never wait for a sound to
+    // be made then (the frame would hitch), it waits for the sound instead.
+    virtual bool realTime() const { return false; }
+    // False when what is played can never be heard (no device; a headless run that keeps
+    // no audio): channels still keep time, so only a sound's length matters.
+    virtual bool audible() const { return !silent(); }
 };
 
 }  // namespace platform

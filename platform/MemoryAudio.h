@@ -20,6 +20,8 @@ public:
     // keepSamples false: mix and keep time, but hold nothing (a run without --audio-out).
     explicit MemoryAudio(int framesPerSecond = 24, bool keepSamples = true);
 
+    bool audible() const override { return keep_; }
+
     void renderFrame();
     void renderFrames(size_t frames);  // exactly this many sample frames
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -194,7 +195,7 @@ Song song(double bpm, Chords chords, double echoBeats, float echoFeedback, float
 
 // ---- the tracks ----
 
-Stereo main1() {
+Song main1() {
     // Home: a warm electric piano, a soft flute tune, a plucked bass and brushed drums.
     const std::array chords = {"F", "Dm", "Bb", "C", "F", "Am", "Bb", "C", "Dm", "Bb", "Gm7", "C7"};
     Song s = song(100, chords, 0.75, 0.3f, 0.75f);
@@ -223,10 +224,10 @@ Stereo main1() {
          .pattern = "....x.......x...", .fill = "....x.......x.oo"},
         {.sound = drum(shaker), .gain = 0.3f, .pan = -0.3f, .reverb = 0.1f, .pattern = "o.x.o.x.o.x.o.xo"},
     });
-    return s.render();
+    return s;
 }
 
-Stereo main2() {
+Song main2() {
     // The old PC's programs: a chip lead over a pumping bass, arpeggios and a rock beat.
     const std::array chords = {"Am", "Am", "F", "G", "Am", "Am", "F", "E",
                                                 "Dm", "Dm", "Am", "Am", "F", "G", "E", "E"};
@@ -266,10 +267,10 @@ Stereo main2() {
         {.sound = drum([](float v) { return hat(v, true); }), .gain = 0.14f, .pan = 0.25f, .reverb = 0.1f,
          .pattern = "X...............", .onTheOne = true},
     });
-    return s.render();
+    return s;
 }
 
-Stereo main3() {
+Song main3() {
     // The network's programs: an acid bass, a bright gliding lead and plucked data runs.
     const std::array chords = {"Dm", "Dm", "Bb", "C", "Dm", "Dm", "Gm", "A",
                                                 "Bb", "C", "Dm", "Dm", "Gm", "Bb", "A", "A"};
@@ -313,10 +314,10 @@ Stereo main3() {
         {.sound = drum([](float v) { return hat(v, true); }), .gain = 0.13f, .pan = 0.2f, .reverb = 0.1f,
          .pattern = "..x...x...x...x."},
     });
-    return s.render();
+    return s;
 }
 
-Stereo main4() {
+Song main4() {
     // Fever: a shuffled, bouncing tune on the xylophone, brass stabs and claps.
     const std::array chords = {"C", "Am", "Dm", "G", "C", "Am", "F", "G",
                                                 "F", "G", "Em", "Am", "Dm", "G", "C", "G7"};
@@ -348,10 +349,10 @@ Stereo main4() {
         {.sound = drum(shaker), .gain = 0.35f, .pan = 0.35f, .reverb = 0.1f, .pattern = "xoxoXoxoxoxoXoxo"},
         {.sound = drum([](float v) { return hat(v, true); }), .gain = 0.1f, .pan = -0.25f, .pattern = "..............x."},
     });
-    return s.render();
+    return s;
 }
 
-Stereo main5() {
+Song main5() {
     // The first bosses: a racing bass ostinato under string stabs and a hard lead.
     const std::array chords = {"Em", "Em", "C", "D", "Em", "Em", "C", "B",
                                                 "Am", "Am", "Em", "Em", "C", "D", "B", "B"};
@@ -389,10 +390,10 @@ Stereo main5() {
         {.sound = drum([](float v) { return hat(v, true); }), .gain = 0.16f, .pan = -0.2f, .reverb = 0.3f,
          .pattern = "X...............", .onTheOne = true},
     });
-    return s.render();
+    return s;
 }
 
-Stereo main6() {
+Song main6() {
     // The last bosses: faster and darker, a distorted bass, a screaming lead, a minor arp.
     const std::array chords = {"Cm", "Db", "Cm", "Db", "Ab", "Bb", "G", "G",
                                                 "Cm", "Db", "Cm", "Eb", "Ab", "Fm", "G", "G"};
@@ -437,22 +438,35 @@ Stereo main6() {
         {.sound = drum([](float v) { return hat(v, true); }), .gain = 0.16f, .pan = -0.2f, .reverb = 0.3f,
          .pattern = "X...............", .onTheOne = true},
     });
-    return s.render();
+    return s;
 }
 
 }  // namespace
 
-Stereo music(std::string_view name) {
+namespace {
+// The track's score, written down afresh (cheap: only its rendering is costly).
+std::optional<Song> score(std::string_view name) {
     static constexpr struct {
         std::string_view name;
-        Stereo (*make)();
+        Song (*make)();
     } kTracks[] = {
         {"Main1Sound", main1}, {"Main2Sound", main2}, {"Main3Sound", main3},
         {"Main4Sound", main4}, {"Main5Sound", main5}, {"Main6Sound", main6},
     };
     for (const auto& t : kTracks)
         if (t.name == name) return t.make();
-    return {};
+    return std::nullopt;
+}
+}  // namespace
+
+Stereo music(std::string_view name) {
+    const std::optional<Song> s = score(name);
+    return s ? s->render() : Stereo{};
+}
+
+size_t musicSamples(std::string_view name) {
+    const std::optional<Song> s = score(name);
+    return s ? s->loopSamples() : 0;
 }
 
 }  // namespace content::sound::recipes

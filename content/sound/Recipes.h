@@ -10,5 +10,7 @@ namespace content::sound::recipes {
 Stereo effect(std::string_view name);
 // One seamless pass of a music track (no lead-in); empty for an unknown name.
 Stereo music(std::string_view name);
+// The length of music(name) in samples, from its score alone (nothing is rendered).
+size_t musicSamples(std::string_view name);
 
 }  // namespace content::sound::recipes

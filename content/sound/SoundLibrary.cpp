@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <set>
 #include <string>
@@ -73,6 +74,7 @@ struct Library {
     std::condition_variable changed;
     std::map<std::string, std::shared_ptr<const Pcm>, std::less<>> made;
     std::set<std::string, std::less<>> making;  // under way on some thread
+    std::deque<std::string_view> wanted;        // asked for before they were made: the worker's next
     std::thread worker;
     bool stopping = false;
 
@@ -88,6 +90,17 @@ struct Library {
 Library& library() {
     static Library l;
     return l;
+}
+
+// The worker's own order: the title's music first, then the effects, then the music in
+// the order it is met.
+std::vector<std::string_view> backgroundOrder() {
+    std::vector<std::string_view> names = {"Main1Sound"};
+    for (const AssetInfo& a : assets())
+        if (!a.music) names.push_back(a.name);
+    for (std::string_view m : {"Main2Sound", "Main3Sound", "Main5Sound", "Main6Sound", "Main4Sound"})
+        names.push_back(m);
+    return names;
 }
 
 }  // namespace
@@ -111,29 +124,52 @@ std::shared_ptr<const Pcm> asset(std::string_view name) {
     return pcm;
 }
 
+std::shared_ptr<const Pcm> assetIfMade(std::string_view name) {
+    const AssetInfo* info = findAsset(name);
+    if (!info) return nullptr;
+    Library& lib = library();
+    {
+        std::lock_guard lock(lib.mutex);
+        if (auto it = lib.made.find(name); it != lib.made.end()) return it->second;
+        if (!lib.making.count(name) &&
+            std::find(lib.wanted.begin(), lib.wanted.end(), info->name) == lib.wanted.end())
+            lib.wanted.push_back(info->name);  // the table's own view: it outlives the worker
+        lib.changed.notify_all();
+    }
+    prepareInBackground();
+    return nullptr;
+}
+
+size_t frames(std::string_view name) {
+    const AssetInfo* info = findAsset(name);
+    if (!info) return 0;
+    if (!info->music) return asset(name)->size() / 2;
+    const size_t n = recipes::musicSamples(name);
+    return n + std::min(n, samplesOf(info->loopStartMs / 1000.0));
+}
+
 void prepareInBackground() {
     Library& lib = library();
     std::lock_guard lock(lib.mutex);
     if (lib.worker.joinable()) return;
     lib.worker = std::thread([&lib] {
-        // The title's music first, then the effects, then the music in the order it is met.
-        static constexpr std::string_view kOrder[] = {"Main1Sound", "", "Main2Sound", "Main3Sound",
-                                                      "Main5Sound", "Main6Sound", "Main4Sound"};
-        for (std::string_view next : kOrder) {
-            std::vector<std::string_view> names;
-            if (next.empty()) {
-                for (const AssetInfo& a : assets())
-                    if (!a.music) names.push_back(a.name);
-            } else {
-                names.push_back(next);
-            }
-            for (std::string_view name : names) {
-                {
-                    std::lock_guard stop(lib.mutex);
-                    if (lib.stopping) return;
+        const std::vector<std::string_view> order = backgroundOrder();
+        size_t next = 0;
+        for (;;) {
+            std::string_view name;
+            {
+                std::lock_guard pick(lib.mutex);
+                if (lib.stopping) return;
+                if (!lib.wanted.empty()) {
+                    name = lib.wanted.front();
+                    lib.wanted.pop_front();
+                } else if (next < order.size()) {
+                    name = order[next++];
+                } else {
+                    return;
                 }
-                asset(name);
             }
+            asset(name);
         }
     });
 }

@@ -7,6 +7,7 @@
 // PCM is interleaved stereo int16 at 48 kHz. A music asset is one seamless pass: its last
 // sample leads into its first (or, for assets with a lead-in, into the sample at
 // loopStartMs: the lead-in is the end of the loop again).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -34,9 +35,19 @@ const AssetInfo* findAsset(std::string_view name);
 // Any thread: an asset being made elsewhere is waited for, never made twice.
 std::shared_ptr<const Pcm> asset(std::string_view name);
 
-// Optional: makes every asset not yet made on one background thread, music first, so no
-// first play has to wait for its synthesis (a track takes several frames to make). The
-// thread is joined when the program ends. Calling it again does nothing.
+// The asset if it is made already, else null. Never waits and never makes it on the
+// calling thread: an asset not yet made goes to the front of the background worker's
+// queue (the worker is started if it is not running).
+std::shared_ptr<const Pcm> assetIfMade(std::string_view name);
+
+// The frame count of an asset's PCM (0 for a name that is not an asset). A track's comes
+// from its score without making it; an effect is made (and kept) to be measured.
+size_t frames(std::string_view name);
+
+// Makes every asset not yet made on one background thread, so no first play has to wait
+// for its synthesis (a track takes several frames to make): the title's music first, then
+// the effects, then the rest of the music; an asset asked for by assetIfMade goes ahead of
+// them. The thread is joined when the program ends. Calling it again does nothing.
 void prepareInBackground();
 
 // A fresh rendering, not cached (the asset renderer and the benchmarks); empty if unknown.

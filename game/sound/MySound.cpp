@@ -16,13 +16,25 @@ MySound::MySound(MySoundManager& owner, std::string namae_, SoundAsset asset_, d
 
 MySound::~MySound() {
     if (channel) channel->stop();
+    if (waiting) owner_._stopWaiting(*this);
 }
 
 void MySound::_play(int fadeInMsec) {
-    if (!sound && asset.instantiate) sound = asset.instantiate();
+    const bool mayWait = !owner_.output().realTime() || !asset.ifMade;
+    if (!sound && !mayWait) sound = asset.ifMade();
+    else if (!sound && asset.instantiate) sound = asset.instantiate();
     if (channel) {
         channel->stop();
         channel.reset();
+    }
+    if (!sound && !mayWait) {
+        // Not made yet: start on the first frame it is, rather than hold this frame up.
+        if (!waiting) owner_._wait(*this);
+        waiting = true;
+        waitingFade = fadeInMsec;
+        playFlg = 1;
+        lastPlayTime = static_cast<double>(engine::Runtime::get().clock().wallMs());
+        return;
     }
     const bool resume = rePlayFlg == 1;
     double vol = defVol;
@@ -67,8 +79,22 @@ void MySound::onPassEnd(uint64_t serial) {
     }
 }
 
+bool MySound::_startIfMade() {
+    if (!waiting) return true;
+    sound = asset.ifMade();
+    if (!sound) return false;
+    waiting = false;
+    _play(waitingFade);
+    return true;
+}
+
 void MySound::_stop() {
     ++serial_;
+    if (waiting) {
+        waiting = false;
+        chudan_position = -1;  // it never sounded: a resume starts it afresh
+        owner_._stopWaiting(*this);
+    }
     playFlg = 0;
     chudanFlg = 0;
     loop_cnt = 0;
@@ -143,5 +169,5 @@ bool MySound::_fadeStep() {
 }
 
 void MySound::_clear() {
-    if (sound) _stop();
+    if (sound || waiting) _stop();
 }

@@ -3,7 +3,9 @@
 // and fade state.
 //
 // States: unloaded (no decoded sound, no channel), playing (both), finished (decoded sound
-// kept, no channel), paused (neither; chudanFlg 1 and chudan_position kept). A start cuts
+// kept, no channel), paused (neither; chudanFlg 1 and chudan_position kept), waiting
+// (started on a real-time output before its sound was made: playFlg 1, no channel; the
+// manager starts it on the first frame its sound is there). A start cuts
 // off the id's previous channel, so one id never sounds twice at once. A muted sound still
 // runs, at volume 0. The decoded sound is made on the first start and let go on stop and
 // pause.
@@ -17,10 +19,14 @@
 
 class MySoundManager;
 
-// A library asset: instantiating it gives its decoded sound (shared, made once).
+// A library asset: instantiating it gives its decoded sound (shared, made once), waiting
+// for it to be made if need be. ifMade, when given, never waits: it gives the sound if it
+// is made already, else nothing (and has it made ahead of others); a real-time output
+// uses it, so no frame waits for a sound.
 struct SoundAsset {
     std::string name;
     std::function<platform::Sound()> instantiate;
+    std::function<platform::Sound()> ifMade = {};
 };
 
 class MySound {
@@ -50,6 +56,8 @@ public:
     int fadeLen = 0;
     int fadeCnt = 0;
     int nowPos = 0;
+    bool waiting = false;  // started before its sound was made
+    int waitingFade = -1;  // the fade-in the waiting start asked for
 
     // Starts a pass (or resumes, when rePlayFlg is 1). fadeInMsec >= 0 starts a fade-in.
     void _play(int fadeInMsec = -1);
@@ -62,6 +70,8 @@ public:
     // One frame tick of the fade; true when a fade-out has run its course.
     bool _fadeStep();
     void _clear();
+    // A waiting sound whose sound is made now starts (true); else it waits on (false).
+    bool _startIfMade();
 
 private:
     void onPassEnd(uint64_t serial);

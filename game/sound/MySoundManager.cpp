@@ -6,7 +6,10 @@
 
 MySoundManager::MySoundManager(SoundHost& host, platform::AudioOutput& output) : host_(host), output_(output) {
     auto& stage = engine::Runtime::get().stage();
-    pollToken_ = stage.addEventSource([this] { output_.poll(); });
+    pollToken_ = stage.addEventSource([this] {
+        output_.poll();
+        if (!waiting_.empty()) startWaiting();
+    });
     tickToken_ = stage.addEnterFrame([this] { fadeTick(); });
 }
 
@@ -52,6 +55,20 @@ MySound* MySoundManager::findBGM(const std::string& name) const {
 void MySoundManager::_forgetRetained(const MySound& sound) {
     auto it = cacheSEArray.find(sound.namae);
     if (it != cacheSEArray.end() && it->second == &sound) cacheSEArray.erase(it);
+}
+
+void MySoundManager::_wait(MySound& sound) {
+    if (waiting_.capacity() == 0) waiting_.reserve(mySoundSEArr.size() + mySoundBGMArr.size());
+    waiting_.push_back(&sound);
+}
+
+void MySoundManager::_stopWaiting(const MySound& sound) { std::erase(waiting_, &sound); }
+
+void MySoundManager::startWaiting() {
+    for (size_t i = 0; i < waiting_.size();) {
+        if (waiting_[i]->_startIfMade()) waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
+        else ++i;
+    }
 }
 
 // ---- effects ----

@@ -8,10 +8,12 @@
 // - At most cacheSEMax effects keep their decoded sound between plays (the retained
 //   effects); a new one pushes out the one started longest ago, cutting it off.
 // - Track fades move one step per 100 ms of playback, checked on every frame tick.
-// - Completion notices of the audio output are polled at the start of every frame.
+// - Completion notices of the audio output are polled at the start of every frame; then
+//   the sounds started before their sounds were made start, if those are made now.
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Listener.h"
 #include "game/sound/MySound.h"
@@ -93,13 +95,19 @@ public:
     MySound* findBGM(const std::string& name) const;
     // Called by a sound when it stops: it is no longer retained.
     void _forgetRetained(const MySound& sound);
+    // Called by a sound started before its sound was made, and when it stops waiting.
+    void _wait(MySound& sound);
+    void _stopWaiting(const MySound& sound);
 
 private:
     bool paused() const { return host_.chudanFlg() == 1; }
     void startBGM(const std::string& name, int fadeInMsec);
     void endCurrentBGM();
 
+    void startWaiting();
+
     SoundHost& host_;
     platform::AudioOutput& output_;
+    std::vector<MySound*> waiting_;  // started before their sounds were made, in start order
     engine::ListenerToken pollToken_, tickToken_;
 };

@@ -59,14 +59,27 @@ const Entry kTracks[] = {
 
 }  // namespace
 
-SoundAsset SoundMaster::libraryAsset(const std::string& assetName) {
-    return SoundAsset{assetName, [assetName] { return platform::Sound{content::sound::asset(assetName)}; }};
+SoundAsset SoundMaster::libraryAsset(const std::string& assetName, bool audible) {
+    namespace lib = content::sound;
+    const lib::AssetInfo* info = lib::findAsset(assetName);
+    if (!audible && info && info->music) {
+        auto kept = std::make_shared<platform::Sound>();  // made on the first start, then shared
+        return SoundAsset{assetName,
+                          [assetName, kept] {
+                              if (!*kept) kept->pcm = std::make_shared<const lib::Pcm>(2 * lib::frames(assetName));
+                              return *kept;
+                          },
+                          {}};
+    }
+    return SoundAsset{assetName, [assetName] { return platform::Sound{lib::asset(assetName)}; },
+                      [assetName] { return platform::Sound{lib::assetIfMade(assetName)}; }};
 }
 
 SoundMaster::SoundMaster(SoundHost& main, platform::AudioOutput* output)
     : output_(chooseOutput(output, ownOutput_)), sm(main, *output_) {
-    for (const Entry& e : kEffects) sm.addSE(e.id, libraryAsset(e.asset), e.startTime, 1, e.vol);
-    for (const Entry& e : kTracks) sm.addBGM(e.id, libraryAsset(e.asset), e.startTime, kTrackPasses, e.vol);
+    const bool audible = output_->audible();
+    for (const Entry& e : kEffects) sm.addSE(e.id, libraryAsset(e.asset, audible), e.startTime, 1, e.vol);
+    for (const Entry& e : kTracks) sm.addBGM(e.id, libraryAsset(e.asset, audible), e.startTime, kTrackPasses, e.vol);
     if (main.storedSoundNg() == 1) {
         sm.volOffBGM();
         sm.volOffSE();

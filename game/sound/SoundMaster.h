@@ -41,8 +41,10 @@ public:
     // Silences every channel of the output at once (the app going to the background).
     void stopAllOutput() { output_->stopAll(); }
 
-    // The game's sound library asset of this name (ClickSound, Main1Sound, ...).
-    static SoundAsset libraryAsset(const std::string& assetName);
+    // The game's sound library asset of this name (ClickSound, Main1Sound, ...), as the
+    // output needs it: on one that is never heard a track is silence of the track's length
+    // (the timing is all that counts there, and nothing is synthesized for it).
+    static SoundAsset libraryAsset(const std::string& assetName, bool audible = true);
 
 private:
     std::unique_ptr<platform::AudioOutput> ownOutput_;  // only when there is no other

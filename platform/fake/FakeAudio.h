@@ -39,6 +39,9 @@ public:
     void stopAll() override;
     void poll() override;
     bool silent() const override { return true; }
+    // It stands in for a device: what is played counts (tests look at it).
+    bool audible() const override { return true; }
+    bool realTime() const override { return realTimeDevice; }
 
     // Moves every live channel on by ms; those reaching their end wait for poll().
     void advance(int64_t ms);
@@ -50,6 +53,7 @@ public:
 
     std::vector<std::shared_ptr<Channel>> started;  // every channel ever started, in order
     int stopAllCalls = 0;
+    bool realTimeDevice = false;  // true: acts as a device playing as it goes
 };
 
 }  // namespace platform::fake

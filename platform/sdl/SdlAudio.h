@@ -17,6 +17,7 @@ public:
     ~SdlAudio() override;
 
     bool deviceOpen() const { return device_ != 0; }
+    bool realTime() const override { return deviceOpen(); }
     const std::string& driver() const { return driver_; }
 
 private:

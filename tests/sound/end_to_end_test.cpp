@@ -157,6 +157,12 @@ TEST(SoundLibrary, TracksLastTwentyToFortySecondsAndLoopSeamlessly) {
         if (!info.music) continue;
         const auto pcm = content::sound::asset(info.name);
         const size_t frames = pcm->size() / 2;
+        // The length told from the score alone is the made track's, and so is the silence
+        // standing in for it where nothing is heard.
+        EXPECT_EQ(content::sound::frames(info.name), frames) << info.name;
+        const platform::Sound standIn = SoundMaster::libraryAsset(std::string(info.name), false).instantiate();
+        EXPECT_EQ(standIn.frames(), frames) << info.name;
+        EXPECT_TRUE(std::all_of(standIn.pcm->begin(), standIn.pcm->end(), [](int16_t x) { return x == 0; }));
         const double seconds = static_cast<double>(frames) / 48000;
         EXPECT_GE(seconds, 20.0) << info.name;
         EXPECT_LE(seconds, 40.0) << info.name;
@@ -193,6 +199,7 @@ TEST(SoundLibrary, PreparingInTheBackgroundMakesEachAssetOnce) {
     for (const auto& a : content::sound::assets()) {
         ASSERT_TRUE(first[i]) << a.name;
         EXPECT_EQ(content::sound::asset(a.name).get(), first[i].get()) << a.name;
+        EXPECT_EQ(content::sound::assetIfMade(a.name).get(), first[i].get()) << a.name;
         ++i;
     }
     EXPECT_EQ(*content::sound::asset("MsgSound"), content::sound::synthesize("MsgSound"));

@@ -383,3 +383,56 @@ TEST(SoundMaster, WithoutAnOutputItStillKeepsTime) {
     }
     EXPECT_EQ(s.playFlg, 0);  // completed on the app clock
 }
+
+TEST(MySoundManager, OnARealTimeOutputASoundNotMadeYetStartsOnTheFirstFrameItIs) {
+    Layer l;
+    l.audio.realTimeDevice = true;
+    std::set<std::string> made;
+    for (auto* registry : {&l.master->sm.mySoundSEArr, &l.master->sm.mySoundBGMArr})
+        for (auto& [id, s] : *registry) {
+            s->asset.instantiate = [] {
+                ADD_FAILURE() << "a real-time start waited for a sound";
+                return lengthMs(500);
+            };
+            s->asset.ifMade = [&made, id = id] { return made.count(id) ? lengthMs(10000) : platform::Sound{}; };
+        }
+    auto& sm = l.master->sm;
+    sm.playFadeBGM("main1Sound", 1000);
+    sm.playSE("lvUpSound");
+    sm.playSE("eatSound");
+    EXPECT_EQ(l.events.size(), 3u);  // the starts are told when asked for, as ever
+    EXPECT_TRUE(l.audio.started.empty());
+    EXPECT_EQ(l.bgm("main1Sound").playFlg, 1);
+    sm.stopSE("eatSound");  // a stop before it was made: it never starts
+    l.frame();
+    EXPECT_TRUE(l.audio.started.empty());
+
+    made = {"main1Sound", "lvUpSound", "eatSound"};
+    l.frame();
+    ASSERT_EQ(l.audio.started.size(), 2u);
+    Channel* track = l.channel(l.bgm("main1Sound"));
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->request.offsetMs, 0);
+    EXPECT_DOUBLE_EQ(track->gain(), 0.0);  // its fade-in begins when it does
+    EXPECT_EQ(l.bgm("main1Sound").fadeFlg, 2);
+    EXPECT_TRUE(l.channel(l.se("lvUpSound")));
+    EXPECT_FALSE(l.se("lvUpSound").waiting);
+    EXPECT_FALSE(l.channel(l.se("eatSound")));
+
+    // Paused while waiting, it waits again on the resume; a track change drops the old one.
+    made.clear();
+    sm.stopBGM();
+    sm.playBGM("main2Sound");
+    sm.chudanBGM();
+    EXPECT_FALSE(l.bgm("main2Sound").waiting);
+    sm.rePlayBGM();
+    EXPECT_TRUE(l.bgm("main2Sound").waiting);
+    sm.playBGM("main3Sound");
+    EXPECT_FALSE(l.bgm("main2Sound").waiting);
+    made = {"main2Sound", "main3Sound"};
+    const size_t before = l.audio.started.size();
+    l.frame();
+    ASSERT_EQ(l.audio.started.size(), before + 1);
+    EXPECT_EQ(l.channel(l.bgm("main3Sound")), l.audio.started.back().get());
+    EXPECT_FALSE(l.bgm("main2Sound").channel);
+}
