@@ -109,6 +109,12 @@ TEST_F(Banner, LinkTapsGoToTheBrowserUnlessTheListLetsThemThrough) {
     EXPECT_EQ(browser.opened, std::vector<std::string>{link});
     EXPECT_EQ(notices.back(), Ad::CLICK);
     EXPECT_TRUE(ad->shown());  // the ad page stays
+    // Only web addresses reach the browser: anything else is cancelled and dropped.
+    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "http://a b/"}) {
+        EXPECT_FALSE(view()->navigate(bad)) << bad;
+        view()->currentLocation = view()->loads[0];
+    }
+    EXPECT_EQ(browser.opened.size(), 1u);
     // Not from the ad page itself (the view moved on), or before the page is ready: inside.
     view()->currentLocation = "http://elsewhere.test/";
     EXPECT_TRUE(view()->navigate(link));

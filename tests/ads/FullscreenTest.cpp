@@ -4,6 +4,9 @@
 #include "game/ads/Appjisha.h"
 #include "game/ads/LinePop.h"
 #include "game/ads/Zengamen.h"
+#include "game/dungeon/DungeonPops.h"
+#include "game/dungeon/GameScene2.h"
+#include "game/home/GameScene1.h"
 #include "game/shell/StartScene.h"
 #include "tests/ads/AdsFixture.h"
 
@@ -188,4 +191,41 @@ TEST_F(Frames, TheFriendPopupAnswersOnlyOnceOpenAndOpensTheFriendLink) {
     frame();
     EXPECT_EQ(title->line_pop.get(), &pop);
     EXPECT_EQ(pop.stat, 1);
+}
+
+// The dungeon: the rectangle is moved off the screen and reloaded at the scene's start,
+// shown over the pause popup's placeholder while it is open; the footer runs with the battle.
+TEST_F(Frames, TheDungeonsPopupsShowTheRectangleOverTheirPlaceholder) {
+    useFakeViews();
+    boot(adServerAt(server.host()));
+    frames(12);
+    Ad& big = *main->ad_600_500;
+    platform::fake::FakeWebView* bigView = viewOf("/ad/tovra/tovra_600_500.php");
+    ASSERT_NE(bigView, nullptr);
+    bigView->finish("ひとやすみ広告");  // loaded while hidden at start-up
+    frame();
+    main->toGame2();
+    frames(12);
+    ASSERT_NE(main->gameScene2, nullptr);
+    EXPECT_EQ(bigView->loads.size(), 2u);  // reloaded at the scene's start
+    EXPECT_EQ(big.adX, -1000);
+    bigView->finish("ひとやすみ広告");
+    frame();
+    EXPECT_FALSE(big.shown());
+    main->gameScene2->openPausePop();
+    frame();
+    engine::Rect place = main->gameScene2->pause_pop->icon_600_500->getBounds(nullptr);
+    EXPECT_TRUE(big.shown());
+    EXPECT_EQ(bigView->port.x, static_cast<int>(place.x));
+    EXPECT_EQ(bigView->port.y, static_cast<int>(place.y));
+    EXPECT_EQ(bigView->port.width, static_cast<int>(place.width));
+    EXPECT_EQ(big.reload_sec, 900);
+    main->gameScene2->closePausePop();
+    frame();
+    EXPECT_FALSE(big.shown());
+    EXPECT_EQ(big.StartFlg, 0);
+    // Leaving the dungeon stops the footer (the home has not started yet).
+    main->ad_fotter->_start();
+    main->toGame1();
+    EXPECT_EQ(main->ad_fotter->StartFlg, 0);
 }
