@@ -245,7 +245,7 @@ void Ad::_onActive() {
     } else if (StartFlg == 1 && ready()) {
         showAt();
         notice(DISPLAY_OK);
-    } else if (StartFlg == 1) {
+    } else if (StartFlg == 1 && (ngFlg == 99 || failed())) {
         park();
         _reload();
     } else {
