@@ -144,7 +144,10 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
             tools.beforeTick();
             stage.idle();
             tools.afterTick();
-            if (window->needsRedraw()) window->render(stage, pausedSign.get());
+            // A video ad plays while the game is paused: its card is drawn as it counts down.
+            const platform::VideoAdBridge* video = platform::current().videoAds;
+            if (video && video->showing()) window->render(stage);
+            else if (window->needsRedraw()) window->render(stage, pausedSign.get());
             window->wait(20);
             nextTick = now;
             continue;

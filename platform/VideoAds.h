@@ -29,6 +29,8 @@ public:
     virtual void loadRewarded(const std::string& unit) = 0;
     virtual bool isRewardedReady() const = 0;
     virtual void showRewarded() = 0;
+    // A video is on the screen (the game is paused under it, yet the screen changes).
+    virtual bool showing() const { return false; }
 };
 
 }  // namespace platform

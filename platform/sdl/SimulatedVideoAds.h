@@ -26,6 +26,7 @@ public:
     void loadRewarded(const std::string& unit) override;
     bool isRewardedReady() const override { return rewardReady_; }
     void showRewarded() override;
+    bool showing() const override { return card_ != nullptr; }
 
     // The card, while a video shows (for tests and the runner's `press`).
     engine::DisplayObjectContainer* card() const { return card_.get(); }
