@@ -35,7 +35,7 @@ GameHost::GameHost(const Options& options, const ResolvedSettings& settings, eng
     // Web views, the video ad network and (on an emulated iPhone) remote notifications:
     // our own desktop stand-ins for what a phone provides.
     webViews_ = std::make_unique<platform::sdl::CardWebViews>(http_.get());
-    auto videoAds = std::make_unique<platform::sdl::SimulatedVideoAds>();
+    auto videoAds = std::make_unique<platform::sdl::SimulatedVideoAds>(options.videoLoadMs);
     videoAds->onPlayerReturns = [this] { sendLifecycle(engine::AppEvent::Activate); };
     videoAds_ = std::move(videoAds);
     platform_.webViews = webViews_.get();

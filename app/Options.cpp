@@ -49,6 +49,7 @@ std::string usageText() {
            "             [--screenshot FRAME:FILE.png]... [--events FILE] [--audio-out FILE.wav]\n"
            "             [--data-dir DIR] [--device ios|android --screen WxH] [--mute] [--lang CODE]\n"
            "             [--config FILE] [--ad-host URL] [--push-host URL] [--web-host URL]\n"
+           "             [--video-load-ms MS]\n"
            "             [--dump-waves STAGE] [--verbose] [--pause-on-focus-loss]\n"
            "             [--battle STAGE,CREATURE] [--record FILE] [--hitboxes] [--battle-trace FILE]\n"
            "       tovra --replay FILE [--events FILE] [--screenshot FRAME:FILE.png]... [--hitboxes]\n"
@@ -124,6 +125,12 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.pushHost)) return false;
         } else if (a == "--web-host") {
             if (!value(o.webHost)) return false;
+        } else if (a == "--video-load-ms") {
+            if (!value(v)) return false;
+            int64_t ms = 0;
+            if (!toInt(v, ms) || ms < 0 || ms > 3600000)
+                return error = "--video-load-ms needs 0 … 3600000 milliseconds, got " + quoteText(v), false;
+            o.videoLoadMs = static_cast<int>(ms);
         } else if (a == "--dump-waves") {
             if (!value(v)) return false;
             int64_t stage = 0;

@@ -28,6 +28,7 @@ struct Options {
     std::string lang;                // --lang CODE overrides the system language
     std::string configPath;          // --config FILE
     std::string adHost, pushHost, webHost;  // --ad-host, --push-host, --web-host
+    int videoLoadMs = 3000;          // --video-load-ms: the simulated video network's load time
     bool help = false;
     std::optional<int64_t> dumpWaves;  // --dump-waves STAGE: print that stage's wave table and stop
     // The tools around a battle.
