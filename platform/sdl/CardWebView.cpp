@@ -281,8 +281,13 @@ std::unique_ptr<WebView> CardWebViews::create() { return std::make_unique<CardWe
 
 std::string resolveUrl(const std::string& base, const std::string& ref) {
     if (ref.empty()) return base;
-    std::string l = lower(ref.substr(0, 8));
-    if (l.rfind("http://", 0) == 0 || l.rfind("https://", 0) == 0) return ref;
+    // Anything with a scheme of its own (http:, file:, javascript:) is absolute.
+    size_t colon = ref.find(':');
+    if (colon != std::string::npos && colon > 0 && ref.find_first_of("/?#") > colon &&
+        std::all_of(ref.begin(), ref.begin() + colon, [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+        }))
+        return ref;
     size_t schemeEnd = base.find("://");
     if (schemeEnd == std::string::npos) return ref;
     if (ref.rfind("//", 0) == 0) return base.substr(0, schemeEnd + 1) + ref;
