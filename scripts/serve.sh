@@ -14,7 +14,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 bash "$root/scripts/deps.sh"
-cmake -S "$root" -B "$root/build" -DTOVRA_BUILD_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$root/build" >/dev/null
 cmake --build "$root/build" -j"$(nproc)" --target tovra-server tovra >/dev/null
 url="http://127.0.0.1:$port"
 echo "Play against it with:"
