@@ -6,6 +6,8 @@
 //   BM_HomeStep/searching   the same grid with the creatures kept from eating: every frame
 //                           is walking, searching and the hit scan over all 330 tufts
 //   BM_HomeRender           drawing that frame through the software canvas, 640 × 960
+//   BM_HomeRenderPopup      the same with the wallpaper popup open over it (its dimming
+//                           layer over the whole stage): p50 and p99 of the frames
 //   BM_FiveEatsOnDisk       a frame in which five creatures eat, with the save store on the
 //                           real file system (each meal flushes once: writes, syncs and
 //                           renames; the wall time, since the cost is waiting for the disk)
@@ -172,6 +174,39 @@ void BM_HomeRender(benchmark::State& state) {
     state.counters["uploads"] = double(canvas->uploads());
 }
 BENCHMARK(BM_HomeRender)->Unit(benchmark::kMillisecond);
+
+void BM_HomeRenderPopup(benchmark::State& state) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    HomeWorld w(false);
+    platform::sdl::SdlText text;
+    w.rt.setText(&text);
+    std::string err;
+    auto canvas = platform::sdl::SdlCanvas::headless({0, 0, 640, 960}, err);
+    if (!canvas) {
+        state.SkipWithError(err.c_str());
+        return;
+    }
+    w.scene->openKabegamiPop2();
+    std::vector<double> ms;
+    ms.reserve(4096);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.fillGrid();
+        w.frame();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        canvas->clear(0xFF000000);
+        w.rt.stage().render(*canvas);
+        canvas->present();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) { return ms.empty() ? 0 : ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
+    state.counters["p50"] = at(0.50) / kFrameMs;
+    state.counters["p99"] = at(0.99) / kFrameMs;
+}
+BENCHMARK(BM_HomeRenderPopup)->Unit(benchmark::kMillisecond)->Iterations(500);
 
 void BM_FiveEatsOnDisk(benchmark::State& state) {
     HomeWorld w(true);

@@ -21,6 +21,8 @@ struct TextureHandle {
     SDL_Texture* tex = nullptr;
     const engine::Image* image = nullptr;  // a copied Image carries the handle along: not its texture
     int w = 0, h = 0;
+    bool opaque = false;       // every pixel of the picture has alpha 255
+    bool blending = true;      // the texture's blend mode is BLEND (else NONE)
     std::weak_ptr<void> owner;
     ~TextureHandle() {
         if (tex && !owner.expired()) SDL_DestroyTexture(tex);
@@ -33,6 +35,13 @@ uint8_t toByte(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v 
 void prepareTexture(SDL_Texture* t, SDL_BlendMode blend) {
     SDL_SetTextureBlendMode(t, blend);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+}
+
+bool allOpaque(const engine::Image& image) {
+    const size_t n = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    uint32_t all = 0xFF000000u;
+    for (size_t i = 0; i < n; ++i) all &= image.pixels[i];
+    return (all >> 24) == 255;
 }
 
 }  // namespace
@@ -204,6 +213,7 @@ SDL_Texture* SdlCanvas::textureFor(const engine::Image& image) {
     if (h && image.gpuVersion == image.version) return h->tex;
     if (h && h->w == image.width && h->h == image.height) {
         SDL_UpdateTexture(h->tex, nullptr, image.pixels.data(), image.width * 4);
+        h->opaque = allOpaque(image);
         image.gpuVersion = image.version;
         ++uploads_;
         return h->tex;
@@ -227,6 +237,7 @@ SDL_Texture* SdlCanvas::textureFor(const engine::Image& image) {
     handle->image = &image;
     handle->w = image.width;
     handle->h = image.height;
+    handle->opaque = allOpaque(image);
     handle->owner = alive_;
     image.gpu = std::move(handle);
     image.gpuOwner = alive_.get();
@@ -381,6 +392,14 @@ void SdlCanvas::drawImage(const engine::Image& image, const engine::Rect& src, c
     SDL_Texture* tex = textureFor(image);
     if (!tex) return;
     float a = alpha * static_cast<float>((tint >> 24) & 255) / 255.0f;
+    // An opaque picture drawn at full strength, untinted, covers what is under it exactly
+    // as a blend would: it is copied instead (a plain copy or stretch, no per-pixel blend).
+    auto* h = static_cast<TextureHandle*>(image.gpu.get());
+    const bool copy = h->opaque && toByte(a) == 255 && (tint & 0xFFFFFFu) == 0xFFFFFFu;
+    if (copy == h->blending) {
+        SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        h->blending = !copy;
+    }
     drawTexture(tex, image, src, world, tint & 0xFFFFFFu, a);
 }
 

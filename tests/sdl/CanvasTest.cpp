@@ -188,6 +188,43 @@ TEST_F(CanvasTest, SharedImageUploadsOnceAndReuploadsWhenChanged) {
     EXPECT_EQ(at(101, 51), kGreen);  // the bitmap still shows its 4 × 2 source
 }
 
+TEST_F(CanvasTest, AnOpaquePictureIsCopiedExactlyAsItWouldBlend) {
+    // The same 7 x 5 texels twice: alone (opaque, so copied) and with a clear column
+    // beside them (so blended), each drawn from the 7 x 5 part at several scales over grey.
+    auto opaque = std::make_shared<Image>(7, 5), mixed = std::make_shared<Image>(8, 5, 0x00000000u);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            opaque->at(x, y) = mixed->at(x, y) = 0xFF000000u | uint32_t(x * 36) << 16 | uint32_t(y * 60) << 8 | uint32_t(x * y * 7);
+    Bitmap* a = add(opaque, 101, 51);
+    Bitmap* b = add(mixed, 141, 51);
+    b->setImage(mixed, {0, 0, 7, 5});
+    for (double scale : {1.0, 2.0, 3.0, 2.5, 1.7}) {
+        SCOPED_TRACE(scale);
+        a->scaleX = b->scaleX = scale;
+        a->scaleY = b->scaleY = scale * 1.3;
+        canvas->clear(kGrey);
+        rt.stage().render(*canvas);
+        canvas->present();
+        shot = canvas->snapshot();
+        for (int y = 50; y < 110; ++y)
+            for (int x = 100; x < 140; ++x) ASSERT_EQ(at(x, y), at(x + 40, y)) << x << "," << y;
+    }
+    // Faded, or no longer opaque, it blends again.
+    a->scaleX = a->scaleY = 1;
+    b->visible = false;
+    a->alpha = 0.5;
+    draw();
+    EXPECT_NEAR(int(at(106, 52) >> 16 & 255), 180 / 2, 2);  // texel (5, 1), red 180, half over black
+    a->alpha = 1;
+    opaque->at(6, 1) = 0x00FFFFFFu;
+    opaque->touch();
+    canvas->clear(kGrey);
+    rt.stage().render(*canvas);
+    canvas->present();
+    shot = canvas->snapshot();
+    EXPECT_EQ(at(107, 52), kGrey);
+}
+
 TEST_F(CanvasTest, ACopiedImageGetsATextureOfItsOwn) {
     auto img = texels();
     add(img, 100, 50);
