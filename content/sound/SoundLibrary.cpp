@@ -69,6 +69,8 @@ Pcm synthesize(std::string_view name) {
 
 namespace {
 
+std::vector<std::string_view> backgroundOrder();
+
 struct Library {
     std::mutex mutex;
     std::condition_variable changed;
@@ -77,6 +79,9 @@ struct Library {
     std::deque<std::string_view> wanted;        // asked for before they were made: the worker's next
     std::thread worker;
     bool stopping = false;
+    bool sliced = false;  // no worker: prepareSlice makes the assets
+    const std::vector<std::string_view> order = backgroundOrder();  // the worker's order
+    size_t next = 0;                                                 // its next asset
 
     ~Library() {
         {
@@ -101,6 +106,18 @@ std::vector<std::string_view> backgroundOrder() {
     for (std::string_view m : {"Main2Sound", "Main3Sound", "Main5Sound", "Main6Sound", "Main4Sound"})
         names.push_back(m);
     return names;
+}
+
+// The worker's next asset: one asked for first, then its own order; false when none is left.
+bool pickNext(Library& lib, std::string_view& name) {
+    if (!lib.wanted.empty()) {
+        name = lib.wanted.front();
+        lib.wanted.pop_front();
+        return true;
+    }
+    if (lib.next >= lib.order.size()) return false;
+    name = lib.order[lib.next++];
+    return true;
 }
 
 }  // namespace
@@ -151,27 +168,36 @@ size_t frames(std::string_view name) {
 void prepareInBackground() {
     Library& lib = library();
     std::lock_guard lock(lib.mutex);
-    if (lib.worker.joinable()) return;
+    if (lib.sliced || lib.worker.joinable()) return;
     lib.worker = std::thread([&lib] {
-        const std::vector<std::string_view> order = backgroundOrder();
-        size_t next = 0;
         for (;;) {
             std::string_view name;
             {
                 std::lock_guard pick(lib.mutex);
-                if (lib.stopping) return;
-                if (!lib.wanted.empty()) {
-                    name = lib.wanted.front();
-                    lib.wanted.pop_front();
-                } else if (next < order.size()) {
-                    name = order[next++];
-                } else {
-                    return;
-                }
+                if (lib.stopping || !pickNext(lib, name)) return;
             }
             asset(name);
         }
     });
+}
+
+void prepareInSlices() {
+    Library& lib = library();
+    std::lock_guard lock(lib.mutex);
+    lib.sliced = true;
+}
+
+bool prepareSlice() {
+    Library& lib = library();
+    std::string_view name;
+    {
+        std::lock_guard pick(lib.mutex);
+        do {
+            if (!pickNext(lib, name)) return false;
+        } while (lib.made.count(name));
+    }
+    asset(name);
+    return true;
 }
 
 }  // namespace content::sound

@@ -50,6 +50,13 @@ size_t frames(std::string_view name);
 // them. The thread is joined when the program ends. Calling it again does nothing.
 void prepareInBackground();
 
+// Where there are no threads (a browser): from now on prepareInBackground starts no
+// worker, and the program makes the assets itself, one prepareSlice between frames.
+void prepareInSlices();
+// Makes the next asset in the worker's order (one asked for by assetIfMade first) on the
+// calling thread; false when every asset is made.
+bool prepareSlice();
+
 // A fresh rendering, not cached (the asset renderer and the benchmarks); empty if unknown.
 Pcm synthesize(std::string_view name);
 

@@ -1,7 +1,7 @@
 #include "game/dungeon/CharaField.h"
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "content/art/BattleEffects.h"
@@ -542,7 +542,8 @@ void CharaField::setTekiDelEff(double posX, double posY) {
 uint64_t CharaField::stateChecksum() const {
     uint64_t h = 1469598103934665603ull;  // FNV-1a over the bits of every number
     auto mix = [&h](double v) {
-        uint64_t bits = std::bit_cast<uint64_t>(v);
+        uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
         for (int i = 0; i < 8; ++i) {
             h ^= (bits >> (8 * i)) & 0xFFu;
             h *= 1099511628211ull;

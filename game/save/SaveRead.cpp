@@ -1,7 +1,9 @@
 #include "game/save/SaveRead.h"
 
-#include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace save {
 
@@ -44,20 +46,20 @@ double textToNumber(std::string_view s) {
         if (s.empty() || s.front() == '+' || s.front() == '-') return nan;
     }
     if (s == "Infinity") return negative ? -HUGE_VAL : HUGE_VAL;
-    // Only plain decimal forms: digits, one point, an exponent (from_chars would also take "inf"/"nan").
+    // Only plain decimal forms: digits, one point, an exponent (strtod would also take "inf", "nan" and hexadecimal).
     for (char c : s)
         if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) return nan;
     if (s.front() == '.' && (s.size() == 1 || !(s[1] >= '0' && s[1] <= '9'))) return nan;
-    double v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    if (end != s.data() + s.size()) return nan;
-    if (ec == std::errc::result_out_of_range) {
-        // from_chars leaves v alone: decide between overflow and underflow by the exponent
+    const std::string text(s);
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) return nan;
+    if (errno == ERANGE && (std::isinf(v) || v == 0.0)) {
+        // out of range: decide between overflow and underflow by the exponent
         auto e = s.find_first_of("eE");
         bool big = e == std::string_view::npos || s[e + 1] != '-';
         v = big ? HUGE_VAL : 0.0;
-    } else if (ec != std::errc()) {
-        return nan;
     }
     return negative ? -v : v;
 }
