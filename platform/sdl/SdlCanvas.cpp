@@ -317,6 +317,37 @@ void SdlCanvas::blitAffine(const engine::Image& img, int sx, int sy, int sw, int
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
+void SdlCanvas::blendFill(int l, int t, int r, int b, uint32_t color, uint8_t a) {
+    // Only the part on the surface is touched (a popup's dimming layer reaches far past it).
+    l = std::max(l, 0);
+    t = std::max(t, 0);
+    r = std::min(r, surface_->w);
+    b = std::min(b, surface_->h);
+    if (l >= r || t >= b) return;
+    SDL_RenderFlush(renderer_);  // what SDL has queued lands first
+    // SDL's own blend of a filled rectangle, per channel: d = d·(255 − a) / 255 + c·a / 255
+    // (integer division each), alpha likewise with c = 255. One table per channel.
+    const unsigned inva = 255u - a;
+    const unsigned cr = ((color >> 16) & 255) * a / 255, cg = ((color >> 8) & 255) * a / 255, cb = (color & 255) * a / 255;
+    uint32_t tr[256], tg[256], tb[256], ta[256];
+    for (unsigned v = 0; v < 256; ++v) {
+        const unsigned kept = inva * v / 255;
+        tr[v] = (kept + cr) << 16;
+        tg[v] = (kept + cg) << 8;
+        tb[v] = kept + cb;
+        ta[v] = (kept + a) << 24;
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    for (int y = t; y < b; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch);
+        for (int x = l; x < r; ++x) {
+            const uint32_t d = row[x];
+            row[x] = ta[d >> 24] | tr[(d >> 16) & 255] | tg[(d >> 8) & 255] | tb[d & 255];
+        }
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+}
+
 void SdlCanvas::drawTexture(SDL_Texture* tex, const engine::Image& pixels, const engine::Rect& src,
                             const engine::Matrix& m, uint32_t rgb, float alpha) {
     const int texW = pixels.width, texH = pixels.height;
@@ -415,6 +446,10 @@ void SdlCanvas::fillRect(const engine::Rect& r, const engine::Matrix& m, uint32_
         int l = static_cast<int>(std::lround(std::min(x0, x1))), rr = static_cast<int>(std::lround(std::max(x0, x1)));
         int t = static_cast<int>(std::lround(std::min(y0, y1))), bb = static_cast<int>(std::lround(std::max(y0, y1)));
         if (rr <= l || bb <= t) return;
+        if (surface_) {
+            blendFill(l, t, rr, bb, color, a8);
+            return;
+        }
         SDL_Rect d{l, t, rr - l, bb - t};
         SDL_SetRenderDrawColor(renderer_, (color >> 16) & 255, (color >> 8) & 255, color & 255, a8);
         SDL_RenderFillRect(renderer_, &d);

@@ -88,6 +88,9 @@ private:
     void blitAffine(const engine::Image& img, int sx, int sy, int sw, int sh, const engine::Matrix& toTarget,
                     uint32_t rgb, uint8_t alpha);
     bool makeTarget(int w, int h, std::string& error);
+    // Headless: blends `color` at alpha `a` into the surface pixels [l, r) × [t, b), as the
+    // software renderer's filled rectangle does, clipped to the surface.
+    void blendFill(int l, int t, int r, int b, uint32_t color, uint8_t a);
 
     SDL_Renderer* renderer_ = nullptr;
     bool ownsRenderer_ = false;

@@ -225,6 +225,39 @@ TEST_F(CanvasTest, AnOpaquePictureIsCopiedExactlyAsItWouldBlend) {
     EXPECT_EQ(at(107, 52), kGrey);
 }
 
+TEST(CanvasFill, BlendsExactlyAsTheSoftwareRenderersFilledRectangle) {
+    // Every alpha, a different colour each, over 65,536 different pixels (their alpha
+    // too): the canvas's own fill against SDL's, byte for byte.
+    unsetenv("DISPLAY");
+    std::string err;
+    auto canvas = SdlCanvas::headless({0, 0, 256, 256}, err);
+    ASSERT_TRUE(canvas) << err;
+    auto pattern = std::make_shared<Image>(256, 256);
+    for (uint32_t y = 0; y < 256; ++y)
+        for (uint32_t x = 0; x < 256; ++x) pattern->at(x, y) = y << 24 | x << 16 | (255 - x) << 8 | ((x * 7 + y) & 255);
+    SDL_Surface* ref = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(ref);
+    ASSERT_TRUE(sdl);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    for (uint32_t a = 0; a < 256; a += 1) {
+        const uint32_t color = a << 24 | ((a * 37) & 255) << 16 | ((a * 101 + 13) & 255) << 8 | ((255 - a) * 3 & 255);
+        canvas->clear(0);
+        canvas->drawImage(*pattern, {0, 0, 256, 256}, engine::Matrix{}, 1.0f);
+        const Image before = canvas->snapshot();
+        std::memcpy(ref->pixels, before.pixels.data(), before.pixels.size() * 4);
+        SDL_SetRenderDrawColor(sdl, (color >> 16) & 255, (color >> 8) & 255, color & 255, a);
+        const SDL_Rect all{-40, -40, 400, 300};
+        SDL_RenderFillRect(sdl, &all);
+        SDL_RenderFlush(sdl);
+        canvas->fillRect({-40, -40, 400, 300}, engine::Matrix{}, color, 1.0f);
+        canvas->present();
+        const Image mine = canvas->snapshot();
+        ASSERT_EQ(std::memcmp(mine.pixels.data(), ref->pixels, mine.pixels.size() * 4), 0) << "alpha " << a;
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(ref);
+}
+
 TEST_F(CanvasTest, ACopiedImageGetsATextureOfItsOwn) {
     auto img = texels();
     add(img, 100, 50);
