@@ -1,0 +1,410 @@
+// tovra in a browser page. The page (shell.html) mounts the save directory on IndexedDB,
+// fetches the font (and a headless run's input file) into the file system and calls main
+// with flags made from its address:
+//   the game:      --device ios|android --screen WxH (the page's size) --data-dir /tovra
+//   ?headless&frames=N&seed=S&epoch=MS[&input=URL]: the stepped clock exactly as
+//                  `tovra --headless`, window.tovraDone set when the frames are done.
+// The event lines (the --events vocabulary) always go to the console, one JSON object a
+// line. No threads: sounds are made in slices between frames, answers arrive between frames.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/InputScript.h"
+#include "app/Options.h"
+#include "app/Settings.h"
+#include "app/TextInput.h"
+#include "content/app/AppDescriptor.h"
+#include "content/sound/SoundLibrary.h"
+#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "game/enemy/WaveTables.h"
+#include "game/save/MyFileObject.h"
+#include "game/shell/Main.h"
+#include "platform/MemoryAudio.h"
+#include "platform/OfflineHttp.h"
+#include "platform/Platform.h"
+#include "platform/sdl/PosixFiles.h"
+#include "platform/web/FrameWebView.h"
+#include "platform/web/SoftCanvas.h"
+#include "platform/web/StbText.h"
+#include "platform/web/WebServices.h"
+
+namespace {
+
+double nowMs() { return emscripten_get_now(); }
+
+// The page's own clock of the budget: how long the steps and the drawing took.
+struct Shares {
+    double stepMs = 0, renderMs = 0;
+    int64_t frames = 0;
+};
+
+EM_JS(void, tovra_present, (const uint8_t* rgba, int w, int h), {
+    const canvas = Module.canvas;
+    if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; Module.tovraImage = null; }
+    const ctx = Module.tovraContext || (Module.tovraContext = canvas.getContext('2d', { alpha: false }));
+    if (!Module.tovraImage) Module.tovraImage = ctx.createImageData(w, h);
+    Module.tovraImage.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
+    ctx.putImageData(Module.tovraImage, 0, 0);
+    if (!Module.tovraFirstFrame) { Module.tovraFirstFrame = performance.now(); window.tovraFirstFrameMs = Module.tovraFirstFrame; }
+});
+EM_JS(void, tovra_report, (double stepMs, double renderMs, double frames, int done), {
+    window.tovraStats = { stepMs: stepMs, renderMs: renderMs, frames: frames };
+    if (done) window.tovraDone = true;
+});
+EM_JS(void, tovra_print_event, (const char* line), { console.log(UTF8ToString(line)); });
+
+class WebHost {
+public:
+    WebHost(const Options& o, const ResolvedSettings& settings, engine::Clock& clock, uint64_t seed,
+            platform::SystemInfo system, std::unique_ptr<platform::Http> network, engine::TextRasterizer* text,
+            platform::AudioOutput* audio, uint64_t quota)
+        : runtime_(clock, seed), network_(std::move(network)) {
+        engine::setVerbose(o.verbose);
+        runtime_.setText(text);
+        runtime_.events().setSink([](const std::string& line) { tovra_print_event(line.c_str()); });
+        http_ = std::make_unique<platform::OfflineHttp>(network_.get());
+        platform_.system = std::move(system);
+        platform_.dataDir = settings.dataDir;
+        platform_.http = http_.get();
+        platform_.browser = &browser_;
+        webViews_ = std::make_unique<platform::web::FrameWebViews>(http_.get());
+        platform_.webViews = webViews_.get();
+        platform_.audio = audio;
+        platform::sdl::PosixFiles::makeDirs(settings.dataDir);
+        files_ = std::make_unique<platform::web::WebFiles>(std::make_unique<platform::sdl::PosixFiles>(settings.dataDir),
+                                                           settings.dataDir, quota);
+        kv_ = std::make_unique<platform::web::LocalStorageKv>(o.headless ? "tovra.headless." : "tovra.");
+        platform_.files = files_.get();
+        platform_.kv = kv_.get();
+        platform_.requestExit = [this](int code) {
+            exitRequested_ = true;
+            exitCode_ = code;
+        };
+        platform::install(&platform_);
+        main_ = Main::create(settings.servers, o.mute);
+    }
+    ~WebHost() {
+        runtime_.stage().root().removeChild(main_.get());
+        main_.reset();
+        webViews_.reset();
+        MyFileObject::forgetAll();
+        platform::install(nullptr);
+    }
+    void sendLifecycle(engine::AppEvent event) {
+        runtime_.events().record("lifecycle", {{"event", engine::appEventName(event)}});
+        runtime_.lifecycle().dispatch(event);
+    }
+    void postLifecycle(engine::AppEvent event) {
+        runtime_.stage().post([this, event] { sendLifecycle(event); });
+    }
+    engine::Runtime& runtime() { return runtime_; }
+    Main* main() const { return main_.get(); }
+    bool exitRequested() const { return exitRequested_; }
+
+private:
+    engine::Runtime runtime_;
+    platform::Platform platform_;
+    std::unique_ptr<platform::Http> network_;
+    std::unique_ptr<platform::OfflineHttp> http_;
+    platform::web::WebBrowser browser_;
+    std::unique_ptr<platform::WebViews> webViews_;
+    std::unique_ptr<platform::Files> files_;
+    std::unique_ptr<platform::KeyValueStore> kv_;
+    std::shared_ptr<Main> main_;
+    bool exitRequested_ = false;
+    int exitCode_ = 0;
+};
+
+platform::SystemInfo describe(const Options& o) {
+    platform::SystemInfo s;
+    s.language = o.lang.empty() ? "ja" : o.lang.substr(0, o.lang.find_first_of("_.@-"));
+    s.appDescriptor = content::appDescriptor();
+    if (o.device == "ios") {
+        s.osName = "iPhone OS 17.0";
+        s.manufacturer = "Apple iOS";
+    } else if (o.device == "android") {
+        s.osName = "Android 14";
+        s.manufacturer = "Android Linux";
+    } else {
+        // A stepped run: the desktop of `tovra --headless`.
+        s.osName = "Linux";
+        s.manufacturer = "Linux";
+        s.desktop = true;
+    }
+    s.screenWidth = o.device.empty() ? 640 : o.screenWidth;
+    s.screenHeight = o.device.empty() ? 960 : o.screenHeight;
+    return s;
+}
+
+// ---- the game on the page's clock ----
+
+struct Game {
+    engine::RealClock clock;
+    platform::web::WebAudio audio;
+    std::unique_ptr<platform::web::StbText> text;
+    std::unique_ptr<WebHost> host;
+    std::unique_ptr<platform::web::SoftCanvas> canvas;
+    engine::Rect visible;
+    double nextTick = 0;
+    bool background = false;
+    bool soundsLeft = true;
+    Shares shares;
+    std::vector<float> scratch;
+};
+
+// ---- a stepped run ----
+
+struct Stepped {
+    Options options;
+    std::unique_ptr<engine::SteppedClock> clock;
+    std::unique_ptr<platform::MemoryAudio> audio;
+    std::unique_ptr<platform::web::StbText> text;
+    std::unique_ptr<WebHost> host;
+    std::unique_ptr<platform::web::SoftCanvas> canvas;
+    std::vector<InputCommand> commands;
+    size_t next = 0;
+    int64_t frame = 0;
+    bool background = false;
+    bool draw = false;  // ?render: draw every frame too (for the shares of the budget)
+    Shares shares;
+};
+
+Game* game = nullptr;
+Stepped* stepped = nullptr;
+
+void render(platform::web::SoftCanvas& canvas, engine::Stage& stage) {
+    canvas.clear(0xFF000000u);
+    stage.render(canvas);
+    tovra_present(canvas.rgba(), canvas.width(), canvas.height());
+}
+
+void gameFrame() {
+    Game& g = *game;
+    auto& stage = g.host->runtime().stage();
+    const double fps = stage.frameRate();
+    const double now = nowMs();
+    if (fps <= 0) {
+        stage.idle();
+        g.nextTick = now;
+        return;
+    }
+    const double period = 1000.0 / fps;
+    if (!g.audio.realTime()) {
+        // Until the first touch starts the page's audio, the mix keeps time on its own.
+        size_t frames = static_cast<size_t>(platform::kAudioRate / fps);
+        g.scratch.resize(2 * frames);
+        g.audio.render(g.scratch.data(), frames);
+    }
+    if (now + 0.5 >= g.nextTick) {
+        const double t0 = nowMs();
+        stage.tick();
+        const double t1 = nowMs();
+        render(*g.canvas, stage);
+        const double t2 = nowMs();
+        g.shares.stepMs += t1 - t0;
+        g.shares.renderMs += t2 - t1;
+        ++g.shares.frames;
+        tovra_report(g.shares.stepMs, g.shares.renderMs, static_cast<double>(g.shares.frames), 0);
+        g.nextTick += period;
+        if (now - g.nextTick > 250) g.nextTick = now + period;
+    }
+    // What is left of the frame makes the next sound (one asset a frame at most).
+    if (g.soundsLeft && g.nextTick - nowMs() > period / 2) g.soundsLeft = content::sound::prepareSlice();
+}
+
+// One frame of the stepped run, as Headless.cpp runs it; false when the run is over.
+bool steppedFrame(Stepped& s) {
+    WebHost& host = *s.host;
+    Main* main = host.main();
+    auto& stage = host.runtime().stage();
+    if (s.options.frames >= 0 && s.frame >= s.options.frames) return false;
+    host.runtime().events().setFrame(s.frame);
+    for (; s.next < s.commands.size() && s.commands[s.next].frame <= s.frame; ++s.next) {
+        const InputCommand& c = s.commands[s.next];
+        using V = InputCommand::Verb;
+        const bool input = c.verb == V::Down || c.verb == V::Up || c.verb == V::Move || c.verb == V::Tap ||
+                           c.verb == V::Press || c.verb == V::KeyDown || c.verb == V::KeyUp;
+        if (input && s.background && c.verb != V::Press) continue;
+        switch (c.verb) {
+            case V::Down: stage.pointerDown(c.x, c.y); break;
+            case V::Up: stage.pointerUp(c.x, c.y); break;
+            case V::Move: stage.pointerMove(c.x, c.y); break;
+            case V::Tap:
+                stage.pointerDown(c.x, c.y);
+                stage.pointerUp(c.x, c.y);
+                break;
+            case V::Press: {
+                Scene* scene = main->currentScene();
+                engine::DisplayObject* target = scene ? scene->findPath(c.arg) : nullptr;
+                const engine::Rect visible = main->visibleArea();
+                engine::Rect b = target ? target->getBounds(nullptr).intersected(visible) : engine::Rect{};
+                if (!target || b.empty()) {
+                    std::fprintf(stderr, "tovra: line %d: no visible object '%s'\n", c.line, c.arg.c_str());
+                    return false;
+                }
+                if (s.background) break;
+                stage.pointerDown(b.x + b.width / 2, b.y + b.height / 2);
+                stage.pointerUp(b.x + b.width / 2, b.y + b.height / 2);
+                break;
+            }
+            case V::KeyDown: stage.keyDown(c.arg); break;
+            case V::KeyUp: stage.keyUp(c.arg); break;
+            case V::Deactivate:
+                s.background = true;
+                host.postLifecycle(engine::AppEvent::Deactivate);
+                break;
+            case V::Activate:
+                s.background = false;
+                host.postLifecycle(engine::AppEvent::Activate);
+                break;
+            case V::Clock: s.clock->advanceMs(c.ms); break;
+            case V::Quit:
+                host.sendLifecycle(engine::AppEvent::Exiting);
+                return false;
+        }
+    }
+    const double t0 = nowMs();
+    host.runtime().step();
+    s.audio->renderFrame();
+    const double t1 = nowMs();
+    s.shares.stepMs += t1 - t0;
+    if (s.draw || s.frame == 0) {
+        render(*s.canvas, stage);
+        s.shares.renderMs += nowMs() - t1;
+    }
+    ++s.shares.frames;
+    if (host.exitRequested()) return false;
+    s.clock->stepFrame();
+    ++s.frame;
+    return true;
+}
+
+void steppedSlice() {
+    Stepped& s = *stepped;
+    // As many frames as fit in about 30 ms, then the page gets its turn.
+    const double until = nowMs() + 30;
+    bool more = true;
+    while (more && nowMs() < until) more = steppedFrame(s);
+    tovra_report(s.shares.stepMs, s.shares.renderMs, static_cast<double>(s.shares.frames), more ? 0 : 1);
+    if (!more) emscripten_cancel_main_loop();
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (!game) return EM_FALSE;
+    game->background = e->hidden;
+    game->host->postLifecycle(e->hidden ? engine::AppEvent::Deactivate : engine::AppEvent::Activate);
+    return EM_FALSE;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The finger: kind 0 down, 1 up, 2 move; (fx, fy) the point as fractions of the canvas.
+EMSCRIPTEN_KEEPALIVE void tovra_pointer(int kind, double fx, double fy) {
+    if (!game || game->background) return;
+    auto& stage = game->host->runtime().stage();
+    const double x = game->visible.x + fx * game->visible.width, y = game->visible.y + fy * game->visible.height;
+    if (kind == 0) stage.pointerDown(x, y);
+    else if (kind == 1) stage.pointerUp(x, y);
+    else stage.pointerMove(x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void tovra_key(int down, const char* name, int repeat) {
+    if (!game || game->background) return;
+    auto& stage = game->host->runtime().stage();
+    if (down) stage.keyDown(name, repeat != 0);
+    else stage.keyUp(name);
+}
+
+EMSCRIPTEN_KEEPALIVE void tovra_page_exit() {
+    if (game) game->host->sendLifecycle(engine::AppEvent::Exiting);
+}
+
+// The page's audio node asks for `frames` stereo frames into `out`.
+EMSCRIPTEN_KEEPALIVE void tovra_audio_pull(float* out, int frames) {
+    if (game) game->audio.pull(out, static_cast<size_t>(frames));
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string error;
+    // The page adds its own flags after the ones the program knows: --quota BYTES, --render.
+    uint64_t quota = 0;
+    bool draw = false;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--quota" && i + 1 < argc) quota = std::strtoull(argv[++i], nullptr, 10);
+        else if (a == "--render") draw = true;
+        else args.push_back(argv[i]);
+    }
+    if (!parseOptions(static_cast<int>(args.size()), args.data(), o, error)) {
+        std::fprintf(stderr, "tovra: %s\n", error.c_str());
+        return 2;
+    }
+    try {
+        enemy::stageWaves(1);
+    } catch (const enemy::WaveTableError& e) {
+        std::fprintf(stderr, "tovra: %s\n", e.what());
+        return 1;
+    }
+    ResolvedSettings settings;
+    if (!resolveSettings(o, settings, error)) {
+        std::fprintf(stderr, "tovra: %s\n", error.c_str());
+        return 2;
+    }
+    content::sound::prepareInSlices();
+    const char* fontPath = "/font.ttf";
+    if (o.headless) {
+        auto* s = new Stepped;
+        s->options = o;
+        s->draw = draw;
+        if (!o.inputPath.empty()) {
+            std::string text;
+            if (!readTextFile(o.inputPath, "input file", text, error) || !parseInputScript(text, s->commands, error)) {
+                std::fprintf(stderr, "tovra: %s\n", error.c_str());
+                return 2;
+            }
+        }
+        const int64_t epoch = o.epochMs ? *o.epochMs
+                                        : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count();
+        s->clock = std::make_unique<engine::SteppedClock>(epoch);
+        s->audio = std::make_unique<platform::MemoryAudio>(24, false);
+        s->text = std::make_unique<platform::web::StbText>(fontPath);
+        s->host = std::make_unique<WebHost>(o, settings, *s->clock, o.seed.value_or(1), describe(o), nullptr,
+                                            s->text->ok() ? s->text.get() : nullptr, s->audio.get(), quota);
+        s->canvas = std::make_unique<platform::web::SoftCanvas>(s->host->main()->visibleArea());
+        stepped = s;
+        emscripten_set_main_loop(steppedSlice, 0, false);
+        return 0;
+    }
+    auto* g = new Game;
+    g->text = std::make_unique<platform::web::StbText>(fontPath);
+    if (!g->text->ok()) engine::log("web: the font " + std::string(fontPath) + " could not be read; no text is drawn");
+    uint64_t seed = o.seed.value_or(static_cast<uint64_t>(emscripten_get_now() * 1000) ^
+                                    static_cast<uint64_t>(emscripten_date_now()));
+    g->host = std::make_unique<WebHost>(o, settings, g->clock, seed, describe(o),
+                                        std::make_unique<platform::web::FetchHttp>(),
+                                        g->text->ok() ? g->text.get() : nullptr, &g->audio, quota);
+    g->visible = g->host->main()->visibleArea();
+    g->canvas = std::make_unique<platform::web::SoftCanvas>(g->visible);
+    platform::web::setFrameStage(g->visible);
+    g->nextTick = nowMs();
+    game = g;
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    emscripten_set_main_loop(gameFrame, 0, false);
+    return 0;
+}

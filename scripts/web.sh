@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds tovra for the browser into build-web/ (tovra.html, tovra.js, tovra.wasm and the
+# font subset font.ttf) and serves it on http://127.0.0.1:8080/tovra.html.
+#   bash scripts/web.sh               install what is missing, build, serve
+#   bash scripts/web.sh --build-only  install what is missing, build
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$root/build-web"
+build_only=0
+[ "${1:-}" = "--build-only" ] && build_only=1
+
+packages=(emscripten libstb-dev fonttools fonts-vlgothic cmake python3)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "installing: ${missing[*]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+fi
+
+# Debian's Emscripten finds its JavaScript tools (the optimizer at -O1 and above) here.
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S "$root/app/web" -B "$out" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$out" -j"$(nproc)"
+python3 "$root/scripts/web-font.py" /usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf "$out/font.ttf" 2>/dev/null
+echo "built: $out/tovra.html"
+[ $build_only -eq 1 ] && exit 0
+echo "serving http://127.0.0.1:8080/tovra.html (Ctrl-C stops)"
+cd "$out" && exec python3 -m http.server 8080 --bind 127.0.0.1
