@@ -42,7 +42,7 @@ void EventLog::record(std::string_view type, std::initializer_list<EventField> f
                 line += "null";
             }
         } else if (auto* b = std::get_if<bool>(&f.value)) line += *b ? "true" : "false";
-        else line += jsonString(std::get<std::string>(f.value));
+        else line += jsonString(std::get<std::string_view>(f.value));
     }
     line += "}";
     sink_(line);

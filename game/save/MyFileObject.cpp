@@ -24,6 +24,13 @@ std::function<engine::DisplayObject*()> MyFileObject::zengamenFrame;
 
 namespace {
 
+// Sets a key of the record, making its name only when the key is new (the store's own
+// keys are longer than a short string).
+void setKey(save::Record& record, std::string_view key, save::Value value) {
+    if (auto it = record.find(key); it != record.end()) it->second = std::move(value);
+    else record.emplace(std::string(key), std::move(value));
+}
+
 // Services used when the platform has none: nothing can be read or written.
 class NoFiles : public platform::Files {
 public:
@@ -549,11 +556,12 @@ bool MyFileObject::save(int copy) {
 // The flush a frame asked for, at the frame's end.
 void MyFileObject::writePending() {
     if (pending_.empty()) return;
-    std::vector<uint8_t> slot = std::move(pending_);
+    // The two buffers trade places, so neither gives up its room.
+    writing_.swap(pending_);
     pending_.clear();
-    if (writeSlot(slot, pendingSequence_) == FileStatus::Ok) return;
+    if (writeSlot(writing_, pendingSequence_) == FileStatus::Ok) return;
     save::Record asked;  // the record exactly as that flush left it
-    save::decodeFile(slot, asked);
+    save::decodeFile(writing_, asked);
     engine::log("MyFileObject: " + fileName + " writes the other copy instead");
     if (writeSecondary(asked)) return;
     troubled(lastTrouble_);
@@ -635,7 +643,7 @@ bool MyFileObject::flush() {
         return false;
     }
     ++loaded_iterator;
-    data[KEY_ITERATOR] = save::Value(loaded_iterator);
+    setKey(data, KEY_ITERATOR, save::Value(loaded_iterator));
     int target = 0;
     if (IGNORE_FLG == 1 || IGNORE_FLG == 2) {
         target = IGNORE_FLG;
@@ -651,7 +659,7 @@ bool MyFileObject::flush() {
     }
     if (target == 1 && mayWait()) {
         // The frame's end writes it, with the record as this flush leaves it.
-        data[KEY_VERSION] = save::Value(version());
+        setKey(data, KEY_VERSION, save::Value(version()));
         pendingSequence_ = slots_.sequence + 1;
         save::encodeSlot(data, pendingSequence_, pending_);
         return true;

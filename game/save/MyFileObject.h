@@ -202,6 +202,7 @@ private:
     std::shared_ptr<MfoAlertDialog> dialog_;
     Slots slots_;
     std::vector<uint8_t> pending_;  // the slot a flush of this frame asked for (empty: none)
+    std::vector<uint8_t> writing_;  // the slot being written at the frame's end
     uint64_t pendingSequence_ = 0;
     bool deactivationTick_ = false;  // a deactivation arrived in the frame that runs now
     Trouble lastTrouble_ = Trouble::None;  // what the last failed write met

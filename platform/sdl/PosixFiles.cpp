@@ -99,7 +99,7 @@ FileRead PosixFiles::read(std::string_view name) {
         r.status = FileStatus::BadName;
         return r;
     }
-    int fd = ::open(path(name).c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path(name), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         r.status = errno == ENOENT || errno == ENOTDIR ? FileStatus::NotFound : FileStatus::ReadError;
         return r;
@@ -126,16 +126,16 @@ FileRead PosixFiles::read(std::string_view name) {
 FileStatus PosixFiles::writeAtomic(std::string_view name, std::span<const uint8_t> bytes) {
     if (!isSafeName(name)) return FileStatus::BadName;
     if (!ensureDir()) return FileStatus::WriteError;
-    const std::string tmp = path(tempName(name));
-    const std::string target = path(name);
+    const char* tmp = tempPath(name);
+    const char* target = path(name);
     struct stat st;
-    bool targetExists = ::lstat(target.c_str(), &st) == 0;
+    bool targetExists = ::lstat(target, &st) == 0;
     if (targetExists && !S_ISREG(st.st_mode)) return FileStatus::WriteError;  // only files are replaced
     // The temporary file is reused, not recreated: after the exchange below it is the
     // previous version, whose blocks are already allocated, so overwriting it and syncing
     // its data needs no file-system metadata to be written (most of the time the size is
     // the same too). That keeps a replacement near the cost of one data write.
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = ::open(tmp, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return writeFailure(errno);
     int err = 0;
     bool written = writeAll(fd, bytes.data(), bytes.size(), err);
@@ -147,16 +147,16 @@ FileStatus PosixFiles::writeAtomic(std::string_view name, std::span<const uint8_
     }
     if (!written) {
         ::close(fd);
-        ::unlink(tmp.c_str());
+        ::unlink(tmp);
         return writeFailure(err);
     }
     if (!syncData(fd)) {
         ::close(fd);
-        ::unlink(tmp.c_str());
+        ::unlink(tmp);
         return FileStatus::CloseError;
     }
     if (::close(fd) != 0) {
-        ::unlink(tmp.c_str());
+        ::unlink(tmp);
         return FileStatus::CloseError;
     }
     // Swap the new file in: the old one becomes the next temporary file. Where the file
@@ -164,13 +164,13 @@ FileStatus PosixFiles::writeAtomic(std::string_view name, std::span<const uint8_
     bool swapped = false;
 #ifdef RENAME_EXCHANGE
     if (exchange_ && targetExists) {
-        if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) swapped = true;
+        if (::renameat2(AT_FDCWD, tmp, AT_FDCWD, target, RENAME_EXCHANGE) == 0) swapped = true;
         else if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) exchange_ = false;
     }
 #endif
-    if (!swapped && ::rename(tmp.c_str(), target.c_str()) != 0) {
+    if (!swapped && ::rename(tmp, target) != 0) {
         int e = errno;
-        ::unlink(tmp.c_str());
+        ::unlink(tmp);
         return writeFailure(e);
     }
     // The swap itself lasts only once the directory is on disk.
@@ -182,7 +182,7 @@ FileStatus PosixFiles::overwrite(std::string_view name, uint64_t offset, std::sp
     if (!isSafeName(name)) return FileStatus::BadName;
     if (offset > fileSize || bytes.size() > fileSize - offset) return FileStatus::WriteError;
     // Never through a link: a link planted in the file's place is a failure, not a target.
-    int fd = ::open(path(name).c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = ::open(path(name), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return errno == ENOENT ? FileStatus::NotFound : writeFailure(errno);
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -216,19 +216,19 @@ FileStatus PosixFiles::overwrite(std::string_view name, uint64_t offset, std::sp
 bool PosixFiles::exists(std::string_view name) {
     if (!isSafeName(name)) return false;
     struct stat st;
-    return ::stat(path(name).c_str(), &st) == 0;
+    return ::stat(path(name), &st) == 0;
 }
 
 bool PosixFiles::remove(std::string_view name) {
     if (!isSafeName(name)) return false;
-    ::unlink(path(tempName(name)).c_str());  // the previous version kept for the next swap
-    return ::unlink(path(name).c_str()) == 0 || errno == ENOENT;
+    ::unlink(tempPath(name));  // the previous version kept for the next swap
+    return ::unlink(path(name)) == 0 || errno == ENOENT;
 }
 
 std::optional<int64_t> PosixFiles::modifiedMs(std::string_view name) {
     if (!isSafeName(name)) return std::nullopt;
     struct stat st;
-    if (::stat(path(name).c_str(), &st) != 0) return std::nullopt;
+    if (::stat(path(name), &st) != 0) return std::nullopt;
     return int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
 }
 

@@ -47,7 +47,16 @@ public:
     static std::string tempName(std::string_view name) { return "." + std::string(name) + ".tmp"; }
 
 private:
-    std::string path(std::string_view name) const { return dir_ + "/" + std::string(name); }
+    // The full path of `name` (with a prefix and a suffix, for the temporary file), built
+    // in one of two buffers kept for it, so a flush makes no new strings.
+    const char* path(std::string_view name, int buffer = 0, std::string_view prefix = {},
+                     std::string_view suffix = {}) const {
+        std::string& p = paths_[buffer];
+        p.assign(dir_).append("/").append(prefix).append(name).append(suffix);
+        return p.c_str();
+    }
+    const char* tempPath(std::string_view name, int buffer = 1) const { return path(name, buffer, ".", ".tmp"); }
+    mutable std::string paths_[2];
     bool ensureDir();
     bool syncDir();
 

@@ -1,0 +1,172 @@
+// Heap allocations per frame of the real game on the home field, counted over the whole
+// process: every malloc-family call of every thread and library (SDL, the C++ runtime,
+// the game), by standing in for malloc itself. Not a timed benchmark: it plays the
+// headless runner's frame (the real platform assembly: files on disk, the SQLite store,
+// SDL text, the in-memory mixer) and counts.
+//
+//   bench_frame_allocations [FRAMES] [--draw] [--trace N]
+//
+// Ten creatures graze on the home field (the grid refilled every frame, so they eat and
+// the save store flushes). After a warm-up of FRAMES frames the calls are counted over
+// FRAMES and over 2 x FRAMES more frames; the steady cost per frame is their difference
+// over FRAMES. --draw renders every frame through the software canvas as well; --trace N
+// prints the call stacks of the first N allocations counted.
+#include <execinfo.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/GameHost.h"
+#include "engine/Runtime.h"
+#include "game/home/GameScene1.h"
+#include "game/home/KusaField.h"
+#include "game/save/MyFileObject.h"
+#include "game/shell/Main.h"
+#include "platform/MemoryAudio.h"
+#include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/SdlText.h"
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+}
+
+namespace {
+std::atomic<long> g_calls{0};
+std::atomic<long> g_bytes{0};
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_trace{0};
+thread_local bool t_inTrace = false;
+
+void count(size_t n) {
+    if (!g_counting.load(std::memory_order_relaxed) || t_inTrace) return;
+    g_calls.fetch_add(1, std::memory_order_relaxed);
+    g_bytes.fetch_add(static_cast<long>(n), std::memory_order_relaxed);
+    if (g_trace.load(std::memory_order_relaxed) > 0 && g_trace.fetch_sub(1) > 0) {
+        t_inTrace = true;
+        void* frames[24];
+        const int depth = backtrace(frames, 24);
+        std::fprintf(stderr, "--- allocation of %zu bytes:\n", n);
+        backtrace_symbols_fd(frames, depth, 2);
+        t_inTrace = false;
+    }
+}
+}  // namespace
+
+extern "C" {
+void* malloc(size_t n) {
+    count(n);
+    return __libc_malloc(n);
+}
+void* calloc(size_t a, size_t b) {
+    count(a * b);
+    return __libc_calloc(a, b);
+}
+void* realloc(void* p, size_t n) {
+    count(n);
+    return __libc_realloc(p, n);
+}
+void* memalign(size_t al, size_t n) {
+    count(n);
+    return __libc_memalign(al, n);
+}
+void* aligned_alloc(size_t al, size_t n) {
+    count(n);
+    return __libc_memalign(al, n);
+}
+int posix_memalign(void** out, size_t al, size_t n) {
+    count(n);
+    void* p = __libc_memalign(al, n);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void free(void* p) { __libc_free(p); }
+}
+
+int main(int argc, char** argv) {
+    long frames = 1200;
+    bool draw = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--draw")) draw = true;
+        else if (!std::strcmp(argv[i], "--trace") && i + 1 < argc) g_trace = std::atol(argv[++i]);
+        else frames = std::max(1L, std::atol(argv[i]));
+    }
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const auto dir = std::filesystem::temp_directory_path() / ("tovra-bench-alloc-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    Options o;
+    o.headless = true;
+    o.dataDir = dir.string();
+    ResolvedSettings settings;
+    settings.dataDir = dir.string();
+    engine::SteppedClock clock(1'800'000'000'000);
+    platform::MemoryAudio audio(24, false);
+    platform::sdl::SdlText text;
+    GameHost host(o, settings, clock, 7, GameHost::describeSystem(o, 640, 960), nullptr, nullptr,
+                  text.ok() ? &text : nullptr, &audio);
+    std::string error;
+    if (!host.start(error)) {
+        std::fprintf(stderr, "bench_frame_allocations: %s\n", error.c_str());
+        return 1;
+    }
+    Main* main = host.main();
+    // Stage 10 reached (ten creatures), level 99, the story and the tutorials seen.
+    auto so = MyFileObject::getLocal("tovra");
+    so->data["stageNo"] = 10;
+    so->data["chapterNo"] = 18;
+    so->data["opMangaFlg"] = 1;
+    so->data["tutoFlg"] = 2;
+    so->data["lv"] = 99;
+    so->flush();
+    main->toGame1();
+    std::unique_ptr<platform::sdl::SdlCanvas> canvas;
+    if (draw) {
+        canvas = platform::sdl::SdlCanvas::headless(main->visibleArea(), error);
+        if (!canvas) {
+            std::fprintf(stderr, "bench_frame_allocations: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    auto& stage = host.runtime().stage();
+    long frame = 0;
+    auto step = [&] {
+        host.runtime().events().setFrame(frame++);
+        if (GameScene1* scene = main->gameScene1)
+            while (scene->kusa_field && scene->kusa_field->addKusa(1, 1)) {}
+        host.runtime().step();
+        audio.renderFrame();
+        if (canvas) {
+            canvas->clear(0xFF000000);
+            stage.render(*canvas);
+            canvas->present();
+        }
+        clock.stepFrame();
+    };
+    for (long i = 0; i < frames; ++i) step();
+    auto countOver = [&](long n) {
+        const long c0 = g_calls, b0 = g_bytes;
+        g_counting = true;
+        for (long i = 0; i < n; ++i) step();
+        g_counting = false;
+        return std::pair{g_calls - c0, g_bytes - b0};
+    };
+    const auto [c1, b1] = countOver(frames);
+    const auto [c2, b2] = countOver(2 * frames);
+    std::printf("home, %s: %ld calls over %ld frames, %ld over %ld; %.2f calls (%.0f bytes) a frame\n",
+                draw ? "drawing every frame" : "headless", c1, frames, c2, 2 * frames,
+                double(c2 - c1) / double(frames), double(b2 - b1) / double(frames));
+    if (!main->gameScene1) std::printf("(the home scene was not reached)\n");
+    std::filesystem::remove_all(dir);
+    return 0;
+}
