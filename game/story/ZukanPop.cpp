@@ -70,16 +70,23 @@ void ZukanPop::_open() {
         Main::playSE("clickSound");
         if (parentMC) parentMC->closeZukanPop();
     });
-    auto way = [this](engine::MovieClip* btn, void (GameScene1::*open)()) {
-        onDown(btn, [this, open] {
-            Main::playSE("clickSound");
-            Main::playSE("clickSound2");
-            if (parentMC) (parentMC->*open)();
-        });
-    };
-    way(diary_btn, &GameScene1::openDiaryPop);
-    way(nakama_btn, &GameScene1::openNakamaPop);
-    way(teki_btn, &GameScene1::openTekiPop);
+    // Each way in plays both clicks, then opens its book (one handler a button, each
+    // capturing only the popup).
+    onDown(diary_btn, [this] {
+        if (GameScene1* scene = clickedWay()) scene->openDiaryPop();
+    });
+    onDown(nakama_btn, [this] {
+        if (GameScene1* scene = clickedWay()) scene->openNakamaPop();
+    });
+    onDown(teki_btn, [this] {
+        if (GameScene1* scene = clickedWay()) scene->openTekiPop();
+    });
+}
+
+GameScene1* ZukanPop::clickedWay() {
+    Main::playSE("clickSound");
+    Main::playSE("clickSound2");
+    return parentMC;
 }
 
 void ZukanPop::_close() {

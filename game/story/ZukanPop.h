@@ -14,4 +14,8 @@ public:
 
     void _open();
     void _close() override;
+
+private:
+    // Plays both clicks of a way in; the scene that opens it.
+    GameScene1* clickedWay();
 };
