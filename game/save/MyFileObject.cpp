@@ -400,7 +400,7 @@ MyFileObject::Loaded MyFileObject::loadPrimary() {
             slots_.next = 1 - layout.slot;
         }
         if (layout.version == save::kSlotVersion && !layout.otherWhole)
-            engine::log("MyFileObject: " + primName() + " holds one whole slot");
+            engine::info("MyFileObject: " + primName() + " holds one whole slot");
     }
     return out;
 }
