@@ -1,12 +1,20 @@
 #pragma once
 // A picture in memory: width × height pixels, 0xAARRGGBB, not premultiplied. Images are
 // shared (many bitmaps draw one image); the canvas uploads each image once and keeps the
-// texture in `gpu` until the image dies or its `version` changes.
+// texture in `gpu` until the image dies or its `version` changes. Each image made gets a
+// `serial` of its own (a copy keeps its original's), so (serial, version) names one
+// picture's content even where a new image takes a freed one's address.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace engine {
+
+inline uint64_t nextImageSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 struct Image {
     int width = 0;
@@ -23,6 +31,7 @@ struct Image {
     void touch() { ++version; }
 
     uint64_t version = 0;
+    uint64_t serial = nextImageSerial();
     // Renderer-owned cache of the uploaded texture; opaque to everyone else.
     mutable std::shared_ptr<void> gpu;
     mutable const void* gpuOwner = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/FrameSignature.h"
 #include "engine/Log.h"
 #include "platform/sdl/SdlCanvas.h"
 
@@ -158,6 +159,13 @@ bool DesktopWindow::poll(WindowEvent& out) {
 void DesktopWindow::wait(int ms) { SDL_WaitEventTimeout(nullptr, ms); }
 
 void DesktopWindow::render(engine::Stage& stage, engine::DisplayObject* overlay) {
+    // What the frame would draw, summed up first: a frame like the one on screen is not
+    // drawn again (a still screen then costs its ticks and this walk only).
+    engine::FrameSignature signature(canvas_->view());
+    stage.render(signature);
+    if (overlay && overlay->visible) overlay->draw(signature, overlay->localMatrix(), static_cast<float>(overlay->alpha));
+    if (!needsRedraw_ && shown_ == signature.value()) return;
+    shown_ = signature.value();
     canvas_->clear(0xFF000000u);
     stage.render(*canvas_);
     if (overlay && overlay->visible) overlay->draw(*canvas_, overlay->localMatrix(), static_cast<float>(overlay->alpha));

@@ -5,6 +5,7 @@
 // return "activate", each sent once per change; losing the focus alone changes nothing
 // unless pauseOnFocusLoss is set. Closing the window is "quit". F11 and Alt+Enter toggle
 // fullscreen here and are not passed on.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -63,7 +64,8 @@ public:
     bool poll(WindowEvent& out);
     // Sleeps until an event arrives or `ms` pass.
     void wait(int ms);
-    // Draws one frame of the stage, with `overlay` (not on the stage) over it if given.
+    // Draws one frame of the stage, with `overlay` (not on the stage) over it if given;
+    // a frame that would draw just what the window shows already is skipped.
     void render(engine::Stage& stage, engine::DisplayObject* overlay = nullptr);
     // The window was uncovered or resized since the last render: a paused game redraws.
     bool needsRedraw() const { return needsRedraw_; }
@@ -79,6 +81,7 @@ private:
     bool active_ = true;
     bool fullscreen_ = false;
     bool needsRedraw_ = true;
+    uint64_t shown_ = 0;  // the FrameSignature of the frame on screen
 };
 
 }  // namespace platform::sdl
