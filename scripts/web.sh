@@ -3,13 +3,23 @@
 # font subset font.ttf) and serves it on http://127.0.0.1:8080/tovra.html.
 #   bash scripts/web.sh               install what is missing, build, serve
 #   bash scripts/web.sh --build-only  install what is missing, build
+#   bash scripts/web.sh --install-only  install what building and the browser tests need
+# TOVRA_WEB_OUT names another build folder (the test suite builds into its own);
+# TOVRA_EXCLUDE leaves matching sources out, as in the desktop build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-out="$root/build-web"
-build_only=0
+out="${TOVRA_WEB_OUT:-$root/build-web}"
+build_only=0 install_only=0
 [ "${1:-}" = "--build-only" ] && build_only=1
+[ "${1:-}" = "--install-only" ] && install_only=1
 
 packages=(emscripten libstb-dev fonttools fonts-vlgothic cmake python3)
+# --install-only: what the browser tests need as well (CI), then nothing else.
+if [ $install_only -eq 1 ]; then
+  packages+=(chromium)
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -22,9 +32,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 fi
 
+[ $install_only -eq 1 ] && exit 0
+
 # Debian's Emscripten finds its JavaScript tools (the optimizer at -O1 and above) here.
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S "$root/app/web" -B "$out" -DCMAKE_BUILD_TYPE=Release >/dev/null
+emcmake cmake -S "$root/app/web" -B "$out" -DCMAKE_BUILD_TYPE=Release -DTOVRA_EXCLUDE="${TOVRA_EXCLUDE:-}" >/dev/null
 cmake --build "$out" -j"$(nproc)"
 python3 "$root/scripts/web-font.py" /usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf "$out/font.ttf" 2>/dev/null
 echo "built: $out/tovra.html"

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+
+#include "engine/Log.h"
 
 namespace platform::web {
 
@@ -111,6 +114,11 @@ engine::ImageRef StbText::render(std::string_view utf8, const engine::TextStyle&
         else if (st.align == engine::TextAlign::Right) x += boxW - boldExtra - widths[li];
         const int baseline = pad + static_cast<int>(li) * step + static_cast<int>(std::lround(ascent * scale));
         for (char32_t c : lines[li]) {
+            if (c > U' ' && stbtt_FindGlyphIndex(&info, static_cast<int>(c)) == 0) {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+                engine::logOnce(std::string("glyph:") + code, std::string("text: the font has no glyph for ") + code);
+            }
             int gw = 0, gh = 0, gx = 0, gy = 0;
             unsigned char* g = stbtt_GetCodepointBitmapSubpixel(&info, scale, scale, x - std::floor(x), 0,
                                                                  static_cast<int>(c), &gw, &gh, &gx, &gy);

@@ -1,0 +1,187 @@
+// The web build in a real browser: headless chromium driven by playwright-core.
+//   node browser.test.js BUILD_WEB_DIR NATIVE_TOVRA
+// Serves BUILD_WEB_DIR (and this folder's input files) on a free port of 127.0.0.1.
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { chromium } = require('playwright-core');
+
+const [buildDir, nativeExe] = process.argv.slice(2);
+const here = __dirname;
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.ttf': 'font/ttf' };
+
+function serve() {
+  const server = http.createServer((req, res) => {
+    const name = path.basename(decodeURIComponent(req.url.split('?')[0])) || 'tovra.html';
+    const file = [path.join(buildDir, name), path.join(here, name)].find((f) => fs.existsSync(f));
+    if (!file) { res.writeHead(404); res.end(); return; }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'text/plain' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
+}
+
+// A page whose console lines are collected: the event lines (JSON objects) apart.
+async function open(browser, url, viewport) {
+  const page = await browser.newPage({ viewport: viewport || { width: 390, height: 844 } });
+  const events = [], errors = [];
+  page.on('console', (m) => {
+    const t = m.text();
+    if (m.type() === 'log' && t.startsWith('{')) events.push(t);
+    else if (m.type() === 'error' || m.type() === 'warning') errors.push(t);
+  });
+  page.on('pageerror', (e) => errors.push('page error: ' + e.message));
+  const started = Date.now();
+  await page.goto(url);
+  return { page, events, errors, started };
+}
+
+function native(args) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tovra-web-'));
+  const out = path.join(dir, 'events.jsonl');
+  try {
+    execFileSync(nativeExe, ['--headless', '--config', '/dev/null', '--data-dir', path.join(dir, 'data'),
+      '--events', out, ...args], { stdio: ['ignore', 'ignore', 'inherit'] });
+    return fs.readFileSync(out, 'utf8').split('\n').filter((l) => l);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+async function stepped(browser, base, query) {
+  const p = await open(browser, `${base}/tovra.html?headless&${query}`);
+  await p.page.waitForFunction(() => window.tovraDone === true, null, { timeout: 240000 });
+  const stats = await p.page.evaluate(() => window.tovraStats);
+  await p.page.close();
+  return { events: p.events, errors: p.errors, stats };
+}
+
+const until = (p, pred, what, ms = 60000) => p.page.waitForFunction(pred, null, { timeout: ms }).catch(() => {
+  throw new Error('timed out waiting for ' + what);
+});
+const seen = (p, fragment) => p.events.some((l) => l.includes(fragment));
+async function waitEvent(p, fragment, ms, poke) {
+  const end = Date.now() + ms;
+  while (!seen(p, fragment)) {
+    if (Date.now() > end) throw new Error('no event line with ' + fragment);
+    if (poke) await poke();
+    await p.page.waitForTimeout(250);
+  }
+}
+
+// A tap at a stage point, through the mouse on the canvas.
+async function tap(p, x, y) {
+  const at = await p.page.evaluate(([x, y]) => {
+    const r = Module.canvas.getBoundingClientRect(), s = Module.tovraStageRect;
+    return [r.left + (x - s[0]) * r.width / s[2], r.top + (y - s[1]) * r.height / s[3]];
+  }, [x, y]);
+  await p.page.mouse.click(at[0], at[1]);
+}
+
+const saveBytes = (p) => p.page.evaluate(() => {
+  const out = {};
+  for (const n of FS.readdir('/tovra')) if (n[0] !== '.') out[n] = Array.from(FS.readFile('/tovra/' + n)).join(',');
+  return out;
+});
+
+const results = [];
+async function check(name, fn) {
+  const t0 = Date.now();
+  try {
+    await fn();
+    results.push(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    results.push(`FAIL ${name}: ${e.message}`);
+    process.exitCode = 1;
+  }
+}
+
+(async () => {
+  const server = await serve();
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: ['--no-sandbox'] });
+  try {
+    await check('the page plays: title, a tap into the home, the w-key feeds a creature up a level, a reload keeps it', async () => {
+      const p = await open(browser, base + '/tovra.html');
+      await until(p, () => window.tovraFirstFrameMs > 0, 'the first frame');
+      await waitEvent(p, '"type":"scene","no":1', 10000);
+      // The picture is the title, not an empty canvas: many colours.
+      const colours = await p.page.evaluate(() => {
+        const c = Module.canvas, d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data, set = new Set();
+        for (let i = 0; i < d.length; i += 4 * 97) set.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+        return set.size;
+      });
+      assert.ok(colours > 50, `the title shows ${colours} colours`);
+      const s = await p.page.evaluate(() => Module.tovraStageRect);
+      const cx = s[0] + s[2] / 2, cy = s[1] + s[3] * 0.625;
+      await waitEvent(p, '"type":"scene","no":2', 10000, () => tap(p, cx, cy));
+      // Through the opening: taps turn its pages, then Escape closes the first lesson.
+      await waitEvent(p, '"name":"MangaPlayPop","open":false', 90000, () => tap(p, cx, cy));
+      await waitEvent(p, '"name":"TutoPop","open":false', 20000, () => p.page.keyboard.press('Escape'));
+      const eaten = p.events.filter((l) => l.includes('eatSound')).length;
+      for (let i = 0; i < 6; ++i) { await p.page.keyboard.press('w'); await p.page.waitForTimeout(250); }
+      await waitEvent(p, 'eatSound', 30000);
+      assert.ok(p.events.filter((l) => l.includes('eatSound')).length > eaten, 'a creature eats a grown tuft');
+      await waitEvent(p, 'lvUpSound', 120000, async () => {
+        if (!seen(p, 'LvAnimePop')) { await p.page.keyboard.press('w'); }
+      });
+      await waitEvent(p, '"name":"LvUpPop","open":true', 30000);
+      await p.page.waitForTimeout(1500);  // the last flush reaches IndexedDB
+      const before = await saveBytes(p);
+      assert.ok(Object.keys(before).length > 0, 'the save is on IndexedDB');
+      const kv = await p.page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('tovra.')).length);
+      assert.ok(kv > 0, 'the secondary copy is in localStorage');
+      p.events.length = 0;
+      await p.page.reload();
+      await until(p, () => window.tovraFirstFrameMs > 0, 'the first frame after the reload');
+      await waitEvent(p, '"type":"scene","no":1', 10000);
+      const after = await saveBytes(p);
+      for (const [name, bytes] of Object.entries(before)) assert.strictEqual(after[name], bytes, `${name} after the reload`);
+      assert.ok(!seen(p, '"ok":false'), 'the reloaded save reads and flushes cleanly');
+      await p.page.close();
+    });
+
+    await check('a plain 300-frame title run: the same event lines as the native runner', async () => {
+      const args = ['--frames', '300', '--seed', '3', '--epoch', '1800000000000'];
+      const web = await stepped(browser, base, 'frames=300&seed=3&epoch=1800000000000');
+      assert.deepStrictEqual(web.events, native(args));
+    });
+
+    await check('the scripted run through the title, home, fever and a battle: the native runner\'s event lines up to the first hit', async () => {
+      const args = ['--frames', '2600', '--seed', '7', '--epoch', '1800000000000', '--input', path.join(here, 'scripted.input')];
+      const web = await stepped(browser, base, 'frames=2600&seed=7&epoch=1800000000000&input=scripted.input&render');
+      const want = native(args);
+      assert.ok(want.some((l) => l.includes('"type":"battle"')) && want.some((l) => l.includes('"type":"kill"')),
+        'the script reaches a battle');
+      const missing = web.errors.filter((l) => l.includes('no glyph'));
+      assert.deepStrictEqual(missing, [], 'every text drawn has its glyphs in the font subset');
+      const budget = 1000 / 24 * web.stats.frames;
+      console.log(`frame step ${(100 * web.stats.stepMs / budget).toFixed(2)} %, render ${(100 * web.stats.renderMs / budget).toFixed(2)} % of the budget over ${web.stats.frames} frames`);
+      // The browser's libm (musl) rounds sin, cos, atan2, pow and hypot differently from
+      // glibc in the last bit, so once the creature and the enemies move by them a hit can
+      // land a frame apart: every line up to the battle's first kill is the same, and the
+      // battle's waves come on the same frames.
+      const firstKill = want.findIndex((l) => l.includes('"type":"kill"'));
+      assert.deepStrictEqual(web.events.slice(0, firstKill), want.slice(0, firstKill));
+      const waves = (lines) => lines.filter((l) => l.includes('"type":"wave"'));
+      assert.deepStrictEqual(waves(web.events), waves(want));
+    });
+
+    await check('a full storage (a quota of 100 bytes) shows the save alert, never a crash', async () => {
+      const p = await open(browser, base + '/tovra.html?quota=100');
+      await waitEvent(p, '"name":"MfoAlertDialog","open":true', 20000);
+      assert.ok(p.events.some((l) => l.includes('"why":"no space"')));
+      await p.page.waitForTimeout(500);
+      assert.ok(!p.errors.some((l) => l.startsWith('page error')), p.errors.join('\n'));
+      await p.page.close();
+    });
+  } finally {
+    await browser.close();
+    server.close();
+    console.log(results.join('\n'));
+  }
+})();
