@@ -1,5 +1,6 @@
 #include "platform/MixerOutput.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/Runtime.h"
@@ -59,6 +60,13 @@ public:
         frozenMs_ = atMs;
         live_ = false;
     }
+    // Made a fresh channel again, for a new start (only once no one else holds it).
+    void reuse(Mixer::VoiceId id, double gain) {
+        id_ = id;
+        gain_ = clampGain(gain);
+        live_ = true;
+        frozenMs_ = 0;
+    }
     Mixer::VoiceId id() const { return id_; }
 
 private:
@@ -89,21 +97,37 @@ std::shared_ptr<AudioChannel> MixerOutput::play(const Sound& sound, const PlayRe
         // Starting mid-sound ramps in so the cut does not click; a start at 0 keeps its attack.
         if (!id) id = shared_->mixer.start(sound, from, request.gain, then, from > 0);
     }
-    auto channel = std::make_shared<MixerChannel>(shared_, id, request.gain);
-    records_[id] = Record{channel, std::move(onComplete), sound, then};
+    std::shared_ptr<MixerChannel> channel;
+    if (!spare_.empty()) {
+        channel = std::static_pointer_cast<MixerChannel>(std::move(spare_.back()));
+        spare_.pop_back();
+        channel->reuse(id, request.gain);
+    } else {
+        channel = std::make_shared<MixerChannel>(shared_, id, request.gain);
+    }
+    Record record{id, channel, std::move(onComplete), sound, then};
+    auto it = std::find_if(records_.begin(), records_.end(), [id](const Record& r) { return r.id == id; });
+    if (it != records_.end()) *it = std::move(record);
+    else records_.push_back(std::move(record));
     return channel;
+}
+
+void MixerOutput::spare(std::shared_ptr<AudioChannel>&& channel) {
+    if (channel && channel.use_count() == 1) spare_.push_back(std::move(channel));
+    channel.reset();
 }
 
 void MixerOutput::stopAll() {
     std::lock_guard lock(shared_->mutex);
     shared_->sync();
-    for (auto& [id, record] : records_) {
-        auto channel = std::static_pointer_cast<MixerChannel>(record.channel);
+    for (Record& record : records_) {
+        auto* channel = static_cast<MixerChannel*>(record.channel.get());
         if (!channel->playing()) continue;  // stopped already: keeps where it stopped
-        int64_t p = shared_->mixer.position(id);
+        int64_t p = shared_->mixer.position(record.id);
         channel->finish(p >= 0 ? framesToMs(p) : 0);
     }
     shared_->mixer.stopAll();
+    for (Record& record : records_) spare(std::move(record.channel));
     records_.clear();
     pending_.claimed = true;
 }
@@ -116,9 +140,9 @@ void MixerOutput::poll() {
         shared_->mixer.collectEnded(ended_, released_);
     }
     released_.clear();  // the sounds of finished voices are let go here, unlocked
-    const std::vector<Mixer::Ended> ended = ended_;  // callbacks may play and stop
-    for (const Mixer::Ended& e : ended) {
-        auto it = records_.find(e.id);
+    delivering_ = ended_;  // callbacks may play and stop
+    for (const Mixer::Ended& e : delivering_) {
+        auto it = std::find_if(records_.begin(), records_.end(), [&e](const Record& r) { return r.id == e.id; });
         if (it == records_.end()) {  // stopped meanwhile: no notice, and no further pass
             if (e.continuing) {
                 std::lock_guard lock(shared_->mutex);
@@ -126,10 +150,9 @@ void MixerOutput::poll() {
             }
             continue;
         }
-        Record record = std::move(it->second);
+        Record record = std::move(*it);
         records_.erase(it);
-        auto channel = std::static_pointer_cast<MixerChannel>(record.channel);
-        if (channel) channel->finish(record.sound.lengthMs());
+        if (auto* channel = static_cast<MixerChannel*>(record.channel.get())) channel->finish(record.sound.lengthMs());
         if (e.continuing) pending_ = Continuation{e.id, record.sound.pcm.get(), record.thenFromFrames, false};
         if (record.onComplete) record.onComplete();
         if (e.continuing && !pending_.claimed) {
@@ -137,9 +160,17 @@ void MixerOutput::poll() {
             shared_->mixer.stop(e.id);
         }
         pending_ = Continuation{};
+        spare(std::move(record.channel));
     }
     // Channels stopped by their owner leave their records behind; drop them here.
-    std::erase_if(records_, [](const auto& entry) { return !entry.second.channel->playing(); });
+    for (auto it = records_.begin(); it != records_.end();) {
+        if (it->channel->playing()) {
+            ++it;
+            continue;
+        }
+        spare(std::move(it->channel));
+        it = records_.erase(it);
+    }
 }
 
 bool MixerOutput::silent() const {

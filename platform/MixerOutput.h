@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/Audio.h"
@@ -48,6 +47,7 @@ public:
 
 private:
     struct Record {
+        Mixer::VoiceId id = 0;
         std::shared_ptr<AudioChannel> channel;  // held, so a dropped handle still completes
         std::function<void()> onComplete;
         Sound sound;
@@ -61,8 +61,14 @@ private:
     };
 
     std::shared_ptr<Shared> shared_;
-    std::unordered_map<Mixer::VoiceId, Record> records_;  // frame thread only
-    std::vector<Mixer::Ended> ended_;
+    // Keeps a channel nobody else holds any more for the next start.
+    void spare(std::shared_ptr<AudioChannel>&& channel);
+
+    // Frame thread only. Starts and ends reuse their storage: the records, the ended
+    // voices and channels nobody holds any more are kept for the next ones.
+    std::vector<Record> records_;
+    std::vector<std::shared_ptr<AudioChannel>> spare_;
+    std::vector<Mixer::Ended> ended_, delivering_;
     std::vector<Sound> released_;
     Continuation pending_;
 };

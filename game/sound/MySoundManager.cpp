@@ -36,6 +36,7 @@ void eachSound(const std::map<std::string, std::unique_ptr<MySound>>& registry, 
 
 void MySoundManager::addSE(const std::string& id, SoundAsset asset, double startTime, int loops, double vol) {
     add(mySoundSEArr, *this, id, std::move(asset), startTime, loops, vol);
+    cacheSEArray.reserve(mySoundSEArr.size());
 }
 
 void MySoundManager::addBGM(const std::string& id, SoundAsset asset, double startTime, int loops, double vol) {
@@ -52,9 +53,21 @@ MySound* MySoundManager::findBGM(const std::string& name) const {
     return it == mySoundBGMArr.end() ? nullptr : it->second.get();
 }
 
-void MySoundManager::_forgetRetained(const MySound& sound) {
-    auto it = cacheSEArray.find(sound.namae);
-    if (it != cacheSEArray.end() && it->second == &sound) cacheSEArray.erase(it);
+void MySoundManager::_forgetRetained(const MySound& sound) { cacheSEArray.erase(&sound); }
+
+MySound* RetainedEffects::find(std::string_view id) const {
+    for (MySound* s : list_)
+        if (s->namae == id) return s;
+    return nullptr;
+}
+
+MySound* RetainedEffects::oldest() const {
+    MySound* best = nullptr;
+    for (MySound* s : list_)
+        if (!best || s->lastPlayTime < best->lastPlayTime ||
+            (s->lastPlayTime == best->lastPlayTime && s->namae < best->namae))
+            best = s;
+    return best;
 }
 
 void MySoundManager::_wait(MySound& sound) {
@@ -80,13 +93,9 @@ void MySoundManager::playSE(const std::string& name) {
     se->_play();
     engine::Runtime::get().events().record("sound", {{"id", name}});
     if (cacheSEArray.count(name)) return;
-    if (static_cast<int>(cacheSEArray.size()) >= cacheSEMax) {
-        auto oldest = std::min_element(cacheSEArray.begin(), cacheSEArray.end(), [](const auto& a, const auto& b) {
-            return a.second->lastPlayTime < b.second->lastPlayTime;
-        });
-        oldest->second->_stop();  // also takes it out of the set
-    }
-    cacheSEArray[name] = se;
+    if (static_cast<int>(cacheSEArray.size()) >= cacheSEMax)
+        if (MySound* oldest = cacheSEArray.oldest()) oldest->_stop();  // also takes it out of the list
+    cacheSEArray.put(se);
 }
 
 void MySoundManager::stopSE(const std::string& name) {

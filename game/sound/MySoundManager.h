@@ -13,12 +13,32 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Listener.h"
 #include "game/sound/MySound.h"
 #include "game/sound/SoundHost.h"
 #include "platform/Audio.h"
+
+// The retained effects, by id: a list made once with room for every registered effect,
+// so retaining one never allocates.
+class RetainedEffects {
+public:
+    size_t count(std::string_view id) const { return find(id) ? 1 : 0; }
+    size_t size() const { return list_.size(); }
+    bool empty() const { return list_.empty(); }
+    MySound* find(std::string_view id) const;
+    // The one started longest ago (the first by id among those started at that moment).
+    MySound* oldest() const;
+    void put(MySound* sound) { list_.push_back(sound); }
+    void erase(const MySound* sound) { std::erase(list_, sound); }
+    void reserve(size_t n) { list_.reserve(n); }
+    void clear() { list_.clear(); }
+
+private:
+    std::vector<MySound*> list_;
+};
 
 class MySoundManager {
 public:
@@ -57,7 +77,7 @@ public:
     std::map<std::string, std::unique_ptr<MySound>> mySoundSEArr;
     std::map<std::string, std::unique_ptr<MySound>> mySoundBGMArr;
     std::string nowBGM;
-    std::map<std::string, MySound*> cacheSEArray;
+    RetainedEffects cacheSEArray;
     int cacheSEMax = 5;
 
     // Registration: an empty or repeated id is ignored; the volume is capped at 2.5 and
