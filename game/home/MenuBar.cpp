@@ -60,5 +60,10 @@ std::string MenuBar::clockText(int64_t wallMs) {
 
 void MenuBar::writeTime() {
     if (!engine::Runtime::has()) return;
-    clockField_->setText(clockText(engine::Runtime::get().clock().wallMs()));
+    const int64_t wallMs = engine::Runtime::get().clock().wallMs();
+    // Reading the local time asks the C library about the zone (it may allocate): once a minute.
+    const int64_t minute = wallMs >= 0 ? wallMs / 60000 : (wallMs - 59999) / 60000;
+    if (minute == shownMinute_) return;
+    shownMinute_ = minute;
+    clockField_->setText(clockText(wallMs));
 }

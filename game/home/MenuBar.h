@@ -28,4 +28,5 @@ public:
 private:
     void writeTime();
     engine::TextField* clockField_ = nullptr;
+    int64_t shownMinute_ = -1;  // the wall-clock minute the clock shows (its text changes only with it)
 };
