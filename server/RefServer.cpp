@@ -139,6 +139,9 @@ struct RefServer::Impl {
 };
 
 void RefServer::Impl::routes() {
+    // The browser version of the game asks from its own page's origin: every answer may be
+    // read by any page (nothing here is private to a user's session).
+    http.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
     auto banner = [this](const char* file) {
         return [this, file](const httplib::Request& req, httplib::Response& res) {
             std::vector<std::string> v;

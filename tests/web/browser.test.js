@@ -1,5 +1,5 @@
 // The web build in a real browser: headless chromium driven by playwright-core.
-//   node browser.test.js BUILD_WEB_DIR NATIVE_TOVRA
+//   node browser.test.js BUILD_WEB_DIR NATIVE_TOVRA [TOVRA_SERVER]
 // Serves BUILD_WEB_DIR (and this folder's input files) on a free port of 127.0.0.1.
 'use strict';
 const assert = require('assert');
@@ -7,10 +7,10 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const { execFileSync } = require('child_process');
+const { execFileSync, spawn } = require('child_process');
 const { chromium } = require('playwright-core');
 
-const [buildDir, nativeExe] = process.argv.slice(2);
+const [buildDir, nativeExe, serverExe] = process.argv.slice(2);
 const here = __dirname;
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.ttf': 'font/ttf' };
 
@@ -169,6 +169,30 @@ async function check(name, fn) {
       assert.deepStrictEqual(web.events.slice(0, firstKill), want.slice(0, firstKill));
       const waves = (lines) => lines.filter((l) => l.includes('"type":"wave"'));
       assert.deepStrictEqual(waves(web.events), waves(want));
+    });
+
+    if (serverExe) await check('the page talks to the reference server on another origin (its CORS headers)', async () => {
+      const db = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'tovra-web-')), 'server.db');
+      const port = 20000 + Math.floor(Math.random() * 20000);
+      const server = spawn(serverExe, ['--bind', '127.0.0.1', '--port', String(port), '--db', db,
+        '--site', path.join(here, '..', '..', 'server', 'site')]);
+      let log = '';
+      server.stdout.on('data', (d) => { log += d; });
+      server.stderr.on('data', (d) => { log += d; });
+      try {
+        await new Promise((ok) => setTimeout(ok, 500));
+        const host = `http://127.0.0.1:${port}`;
+        const p = await open(browser, `${base}/tovra.html?ad-host=${host}&push-host=${host}&web-host=${host}`);
+        const end = Date.now() + 20000;
+        while (!/GET \/install\/tovra_install\.php\S* 200/.test(log) && Date.now() < end) await p.page.waitForTimeout(200);
+        assert.match(log, /GET \/api_v1\/ad_ng_list\.php\S* 200/);
+        assert.match(log, /GET \/install\/tovra_install\.php\S* 200/);
+        // An answer the page could not read would be a network failure, logged as such.
+        assert.ok(!p.errors.some((l) => /CORS|offline|network error/.test(l)), p.errors.join('\n'));
+        await p.page.close();
+      } finally {
+        server.kill();
+      }
     });
 
     await check('a full storage (a quota of 100 bytes) shows the save alert, never a crash', async () => {

@@ -6,7 +6,8 @@ find_program(TOVRA_CHROMIUM chromium)
 find_program(TOVRA_EMCC emcc)
 # Not under the sanitizers: the native runner there is only the reference, and slow.
 if(TOVRA_NODE AND TOVRA_CHROMIUM AND TOVRA_EMCC AND NOT TOVRA_SANITIZE)
-  add_test(NAME web.browser COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/run.sh $<TARGET_FILE:tovra> ${CMAKE_BINARY_DIR}/web)
+  add_test(NAME web.browser COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/run.sh $<TARGET_FILE:tovra> ${CMAKE_BINARY_DIR}/web
+           $<TARGET_FILE:tovra-server>)
   set_tests_properties(web.browser PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE ENVIRONMENT "CHROMIUM=${TOVRA_CHROMIUM}")
   if(TOVRA_EXCLUDE)
     set_property(TEST web.browser APPEND PROPERTY ENVIRONMENT "TOVRA_EXCLUDE=${TOVRA_EXCLUDE}")
