@@ -197,7 +197,7 @@ void gameFrame() {
         return;
     }
     const double period = 1000.0 / fps;
-    if (!g.audio.realTime()) {
+    if (!g.audio.pulled()) {
         // Until the first touch starts the page's audio, the mix keeps time on its own.
         size_t frames = static_cast<size_t>(platform::kAudioRate / fps);
         g.scratch.resize(2 * frames);

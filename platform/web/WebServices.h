@@ -72,19 +72,23 @@ public:
     bool open(const std::string& url) override;
 };
 
+// The mix plays as it goes from the start: until the first touch lets the page's audio
+// node pull it, the page mixes a frame's worth itself each frame (nobody hears it), so a
+// start never waits for a sound to be made, it waits for the sound instead.
 class WebAudio : public MixerOutput {
 public:
     WebAudio();
-    bool realTime() const override { return started_; }
+    bool realTime() const override { return true; }
     bool silent() const override { return false; }
     // The page's audio node asks for the next `frames` stereo frames.
     void pull(float* out, size_t frames) {
-        started_ = true;
+        pulled_ = true;
         render(out, frames);
     }
+    bool pulled() const { return pulled_; }
 
 private:
-    bool started_ = false;
+    bool pulled_ = false;
 };
 
 // Encodes and decodes a key-value entry as text (what localStorage holds).
