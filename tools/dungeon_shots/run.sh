@@ -37,4 +37,4 @@ battle stage7 7,6 40 120 1761 $(shot 50 dungeon-movie) $(shot 900 dungeon-battle
 battle stage4 4,3 9 40 861 $(shot 860 dungeon-gameover)
 # Stage 8 at level 60 with every hit area drawn.
 battle stage8 8,7 60 120 801 --hitboxes $(shot 800 dungeon-hitboxes)
-echo "dungeon shots: 12 pictures in $out"
+echo "dungeon shots: $(ls "$out"/dungeon-*.png | wc -l) pictures in $out"
