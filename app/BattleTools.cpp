@@ -202,7 +202,7 @@ void BattleTools::beginBattle() {
     w_->lastChecksum = s.chara_field->stateChecksum();
 }
 
-// Right before the first frame step: the seed, and whether a finger is on the screen
+// Right before the first frame step: the replay's seed, and whether a finger is on the screen
 // (the one piece of input state a battle inherits from before its start).
 void BattleTools::beforeStep() {
     if (!w_ || w_->gone()) return;
@@ -210,10 +210,8 @@ void BattleTools::beforeStep() {
     if (w_->state == Watch::State::Before && !replay_ && battleBegun()) beginBattle();
     if (w_->state != Watch::State::Running || w_->seeded || !s.loopRunning() || s.battleFrame() != 0) return;
     w_->seeded = true;
-    auto& random = host_->runtime().random();
-    uint64_t seed = replay_ ? replay_->seed : random.nextU64();
-    random.reseed(seed);
-    w_->rec.seed = seed;
+    // The scene draws its seed in this frame's step; a replay hands it the recorded one.
+    if (replay_) s.givenSeed = replay_->seed;
     if (replay_) s.chara_field->fingerDown = replay_->finger;
     else w_->rec.finger = s.chara_field->fingerDown;
     keepBackdrop(s, replay_ ? &replay_->backdrop : nullptr);
@@ -247,6 +245,7 @@ void BattleTools::afterStep(GameScene2& s) {
     const int64_t frame = s.battleFrame();
     const uint64_t sum = s.chara_field->stateChecksum();
     if (!replay_) {
+        if (frame == 1) w_->rec.seed = s.battleSeed();
         if (frame % kReplayCheckEvery == 0) w_->rec.checks.push_back({frame, sum});
         w_->lastTick = tick_ - w_->startTick;
         w_->lastFrame = frame;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/StableMath.h"
+
 namespace engine {
 
 DisplayObject::DisplayObject() = default;
@@ -18,8 +20,8 @@ Matrix DisplayObject::localMatrix() const {
     if (rotation != cachedRotation_) {
         cachedRotation_ = rotation;
         double rad = rotation * (M_PI / 180.0);
-        cos_ = std::cos(rad);
-        sin_ = std::sin(rad);
+        cos_ = stable::cos(rad);
+        sin_ = stable::sin(rad);
     }
     return {cos_ * scaleX, sin_ * scaleX, -sin_ * scaleY, cos_ * scaleY, x, y};
 }

@@ -6,6 +6,7 @@
 #include "content/art/BattleEffects.h"
 #include "content/art/Bosses.h"
 #include "engine/Runtime.h"
+#include "engine/StableMath.h"
 #include "game/dungeon/CharaField.h"
 #include "game/dungeon/FrameLook.h"
 #include "game/home/GamePro.h"
@@ -146,9 +147,9 @@ void KeyItem::_set() {
     visible = true;
     stat = 1;
     // Off toward the stage centre at 2 points a frame.
-    double heading = std::atan2(std::trunc(parentMC->stageHeight / 2.0 - y), std::trunc(parentMC->stageWidth / 2.0 - x));
-    dx = std::cos(heading) * speed;
-    dy = std::sin(heading) * speed;
+    double heading = engine::stable::atan2(std::trunc(parentMC->stageHeight / 2.0 - y), std::trunc(parentMC->stageWidth / 2.0 - x));
+    dx = engine::stable::cos(heading) * speed;
+    dy = engine::stable::sin(heading) * speed;
     play();
 }
 

@@ -10,6 +10,7 @@
 #include "content/art/Enemies.h"
 #include "content/art/PibuBattle.h"
 #include "engine/Runtime.h"
+#include "engine/StableMath.h"
 #include "game/dungeon/DungeonHud.h"
 #include "game/dungeon/GameScene2.h"
 #include "game/enemy/BossShotPro.h"
@@ -193,15 +194,15 @@ void CharaField::play_loop() {
         if (!b->isActive()) continue;
         b->play_loop();
         b->speed += b->axl;
-        b->x += std::cos(b->radians) * b->speed;
-        b->y += std::sin(b->radians) * b->speed;
+        b->x += engine::stable::cos(b->radians) * b->speed;
+        b->y += engine::stable::sin(b->radians) * b->speed;
         b->rotation = toDegrees(b->radians);
         if (outsideVisible(b->x, b->y)) b->_delete();
     }
     for (PibuBullet* b : pibuBulletArray) {
         if (!b->isActive()) continue;
-        b->x += std::cos(b->radians) * b->speed;
-        b->y += std::sin(b->radians) * b->speed;
+        b->x += engine::stable::cos(b->radians) * b->speed;
+        b->y += engine::stable::sin(b->radians) * b->speed;
         b->rotation = toDegrees(b->radians);
         if (outsideVisible(b->x, b->y)) b->_delete();
     }
@@ -460,8 +461,8 @@ int CharaField::getAkiBullet() const {
 
 void CharaField::firePibuBullet(double spawnAngle, double heading, double r) {
     PibuBullet* b = pibuBulletArray[size_t(getAkiBullet())];
-    b->x = std::trunc(pibu->x + r * std::cos(spawnAngle));
-    b->y = std::trunc(pibu->y + r * std::sin(spawnAngle));
+    b->x = std::trunc(pibu->x + r * engine::stable::cos(spawnAngle));
+    b->y = std::trunc(pibu->y + r * engine::stable::sin(spawnAngle));
     b->_set(1, heading, SPEED_PIBU_BULLET);
     b->rotation = toDegrees(heading);
 }
@@ -480,10 +481,10 @@ void CharaField::volley(double theta, int shotLv) {
 void CharaField::shootPibuBullet(int targetNo, int shotLv) {
     if (targetNo < 0 || targetNo >= TEKI_MAX) return;
     const Teki* t = tekiArray[size_t(targetNo)];
-    volley(std::atan2(t->y - pibu->y, t->x - pibu->x), shotLv);
+    volley(engine::stable::atan2(t->y - pibu->y, t->x - pibu->x), shotLv);
 }
 
-void CharaField::shootPibuBulletToBoss(int shotLv) { volley(std::atan2(boss->y - pibu->y, boss->x - pibu->x), shotLv); }
+void CharaField::shootPibuBulletToBoss(int shotLv) { volley(engine::stable::atan2(boss->y - pibu->y, boss->x - pibu->x), shotLv); }
 
 void CharaField::sideShot0(double th, double r) { firePibuBullet(th + 10 * kDeg, th, r); }
 

@@ -225,6 +225,11 @@ void GameScene2::startLoop() {
 void GameScene2::stopLoop() { loopToken_.reset(); }
 
 void GameScene2::step() {
+    if (battleFrame_ == 0) {
+        auto& random = rt().random();
+        battleSeed_ = givenSeed ? *givenSeed : random.nextU64();
+        random.reseed(battleSeed_);
+    }
     battleFrame_ += 1;
     play_loop();
     if (afterStep) afterStep(*this);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Listener.h"
@@ -126,6 +127,11 @@ public:
     int64_t battleFrame() const { return battleFrame_; }
     // Runs after every frame step of the battle (the runner's trace).
     std::function<void(GameScene2&)> afterStep;
+    // At its first frame the battle starts the runtime's generator again from a seed drawn
+    // from it, so that what happens in a battle depends on nothing before it but that one
+    // draw (and every build, the browser's too, plays it alike). A replay gives the seed.
+    std::optional<uint64_t> givenSeed;
+    uint64_t battleSeed() const { return battleSeed_; }
 
 private:
     void readProgress();
@@ -141,6 +147,7 @@ private:
     T* park(std::shared_ptr<T> pop);
 
     int64_t battleFrame_ = 0;
+    uint64_t battleSeed_ = 0;
     bool keyW_ = false;
     engine::ListenerToken loopToken_, keyToken_;
 };

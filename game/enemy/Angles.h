@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/StableMath.h"
+
 #include "game/util/MyUtil.h"
 
 namespace enemy {
@@ -13,7 +15,7 @@ constexpr double kPi = std::numbers::pi;
 constexpr double deg(double degrees) { return degrees * kPi / 180; }
 
 // The heading from (x, y) toward (tx, ty).
-inline double aimAt(double x, double y, double tx, double ty) { return std::atan2(ty - y, tx - x); }
+inline double aimAt(double x, double y, double tx, double ty) { return engine::stable::atan2(ty - y, tx - x); }
 
 constexpr double fanAngle(double centre, double step, int n, int i) { return centre + step * (i - n / 2); }
 constexpr double ringAngle(double start, int n, int i) { return start + i * 2 * kPi / n; }

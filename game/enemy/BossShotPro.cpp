@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/StableMath.h"
 #include "game/dungeon/CharaField.h"
 #include "game/enemy/Angles.h"
 #include "game/enemy/Beat.h"
@@ -157,8 +158,8 @@ void wigglingStreams(Gun& g, int cnt) {
     g.r[1] -= deg(10);
     double x = g.boss.x, y = g.boss.y;
     double d = std::trunc(y + 200) - y;
-    g.shootFrom(x + 50, y, std::atan2(d + 100 * std::sin(g.r[0]), 100 * std::cos(g.r[0])), 8, 1);
-    g.shootFrom(x - 50, y, std::atan2(d + 100 * std::sin(g.r[1]), 100 * std::cos(g.r[1])), 8, 1);
+    g.shootFrom(x + 50, y, engine::stable::atan2(d + 100 * engine::stable::sin(g.r[0]), 100 * engine::stable::cos(g.r[0])), 8, 1);
+    g.shootFrom(x - 50, y, engine::stable::atan2(d + 100 * engine::stable::sin(g.r[1]), 100 * engine::stable::cos(g.r[1])), 8, 1);
     if (cnt % 6 != 0) return;
     for (int degrees = 15; degrees <= 360; degrees += 15)
         if (degrees < 60 || degrees > 135) g.shoot(deg(degrees), 10, 12);
@@ -221,10 +222,10 @@ void flowers(Gun& g, int cnt) {
     if (cnt < 72 || (cnt - 72) % 18 != 0) return;
     for (int i = 0; i < 16; ++i) {
         double theta = g.r[0] + i * deg(22.5);
-        double cx = std::trunc(g.boss.x + 120 * std::cos(theta));
-        double cy = std::trunc(g.boss.y + 120 * std::sin(theta));
+        double cx = std::trunc(g.boss.x + 120 * engine::stable::cos(theta));
+        double cy = std::trunc(g.boss.y + 120 * engine::stable::sin(theta));
         for (int j = 1; j <= 8; ++j)
-            g.shootFrom(cx + 30 * std::cos(deg(45 * j)), cy + 30 * std::sin(deg(45 * j)), theta, 12, 2);
+            g.shootFrom(cx + 30 * engine::stable::cos(deg(45 * j)), cy + 30 * engine::stable::sin(deg(45 * j)), theta, 12, 2);
     }
 }
 
@@ -263,8 +264,8 @@ void twinRings(Gun& g, int cnt) {
 // along radians[0] (where pattern 26 left it), speeding up; then the point turns 10°.
 void orbitingRings(Gun& g, int cnt) {
     if (cnt < 48 || cnt % 4 != 0) return;
-    double px = g.boss.x + 120 * std::cos(g.r[0]);
-    double py = g.boss.y + 120 * std::sin(g.r[0]);
+    double px = g.boss.x + 120 * engine::stable::cos(g.r[0]);
+    double py = g.boss.y + 120 * engine::stable::sin(g.r[0]);
     for (int i = 0; i < 12; ++i) g.shootFrom(px, py, ringAngle(g.r[0], 12, i), 3, 1, 0.1);
     g.r[0] += deg(10);
 }
@@ -277,9 +278,9 @@ void circlingEmitters(Gun& g, int cnt) {
         g.r[1] = kPi;
     }
     if (cnt < 48 || cnt % 2 != 0) return;
-    g.shootFrom(g.boss.x + 120 * std::cos(g.r[0]), g.boss.y + 120 * std::sin(g.r[0]), kPi / 2, 15, 1);
+    g.shootFrom(g.boss.x + 120 * engine::stable::cos(g.r[0]), g.boss.y + 120 * engine::stable::sin(g.r[0]), kPi / 2, 15, 1);
     g.r[0] += deg(10);
-    g.shootFrom(g.boss.x + 120 * std::cos(g.r[1]), g.boss.y + 120 * std::sin(g.r[1]), kPi / 2, 15, 1);
+    g.shootFrom(g.boss.x + 120 * engine::stable::cos(g.r[1]), g.boss.y + 120 * engine::stable::sin(g.r[1]), kPi / 2, 15, 1);
     g.r[1] -= deg(10);
     scatteredAim(g, 16);
 }

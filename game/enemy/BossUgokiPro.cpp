@@ -4,6 +4,7 @@
 #include <cmath>
 #include <variant>
 
+#include "engine/StableMath.h"
 #include "game/dungeon/CharaField.h"
 #include "game/enemy/Angles.h"
 #include "game/util/MyUtil.h"
@@ -87,8 +88,8 @@ void circle(BossUgokiPro& p, int cnt) {
         p.moveStat = 1;
     }
     p.radians += deg(3);
-    p.boss->x = 320 + 270 * std::cos(p.radians);
-    p.boss->y = 400 + 270 * std::sin(p.radians);
+    p.boss->x = 320 + 270 * engine::stable::cos(p.radians);
+    p.boss->y = 400 + 270 * engine::stable::sin(p.radians);
 }
 
 // 10: trails a point 200 above the creature: a first leg at 10 to 250 above it, then

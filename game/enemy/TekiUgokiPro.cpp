@@ -3,6 +3,7 @@
 #include <cmath>
 #include <variant>
 
+#include "engine/StableMath.h"
 #include "game/dungeon/CharaField.h"
 
 namespace {
@@ -48,9 +49,9 @@ void patrol(Teki& t, const Pibu2&, int) {
 // from then on the enemy dashes along it, each axis's step of 15 cut toward zero.
 void aimedDash(Teki& t, const Pibu2& p, int cnt) {
     double& heading = t.ugokiRadArray[0];
-    if (cnt == 1) heading = std::atan2(p.y - t.y, p.x - t.x);
-    t.x += std::trunc(std::cos(heading) * 15);
-    t.y += std::trunc(std::sin(heading) * 15);
+    if (cnt == 1) heading = engine::stable::atan2(p.y - t.y, p.x - t.x);
+    t.x += std::trunc(engine::stable::cos(heading) * 15);
+    t.y += std::trunc(engine::stable::sin(heading) * 15);
 }
 
 // 39: the enemy sits 50 up and 50 left of the creature.

@@ -151,24 +151,19 @@ async function check(name, fn) {
       assert.deepStrictEqual(web.events, native(args));
     });
 
-    await check('the scripted run through the title, home, fever and a battle: the native runner\'s event lines up to the first hit', async () => {
-      const args = ['--frames', '2600', '--seed', '7', '--epoch', '1800000000000', '--input', path.join(here, 'scripted.input')];
-      const web = await stepped(browser, base, 'frames=2600&seed=7&epoch=1800000000000&input=scripted.input&render');
+    await check('the scripted run through the title, home, fever and a battle to its boss: the native runner\'s event lines, line for line', async () => {
+      const args = ['--frames', '3800', '--seed', '7', '--epoch', '1800000000000', '--input', path.join(here, 'scripted.input')];
+      const web = await stepped(browser, base, 'frames=3800&seed=7&epoch=1800000000000&input=scripted.input&render');
       const want = native(args);
-      assert.ok(want.some((l) => l.includes('"type":"battle"')) && want.some((l) => l.includes('"type":"kill"')),
-        'the script reaches a battle');
+      assert.ok(want.some((l) => l.includes('"type":"kill"')) && want.some((l) => l.includes('"type":"boss"')),
+        'the script reaches the battle\'s boss');
       const missing = web.errors.filter((l) => l.includes('no glyph'));
       assert.deepStrictEqual(missing, [], 'every text drawn has its glyphs in the font subset');
       const budget = 1000 / 24 * web.stats.frames;
       console.log(`frame step ${(100 * web.stats.stepMs / budget).toFixed(2)} %, render ${(100 * web.stats.renderMs / budget).toFixed(2)} % of the budget over ${web.stats.frames} frames`);
-      // The browser's libm (musl) rounds sin, cos, atan2, pow and hypot differently from
-      // glibc in the last bit, so once the creature and the enemies move by them a hit can
-      // land a frame apart: every line up to the battle's first kill is the same, and the
-      // battle's waves come on the same frames.
-      const firstKill = want.findIndex((l) => l.includes('"type":"kill"'));
-      assert.deepStrictEqual(web.events.slice(0, firstKill), want.slice(0, firstKill));
-      const waves = (lines) => lines.filter((l) => l.includes('"type":"wave"'));
-      assert.deepStrictEqual(waves(web.events), waves(want));
+      // The battle's headings and positions come from the game's own sine, cosine and
+      // atan2, so the browser's C library cannot move a hit by a frame.
+      assert.deepStrictEqual(web.events, want);
     });
 
     if (serverExe) await check('the page talks to the reference server on another origin (its CORS headers)', async () => {
