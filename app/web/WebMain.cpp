@@ -5,10 +5,13 @@
 //   ?headless&frames=N&seed=S&epoch=MS[&input=URL]: the stepped clock exactly as
 //                  `tovra --headless`, window.tovraDone set when the frames are done.
 // The event lines (the --events vocabulary) always go to the console, one JSON object a
-// line. No threads: sounds are made in slices between frames, answers arrive between frames.
+// line. No threads: the page's sound worker (a separate program, see SoundWorker.cpp) makes
+// the sounds, or where it cannot run they are made one at a time between frames; answers
+// arrive between frames.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -44,6 +47,7 @@ double nowMs() { return emscripten_get_now(); }
 struct Shares {
     double stepMs = 0, renderMs = 0;
     int64_t frames = 0;
+    double longestMs = 0;  // the longest turn the game took from the page (a hitch)
 };
 
 EM_JS(void, tovra_present, (const uint8_t* rgba, int w, int h), {
@@ -55,8 +59,16 @@ EM_JS(void, tovra_present, (const uint8_t* rgba, int w, int h), {
     ctx.putImageData(Module.tovraImage, 0, 0);
     if (!Module.tovraFirstFrame) { Module.tovraFirstFrame = performance.now(); window.tovraFirstFrameMs = Module.tovraFirstFrame; }
 });
-EM_JS(void, tovra_report, (double stepMs, double renderMs, double frames, int done), {
-    window.tovraStats = { stepMs: stepMs, renderMs: renderMs, frames: frames };
+EM_JS(void, tovra_sound_request, (const char* name), { Module.tovraSoundWorker.postMessage(UTF8ToString(name)); });
+
+// Who makes the game's sounds: the page's worker once it has loaded, or, where it cannot
+// run, the game itself between frames.
+enum class SoundMaker { Waiting, Worker, Slices };
+SoundMaker soundMaker = SoundMaker::Waiting;
+bool soundAsked = false;  // a sound is with the worker now
+
+EM_JS(void, tovra_report, (double stepMs, double renderMs, double frames, double longestMs, int done), {
+    window.tovraStats = { stepMs: stepMs, renderMs: renderMs, frames: frames, longestMs: longestMs };
     if (done) window.tovraDone = true;
 });
 EM_JS(void, tovra_print_event, (const char* line), { console.log(UTF8ToString(line)); });
@@ -212,12 +224,22 @@ void gameFrame() {
         g.shares.stepMs += t1 - t0;
         g.shares.renderMs += t2 - t1;
         ++g.shares.frames;
-        tovra_report(g.shares.stepMs, g.shares.renderMs, static_cast<double>(g.shares.frames), 0);
+        tovra_report(g.shares.stepMs, g.shares.renderMs, static_cast<double>(g.shares.frames), g.shares.longestMs, 0);
         g.nextTick += period;
         if (now - g.nextTick > 250) g.nextTick = now + period;
     }
-    // What is left of the frame makes the next sound (one asset a frame at most).
-    if (g.soundsLeft && g.nextTick - nowMs() > period / 2) g.soundsLeft = content::sound::prepareSlice();
+    if (soundMaker == SoundMaker::Worker && !soundAsked) {
+        // One sound at a time, so one asked for meanwhile goes next.
+        std::string_view name;
+        if (content::sound::handOut(name)) {
+            soundAsked = true;
+            tovra_sound_request(std::string(name).c_str());
+        }
+    } else if (soundMaker == SoundMaker::Slices && g.soundsLeft && g.nextTick - nowMs() > period / 2) {
+        // What is left of the frame makes the next sound (one asset a frame at most).
+        g.soundsLeft = content::sound::prepareSlice();
+    }
+    g.shares.longestMs = std::max(g.shares.longestMs, nowMs() - now);
 }
 
 // One frame of the stepped run, as Headless.cpp runs it; false when the run is over.
@@ -293,7 +315,7 @@ void steppedSlice() {
     const double until = nowMs() + 30;
     bool more = true;
     while (more && nowMs() < until) more = steppedFrame(s);
-    tovra_report(s.shares.stepMs, s.shares.renderMs, static_cast<double>(s.shares.frames), more ? 0 : 1);
+    tovra_report(s.shares.stepMs, s.shares.renderMs, static_cast<double>(s.shares.frames), s.shares.longestMs, more ? 0 : 1);
     if (!more) emscripten_cancel_main_loop();
 }
 
@@ -327,6 +349,18 @@ EMSCRIPTEN_KEEPALIVE void tovra_key(int down, const char* name, int repeat) {
 
 EMSCRIPTEN_KEEPALIVE void tovra_page_exit() {
     if (game) game->host->sendLifecycle(engine::AppEvent::Exiting);
+}
+
+// The sound worker has loaded (ok) or cannot run (0: the game makes its sounds itself).
+EMSCRIPTEN_KEEPALIVE void tovra_sound_worker(int ok) {
+    soundMaker = ok ? SoundMaker::Worker : SoundMaker::Slices;
+    soundAsked = false;
+}
+
+// The worker made the sound `name`: `count` interleaved stereo samples.
+EMSCRIPTEN_KEEPALIVE void tovra_sound_made(const char* name, const int16_t* pcm, int count) {
+    content::sound::provide(name, content::sound::Pcm(pcm, pcm + std::max(count, 0)));
+    soundAsked = false;
 }
 
 // The page's audio node asks for `frames` stereo frames into `out`.

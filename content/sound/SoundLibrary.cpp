@@ -76,6 +76,7 @@ struct Library {
     std::condition_variable changed;
     std::map<std::string, std::shared_ptr<const Pcm>, std::less<>> made;
     std::set<std::string, std::less<>> making;  // under way on some thread
+    std::set<std::string, std::less<>> handedOut;  // under way in another program
     std::deque<std::string_view> wanted;        // asked for before they were made: the worker's next
     std::thread worker;
     bool stopping = false;
@@ -198,6 +199,26 @@ bool prepareSlice() {
     }
     asset(name);
     return true;
+}
+
+bool handOut(std::string_view& name) {
+    Library& lib = library();
+    std::lock_guard lock(lib.mutex);
+    do {
+        if (!pickNext(lib, name)) return false;
+    } while (lib.made.count(name) || lib.making.count(name) || lib.handedOut.count(name));
+    lib.handedOut.emplace(name);
+    return true;
+}
+
+void provide(std::string_view name, Pcm pcm) {
+    const AssetInfo* info = findAsset(name);
+    if (!info) return;
+    Library& lib = library();
+    std::lock_guard lock(lib.mutex);
+    if (auto it = lib.handedOut.find(name); it != lib.handedOut.end()) lib.handedOut.erase(it);
+    if (!lib.made.count(name)) lib.made.emplace(std::string(info->name), std::make_shared<const Pcm>(std::move(pcm)));
+    lib.changed.notify_all();
 }
 
 }  // namespace content::sound

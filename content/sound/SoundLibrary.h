@@ -57,6 +57,13 @@ void prepareInSlices();
 // calling thread; false when every asset is made.
 bool prepareSlice();
 
+// The browser's way, where a separate worker program (no shared memory) makes the
+// assets: handOut names the next asset for it to make, in the worker's order with one
+// asked for by assetIfMade first, each once; provide takes back what it made. An asset
+// handed out but needed at once by asset() is made on the spot, not waited for.
+bool handOut(std::string_view& name);
+void provide(std::string_view name, Pcm pcm);
+
 // A fresh rendering, not cached (the asset renderer and the benchmarks); empty if unknown.
 Pcm synthesize(std::string_view name);
 

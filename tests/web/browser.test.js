@@ -130,6 +130,11 @@ async function check(name, fn) {
         if (!seen(p, 'LvAnimePop')) { await p.page.keyboard.press('w'); }
       });
       await waitEvent(p, '"name":"LvUpPop","open":true', 30000);
+      // Every sound was made by the page's worker, none by the game between frames.
+      await until(p, () => window.tovraSoundsMade === 26, 'the worker has made all 26 sounds');
+      assert.deepStrictEqual(p.errors.filter((l) => l.includes('sound worker')), []);
+      const stats = await p.page.evaluate(() => window.tovraStats);
+      console.log(`the longest turn the game took from the page: ${stats.longestMs.toFixed(1)} ms over ${stats.frames} frames`);
       await p.page.waitForTimeout(1500);  // the last flush reaches IndexedDB
       const before = await saveBytes(p);
       assert.ok(Object.keys(before).length > 0, 'the save is on IndexedDB');
@@ -143,6 +148,19 @@ async function check(name, fn) {
       for (const [name, bytes] of Object.entries(before)) assert.strictEqual(after[name], bytes, `${name} after the reload`);
       assert.ok(!seen(p, '"ok":false'), 'the reloaded save reads and flushes cleanly');
       await p.page.close();
+    });
+
+    await check('without its sound worker the page makes its sounds itself and plays on', async () => {
+      const page = await browser.newPage({ viewport: { width: 390, height: 844 } });
+      const errors = [];
+      page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+      page.on('pageerror', (e) => errors.push('page error: ' + e.message));
+      await page.route('**/sound-worker.js', (r) => r.abort());
+      await page.goto(base + '/tovra.html');
+      await page.waitForFunction(() => window.tovraStats && window.tovraStats.frames > 48, null, { timeout: 60000 });
+      assert.ok(errors.some((l) => l.includes('the sound worker failed')), 'the page says why: ' + errors.join(' | '));
+      assert.deepStrictEqual(errors.filter((l) => l.startsWith('page error')), []);
+      await page.close();
     });
 
     await check('a plain 300-frame title run: the same event lines as the native runner', async () => {
