@@ -61,8 +61,11 @@ void SoftCanvas::blit(const uint32_t* texels, size_t stride, int sw, int sh, con
         };
         clip(u0, inv.a, sw);
         clip(v0, inv.b, sh);
+        // An empty span is skipped before it is made whole numbers: for a picture turned
+        // by a hair (a half turn leaves sines of 1e-16), a row just outside it gives a
+        // bound of 1e14, which no int holds.
+        if (!(lo < hi)) continue;
         int xs = static_cast<int>(lo), xe = static_cast<int>(hi);
-        if (xs >= xe) continue;
         uint32_t* row = pixels_.data() + static_cast<size_t>(py) * w_;
         int32_t fu = fixed(u0 + inv.a * (xs + 0.5)), fv = fixed(v0 + inv.b * (xs + 0.5));
         for (int px = xs; px < xe; ++px, fu += du, fv += dv) {

@@ -13,3 +13,6 @@ if(TOVRA_NODE AND TOVRA_CHROMIUM AND TOVRA_EMCC AND NOT TOVRA_SANITIZE)
     set_property(TEST web.browser APPEND PROPERTY ENVIRONMENT "TOVRA_EXCLUDE=${TOVRA_EXCLUDE}")
   endif()
 endif()
+
+# The browser's software canvas is plain C++: its tests run natively in test_web.
+target_sources(test_web PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/SoftCanvas.cpp)
