@@ -133,6 +133,9 @@ async function check(name, fn) {
       // Every sound was made by the page's worker, none by the game between frames.
       await until(p, () => window.tovraSoundsMade === 26, 'the worker has made all 26 sounds');
       assert.deepStrictEqual(p.errors.filter((l) => l.includes('sound worker')), []);
+      // And they reach the page's audio output (started by the first tap).
+      const peak = await p.page.evaluate(() => window.tovraAudioPeak || 0);
+      assert.ok(peak > 0.05, `the page played sound (its loudest sample ${peak})`);
       const stats = await p.page.evaluate(() => window.tovraStats);
       console.log(`the longest turn the game took from the page: ${stats.longestMs.toFixed(1)} ms over ${stats.frames} frames`);
       await p.page.waitForTimeout(1500);  // the last flush reaches IndexedDB
