@@ -38,6 +38,12 @@ struct TextStyle {
     bool operator==(const TextStyle&) const = default;
 };
 
+// The part of a picture a text drawn by renderInto covers, from its top-left corner.
+struct TextSize {
+    int width = 0;
+    int height = 0;
+};
+
 // Turns text into a picture with a Japanese-capable font. `wrapWidth` > 0 breaks lines
 // to fit that width (between any two characters of Japanese, at spaces otherwise);
 // explicit "\n" always breaks. Lines are aligned within the widest line or `wrapWidth`.
@@ -45,6 +51,15 @@ class TextRasterizer {
 public:
     virtual ~TextRasterizer() = default;
     virtual ImageRef render(std::string_view utf8, const TextStyle& style, int wrapWidth) = 0;
+    // Draws what render() would into the top-left corner of `into` and returns the size it
+    // covers ({0, 0} for no text, `into` untouched). `into` grows to hold the text and
+    // never shrinks (see clearTextPicture), so a picture redrawn with a text no larger
+    // keeps its storage. The default copies render()'s picture.
+    virtual TextSize renderInto(Image& into, std::string_view utf8, const TextStyle& style, int wrapWidth);
 };
+
+// The start of every renderInto: `picture` made at least width x height (grown in steps,
+// never shrunk), every pixel transparent, its version moved on.
+void clearTextPicture(Image& picture, int width, int height);
 
 }  // namespace engine

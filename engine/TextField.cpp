@@ -1,5 +1,7 @@
 #include "engine/TextField.h"
 
+#include <cmath>
+
 #include "engine/Runtime.h"
 
 namespace engine {
@@ -45,27 +47,28 @@ void TextField::setWordWrap(bool wrap) {
 void TextField::ensureRendered() const {
     if (!dirty_) return;
     dirty_ = false;
-    rendered_.reset();
+    size_ = {};
     TextRasterizer* r = Runtime::has() ? Runtime::get().text() : nullptr;
     if (!r || text_.empty()) return;
-    rendered_ = r->render(text_, style_, wordWrap_ && boxW_ > 0 ? static_cast<int>(boxW_) : 0);
+    if (!picture_) picture_ = std::make_shared<Image>();
+    size_ = r->renderInto(*picture_, text_, style_, wordWrap_ && boxW_ > 0 ? static_cast<int>(boxW_) : 0);
 }
 
 double TextField::textWidth() const {
     ensureRendered();
-    return rendered_ ? rendered_->width : 0;
+    return size_.width;
 }
 
 double TextField::textHeight() const {
     ensureRendered();
-    return rendered_ ? rendered_->height : 0;
+    return size_.height;
 }
 
 double TextField::offsetX() const {
-    if (boxW_ <= 0 || !rendered_) return 0;
+    if (boxW_ <= 0 || size_.width <= 0) return 0;
     switch (style_.align) {
-        case TextAlign::Center: return std::floor((boxW_ - rendered_->width) / 2);
-        case TextAlign::Right: return boxW_ - rendered_->width;
+        case TextAlign::Center: return std::floor((boxW_ - size_.width) / 2);
+        case TextAlign::Right: return boxW_ - size_.width;
         default: return 0;
     }
 }
@@ -77,12 +80,12 @@ Rect TextField::contentBounds() const {
 
 void TextField::draw(Canvas& canvas, const Matrix& world, float alpha) {
     ensureRendered();
-    if (!rendered_) return;
-    Rect src{0, 0, double(rendered_->width), double(rendered_->height)};
+    if (size_.width <= 0 || size_.height <= 0) return;
+    Rect src{0, 0, double(size_.width), double(size_.height)};
     if (boxH_ > 0 && src.height > boxH_ + style_.size) src.height = boxH_ + style_.size;  // clip runaway text
     Matrix m = world * Matrix{1, 0, 0, 1, offsetX(), 0};
     if (!m.mapRect({0, 0, src.width, src.height}).intersects(canvas.view())) return;
-    canvas.drawImage(*rendered_, src, m, alpha);
+    canvas.drawImage(*picture_, src, m, alpha);
 }
 
 }  // namespace engine

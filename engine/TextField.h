@@ -1,8 +1,11 @@
 #pragma once
-// A text box. The text is rendered once into a picture (by the runtime's text
-// rasterizer) and redrawn from it until the text, style or box changes. With a box
-// width of 0 the box takes the size of the text; otherwise lines are aligned within
+// A text box. The text is rendered once into the field's own picture (by the runtime's
+// text rasterizer) and redrawn from it until the text, style or box changes; a change
+// draws the new text into the same picture, which only grows, so a counter or a clock
+// that ticks costs no new storage or texture once it has shown its widest text. With a
+// box width of 0 the box takes the size of the text; otherwise lines are aligned within
 // the box width, and with `wordWrap` they break to fit it.
+#include <memory>
 #include <string>
 
 #include "engine/DisplayObject.h"
@@ -39,7 +42,8 @@ private:
     TextStyle style_;
     double boxW_ = 0, boxH_ = 0;
     bool wordWrap_ = false;
-    mutable ImageRef rendered_;
+    mutable std::shared_ptr<Image> picture_;  // made at the first text; the text is its top-left part
+    mutable TextSize size_;                   // {0, 0}: nothing to draw
     mutable bool dirty_ = true;
 };
 

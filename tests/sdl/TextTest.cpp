@@ -1,8 +1,12 @@
 // Text through SDL_ttf: Japanese glyphs, line breaking (width, kinsoku, words),
-// alignment, outline, the picture cache; and the font-free fake.
+// alignment, outline, the picture cache, glyphs placed as SDL_ttf places them, pictures
+// redrawn in place without allocating; and the font-free fake.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <new>
 #include <set>
 #include <sstream>
 
@@ -12,6 +16,23 @@
 using engine::TextAlign;
 using engine::TextStyle;
 using platform::sdl::SdlText;
+
+// Counts operator new while `g_countNew` is set (the rest of the program's allocations go
+// through it too, uncounted).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+namespace {
+bool g_countNew = false;
+size_t g_newCalls = 0;
+}  // namespace
+void* operator new(size_t n) {
+    if (g_countNew) ++g_newCalls;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -241,6 +262,125 @@ TEST_F(TextTest, SameTextComesFromTheCacheAndTheCacheIsBounded) {
     size_t before = small.rendered();
     EXPECT_NE(small.render("キャッシュ", style, 0), first);  // evicted: drawn again
     EXPECT_EQ(small.rendered(), before + 1);
+}
+
+TEST_F(TextTest, GlyphsSitWhereSdlTtfPutsThemInALine) {
+    // SDL_ttf's own picture of the line (its coverage); an outlined font draws only the outline.
+    struct Coverage {
+        int w = 0, h = 0;
+        std::vector<uint8_t> alpha;
+    };
+    auto reference = [&](const char* line, int px, bool bold, int outline) {
+        Coverage out;
+        TTF_Font* f = TTF_OpenFont(text.fontPath().c_str(), px);
+        if (!f) return out;
+        if (bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+        if (outline) TTF_SetFontOutline(f, outline);
+        SDL_Surface* s = TTF_RenderUTF8_Blended(f, line, SDL_Color{255, 255, 255, 255});
+        SDL_Surface* c = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (c) {
+            out.w = c->w;
+            out.h = c->h;
+            for (int y = 0; y < c->h; ++y)
+                for (int x = 0; x < c->w; ++x)
+                    out.alpha.push_back(static_cast<uint8_t>(
+                        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(c->pixels) + y * c->pitch)[x] >> 24));
+            SDL_FreeSurface(c);
+        }
+        SDL_FreeSurface(s);
+        TTF_CloseFont(f);
+        return out;
+    };
+    const char* lines[] = {"Wj(ate)_|", "ピブは「ｗ」をたべた。", "0123:59"};
+    struct Style {
+        int px;
+        bool bold;
+        int outline;
+    } styles[] = {{14, false, 0}, {24, false, 0}, {24, true, 0}, {31, true, 0}, {24, false, 3}, {20, true, 2}};
+    for (const Style& st : styles)
+        for (const char* line : lines) {
+            SCOPED_TRACE(std::string(line) + " " + std::to_string(st.px) + (st.bold ? " bold" : "") + " outline " + std::to_string(st.outline));
+            const Coverage ref = reference(line, st.px, st.bold, st.outline);
+            ASSERT_GT(ref.w, 0);
+            TextStyle s{double(st.px), 0xFFFFFFFFu, st.bold};
+            if (st.outline) {
+                s.color = 0x00FFFFFFu;  // only the outline shows
+                s.outline = 0xFFFFFFFFu;
+                s.outlineWidth = st.outline;
+            }
+            auto img = text.render(line, s, 0);
+            ASSERT_TRUE(img);
+            const int w = ref.w, h = std::min(ref.h, img->height);
+            EXPECT_EQ(img->width, w);
+            long ink = 0, differ = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int mine = img->at(x, y) >> 24, theirs = ref.alpha[static_cast<size_t>(y) * w + x];
+                    ink += theirs > 0;
+                    differ += mine != theirs;
+                }
+            ASSERT_GT(ink, 50);
+            // The same pixels; where two glyphs' outlines overlap SDL_ttf combines their
+            // coverage its own way, so an outline may differ there.
+            if (st.outline) EXPECT_LE(differ, ink * 3 / 100);
+            else EXPECT_EQ(differ, 0);
+        }
+}
+
+TEST_F(TextTest, RenderIntoDrawsWhatRenderDrawsIntoTheCornerOfThePicture) {
+    TextStyle outlined{22, 0xFFFFF0A0, true, TextAlign::Center, 4, 0xFF402010, 3};
+    TextStyle right{18, 0xC0204060, false, TextAlign::Right};
+    struct Case {
+        const char* text;
+        TextStyle style;
+        int wrap;
+    } cases[] = {
+        {"ピブのレベルが あがった！", style, 0},
+        {"きょうは、いいてんき。「ｗ」をたべて、ぐっすりねむった。", outlined, 160},
+        {"the creature ate\nthe grass", right, 120},
+    };
+    engine::Image picture(400, 200, 0xFFFFFFFFu);  // larger than every text, and not clear
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto img = text.render(c.text, c.style, c.wrap);
+        ASSERT_TRUE(img);
+        const uint64_t version = picture.version;
+        engine::TextSize size = text.renderInto(picture, c.text, c.style, c.wrap);
+        EXPECT_EQ(size.width, img->width);
+        EXPECT_EQ(size.height, img->height);
+        EXPECT_GT(picture.version, version);
+        ASSERT_EQ(picture.width, 400);
+        ASSERT_EQ(picture.height, 200);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                ASSERT_EQ(picture.at(x, y), x < img->width && y < img->height ? img->at(x, y) : 0u) << x << "," << y;
+    }
+    EXPECT_EQ(text.renderInto(picture, "", style, 0).width, 0);
+}
+
+TEST_F(TextTest, AChangingTextAsksNothingOfTheFontAndAllocatesNothingOnceItsCharactersWereSeen) {
+    TextStyle styles[] = {style, TextStyle{30, 0xFFFFFFFF, true, TextAlign::Center, 0, 0xFF000000, 2}};
+    engine::Image picture;
+    auto clock = [](int s) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+        return std::string(buf);
+    };
+    for (const TextStyle& st : styles) text.renderInto(picture, "0123456789:", st, 0);  // the warm-up
+    const size_t glyphs = text.glyphsRendered();
+    std::vector<std::string> texts;
+    for (int s = 0; s < 4000; s += 37) texts.push_back(clock(s));
+    g_newCalls = 0;
+    g_countNew = true;
+    for (const std::string& t : texts)
+        for (const TextStyle& st : styles) text.renderInto(picture, t, st, 0);
+    g_countNew = false;
+    EXPECT_EQ(g_newCalls, 0u);
+    EXPECT_EQ(text.glyphsRendered(), glyphs);
+    // A character not seen before is asked for once.
+    text.renderInto(picture, "12:34 ｗ", style, 0);
+    text.renderInto(picture, "ｗ 56:78", style, 0);
+    EXPECT_EQ(text.glyphsRendered(), glyphs + 2);  // "ｗ" and the space
 }
 
 TEST(FakeText, BoxesOfFixedSize) {
