@@ -5,6 +5,8 @@
 //                           the save store; the store writes to memory here)
 //   BM_HomeStep/searching   the same grid with the creatures kept from eating: every frame
 //                           is walking, searching and the hit scan over all 330 tufts
+//   BM_HomeAdvance          the tick's clip pass alone over the whole home tree (every
+//                           playing clip advanced, depth first): `objects` counts the tree
 //   BM_HomeRender           drawing that frame through the software canvas, 640 × 960
 //   BM_HomeRenderPopup      the same with the wallpaper popup open over it (its dimming
 //                           layer over the whole stage): p50 and p99 of the frames
@@ -145,6 +147,28 @@ void BM_HomeStep(benchmark::State& state) {
     state.counters["tufts"] = w.field()->activeKusaCount();
 }
 BENCHMARK(BM_HomeStep)->ArgName("eating")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+size_t treeSize(engine::DisplayObject& o) {
+    size_t n = 1;
+    if (auto* c = o.asContainer())
+        for (const auto& k : c->children()) n += treeSize(*k);
+    return n;
+}
+
+void BM_HomeAdvance(benchmark::State& state) {
+    HomeWorld w(false);
+    w.fillGrid();
+    engine::Stage& stage = w.rt.stage();
+    Mean mean;
+    for (auto _ : state) {
+        mean.begin();
+        stage.advanceClips();
+        mean.end();
+    }
+    state.counters["budget"] = mean.ms() / kFrameMs;
+    state.counters["objects"] = double(treeSize(stage.root()));
+}
+BENCHMARK(BM_HomeAdvance)->Unit(benchmark::kMicrosecond);
 
 void BM_HomeRender(benchmark::State& state) {
     unsetenv("DISPLAY");

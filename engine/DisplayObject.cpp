@@ -111,6 +111,10 @@ void DisplayObject::draw(Canvas&, const Matrix&, float) {}
 
 // ---- containers ----
 
+DisplayObjectContainer::~DisplayObjectContainer() {
+    for (auto& c : children_) c->parent_ = nullptr;
+}
+
 DisplayObject* DisplayObjectContainer::addChild(DisplayObjectPtr child) {
     return addChildAt(std::move(child), children_.size());
 }
@@ -129,6 +133,7 @@ DisplayObject* DisplayObjectContainer::addChildAt(DisplayObjectPtr child, size_t
     index = std::min(index, children_.size());
     raw->parent_ = this;
     children_.insert(children_.begin() + static_cast<long>(index), std::move(child));
+    ++treeChanges_;
     return raw;
 }
 
@@ -143,6 +148,8 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(size_t index) {
     DisplayObjectPtr c = std::move(children_[index]);
     children_.erase(children_.begin() + static_cast<long>(index));
     c->parent_ = nullptr;
+    ++treeChanges_;
+    if (keptUntilPassEnds_) keptUntilPassEnds_->push_back(c);
     return c;
 }
 

@@ -8,7 +8,10 @@
 // - Pointer input: an object with mouseEnabled = false is not a target itself; a
 //   container with mouseChildren = false is the target for hits on any of its
 //   descendants (if it is mouseEnabled) and otherwise lets them fall through.
+// - A child that outlives its container has no parent any more.
+// - The display list lives on the game's one thread.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,8 +77,9 @@ public:
     // Runs this object's handler for the event, if it has one (used by the dispatcher).
     void dispatchPointer(PointerEvent& e);
 
-    virtual DisplayObjectContainer* asContainer() { return nullptr; }
-    virtual MovieClip* asMovieClip() { return nullptr; }
+    // What kind of object this is (nullptr: not that kind); asked for every object every tick.
+    DisplayObjectContainer* asContainer() { return container_; }
+    MovieClip* asMovieClip() { return clip_; }
 
     // Drawing: the object draws itself (children are drawn by containers).
     virtual void draw(Canvas& canvas, const Matrix& world, float alpha);
@@ -83,8 +87,11 @@ public:
 
 private:
     friend class DisplayObjectContainer;
+    friend class MovieClip;
     friend class Stage;
     DisplayObjectContainer* parent_ = nullptr;
+    DisplayObjectContainer* container_ = nullptr;  // this, if it is a container
+    MovieClip* clip_ = nullptr;                    // this, if it is a clip
     std::unique_ptr<std::array<PointerHandler, static_cast<size_t>(PointerType::Count)>> handlers_;
     // cached rotation trigonometry
     mutable double cachedRotation_ = 0, cos_ = 1, sin_ = 0;
@@ -94,6 +101,9 @@ using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
 
 class DisplayObjectContainer : public DisplayObject {
 public:
+    DisplayObjectContainer() { container_ = this; }
+    ~DisplayObjectContainer() override;
+
     bool mouseChildren = true;
 
     // add / addAt take the child from its old parent first. Indices are clamped.
@@ -125,13 +135,19 @@ public:
     // Moves a child to the top of the stacking order.
     void raiseToTop(DisplayObject* child);
 
-    DisplayObjectContainer* asContainer() override { return this; }
     void draw(Canvas& canvas, const Matrix& world, float alpha) override;
 
     const std::vector<DisplayObjectPtr>& children() const { return children_; }
 
 private:
+    friend class Stage;
     std::vector<DisplayObjectPtr> children_;
+    // Moves with every add and every removal in any container: while it stands still, no
+    // object has changed its parent, so none has come onto or left the stage.
+    static inline uint64_t treeChanges_ = 0;
+    // While the stage advances its clips, every object taken out of a container is held
+    // here until the pass ends, so the pass never meets a freed object (nullptr: none).
+    static inline std::vector<DisplayObjectPtr>* keptUntilPassEnds_ = nullptr;
 };
 
 // A plain container (a Sprite in editor terms).

@@ -22,7 +22,7 @@ struct RunningScript {
 };
 }  // namespace
 
-MovieClip::MovieClip(int totalFrames) : totalFrames_(std::max(1, totalFrames)) {}
+MovieClip::MovieClip(int totalFrames) : totalFrames_(std::max(1, totalFrames)) { clip_ = this; }
 
 void MovieClip::setTotalFrames(int n) {
     totalFrames_ = std::max(1, n);

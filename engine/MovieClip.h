@@ -52,8 +52,6 @@ public:
     // Show only on frames from..to (inclusive): a layer of the timeline.
     void showOnFrames(DisplayObject* child, int from, int to);
 
-    MovieClip* asMovieClip() override { return this; }
-
     // Called by the stage: one timeline step. `pass` identifies the advance pass.
     void advance(uint64_t pass);
 

@@ -9,7 +9,11 @@ namespace engine {
 
 bool DisplayObject::onStage() const { return Runtime::has() && root() == Runtime::get().stage().rootPtr(); }
 
-Stage::Stage() : root_(std::make_shared<Sprite>()) { root_->name = "stage"; }
+Stage::Stage() : root_(std::make_shared<Sprite>()) {
+    root_->name = "stage";
+    advanceSnapshot_.reserve(256);
+    keptUntilPassEnds_.reserve(64);
+}
 
 Stage::~Stage() = default;
 
@@ -108,31 +112,54 @@ void Stage::fireTimers() {
     if (Runtime::has()) Runtime::get().timers().fire(static_cast<double>(Runtime::get().clock().appMs()));
 }
 
+// o is on the stage when its turn comes (the root, or a child its parent's loop found there).
+// Leaves that are not clips (most of a scene: shapes, pictures, texts) are passed over.
 void Stage::advanceTree(DisplayObject* o) {
-    if (MovieClip* mc = o->asMovieClip()) mc->advance(pass_);
-    DisplayObjectContainer* c = o->asContainer();
-    if (!c || c->numChildren() == 0) return;
-    // The children as they were when the container's turn came, kept alive in a buffer
-    // shared by the whole pass (no allocation once it has grown). Scripts may add, remove
-    // or reorder children meanwhile: each child of the snapshot is advanced once, unless
-    // it has left this container or the container has left the stage.
+    uint64_t seen = DisplayObjectContainer::treeChanges_;  // a count at which o was on the stage
+    if (MovieClip* mc = o->clip_) mc->advance(pass_);
+    DisplayObjectContainer* c = o->container_;
+    if (!c || c->children_.empty()) return;
+    // The children as they were when the container's turn came, in a buffer shared by the
+    // whole pass (no allocation once it has grown). Scripts may add, remove or reorder
+    // children meanwhile: each child of the snapshot is advanced once, unless it has left
+    // this container or the container has left the stage. Nothing in the snapshot is freed
+    // before the pass ends (keptUntilPassEnds_), and the container's way to the root is
+    // walked again only after the tree has changed.
     size_t base = advanceSnapshot_.size();
-    for (const auto& k : c->children()) advanceSnapshot_.push_back(k);
+    for (const auto& k : c->children_) advanceSnapshot_.push_back(k.get());
     size_t end = advanceSnapshot_.size();
     for (size_t i = base; i < end; ++i) {
-        DisplayObject* child = advanceSnapshot_[i].get();
-        if (child->parent() != c || c->root() != root_.get()) continue;
-        advanceTree(child);
+        DisplayObject* child = advanceSnapshot_[i];
+        if (seen != DisplayObjectContainer::treeChanges_) {
+            if (c->root() != root_.get()) break;  // off the stage: nothing runs until the loop ends
+            seen = DisplayObjectContainer::treeChanges_;
+        }
+        if (child->parent_ == c && (child->clip_ || (child->container_ && !child->container_->children_.empty())))
+            advanceTree(child);
     }
     advanceSnapshot_.resize(base);
 }
 
 void Stage::advanceClips() {
-    ++pass_;
-    advancing_ = true;
-    DisplayObjectPtr hold = root_;
-    advanceTree(hold.get());
-    advancing_ = false;
+    struct Pass {
+        Stage& s;
+        std::vector<DisplayObjectPtr>* outer = DisplayObjectContainer::keptUntilPassEnds_;
+        bool wasAdvancing = s.advancing_;
+        explicit Pass(Stage& st) : s(st) {
+            ++s.pass_;
+            s.advancing_ = true;
+            DisplayObjectContainer::keptUntilPassEnds_ = &s.keptUntilPassEnds_;
+        }
+        ~Pass() {
+            s.advancing_ = wasAdvancing;
+            DisplayObjectContainer::keptUntilPassEnds_ = outer;
+            if (outer == &s.keptUntilPassEnds_) return;  // a pass inside a pass: the outer one still needs them
+            // What left a container during the pass goes now, in the order it left.
+            for (auto& p : s.keptUntilPassEnds_) p.reset();
+            s.keptUntilPassEnds_.clear();
+        }
+    } pass(*this);
+    advanceTree(root_.get());
 }
 
 void Stage::runEnterFrame() { runHandlers(enterFrame_); }

@@ -103,7 +103,8 @@ private:
     uint64_t pass_ = 0;
     bool advancing_ = false;
     bool inFrame_ = false;
-    std::vector<DisplayObjectPtr> advanceSnapshot_;  // the advance pass's child snapshots
+    std::vector<DisplayObject*> advanceSnapshot_;     // the advance pass's child snapshots
+    std::vector<DisplayObjectPtr> keptUntilPassEnds_;  // what left a container during the pass
 
     std::mutex queueMutex_;
     std::deque<Queued> queue_;

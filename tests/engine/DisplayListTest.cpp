@@ -206,6 +206,17 @@ TEST(Container, ReparentingTakesTheChildFromItsOldParentAndCyclesAreRefused) {
     EXPECT_EQ(k->root(), two.get());
 }
 
+TEST(Container, AChildThatOutlivesItsContainerHasNoParentAndCanBeAddedElsewhere) {
+    auto kid = sprite("kid");
+    auto other = sprite("other");
+    sprite("box")->addChild(kid);  // the container goes at once, the child stays
+    EXPECT_EQ(kid->parent(), nullptr);
+    EXPECT_EQ(kid->root(), kid.get());
+    other->addChild(kid);
+    EXPECT_EQ(kid->parent(), other.get());
+    EXPECT_THAT(names(*other), ElementsAre("kid"));
+}
+
 TEST(Container, ChildrenAreFoundByNameAndByPath) {
     auto scene = sprite("scene");
     auto pop = scene->add(sprite("startMenu_pop"));

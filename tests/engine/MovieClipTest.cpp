@@ -248,6 +248,15 @@ TEST_F(MovieClipTest, OnlyClipsOnTheStageAdvanceAndTheyDoNotNeedAnEnterFrameHand
     EXPECT_EQ(inScene->currentFrame(), 7);
 }
 
+// A case's description as a test name.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string n = info.param.what;
+    for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+}
+
 // What a frame script does to the display list while the clips advance.
 struct Mutation {
     const char* what;
@@ -303,6 +312,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {2, 2, 2, 2, 2}},
         Mutation{"removes the next sibling", [](engine::Sprite& r, auto& c) { r.removeChild(c[3].get()); },
                  {2, 2, 2, 1, 2}},
+        Mutation{"removes the next sibling and drops the last reference to it",
+                 [](engine::Sprite& r, auto& c) {
+                     r.removeChild(c[3].get());
+                     c[3].reset();
+                 },
+                 {2, 2, 2, 0, 2}},
+        Mutation{"moves the next sibling into a later clip",
+                 [](engine::Sprite&, auto& c) { c[4]->addChild(c[3]); }, {2, 2, 2, 2, 2}},
+        Mutation{"moves an earlier sibling into a later clip",
+                 [](engine::Sprite&, auto& c) { c[4]->addChild(c[0]); }, {2, 2, 2, 2, 2}},
         Mutation{"raises itself to the top", [](engine::Sprite& r, auto& c) { r.raiseToTop(c[2].get()); },
                  {2, 2, 2, 2, 2}},
         Mutation{"moves itself to the bottom", [](engine::Sprite& r, auto& c) { r.setChildIndex(c[2].get(), 0); },
@@ -320,30 +339,63 @@ INSTANTIATE_TEST_SUITE_P(
                      }
                  },
                  {2, 2, 2, 2, 2, 1, 1}}),
-    [](const auto& info) {
-        std::string n = info.param.what;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    caseName<Mutation>);
 
-TEST_F(MovieClipTest, ScriptsMayTakeTheirParentOffTheStage) {
+// A script deep in a scene moves the scene or a part of it. The scene holds
+// group{a, b} and c; `after` follows the scene on the stage; a's frame 2 script acts.
+struct SceneMove {
+    const char* what;
+    void (*act)(engine::Sprite& root, engine::Sprite& scene, engine::Sprite& group, MovieClip& after);
+    int b, c, after;  // frames after the tick
+    friend void PrintTo(const SceneMove& m, std::ostream* os) { *os << m.what; }
+};
+
+class SceneMoveTest : public EngineTest, public ::testing::WithParamInterface<SceneMove> {};
+
+TEST_P(SceneMoveTest, WhatIsStillOnTheStageAdvancesOnceAndNothingIsUsedAfterItIsFreed) {
     auto scene = std::make_shared<engine::Sprite>();
+    auto group = std::make_shared<engine::Sprite>();
     auto a = std::make_shared<MovieClip>(10);
     auto b = std::make_shared<MovieClip>(10);
+    auto c = std::make_shared<MovieClip>(10);
     auto after = std::make_shared<MovieClip>(10);
-    scene->addChild(a);
-    scene->addChild(b);
+    group->addChild(a);
+    group->addChild(b);
+    scene->addChild(group);
+    scene->addChild(c);
     root().addChild(scene);
     root().addChild(after);
-    for (auto* c : {a.get(), b.get(), after.get()}) c->play();
+    for (auto* m : {a.get(), b.get(), c.get(), after.get()}) m->play();
+    std::weak_ptr<engine::Sprite> sceneAlive = scene, groupAlive = group;
     auto* r = &root();
-    a->addFrameScript(2, [r, s = scene.get()] { r->removeChild(s); });  // the scene changes
-    scene.reset();  // the stage held the only other reference
+    a->addFrameScript(2, [r, act = GetParam().act, s = scene.get(), g = group.get(), af = after.get()] {
+        act(*r, *s, *g, *af);
+    });
+    scene.reset();  // the stage holds the only references to the scene and the group
+    group.reset();
     frames();
-    EXPECT_EQ(b->currentFrame(), 1);  // went off the stage before its turn
-    EXPECT_EQ(after->currentFrame(), 2);
+    EXPECT_EQ(a->currentFrame(), 2);
+    EXPECT_EQ(b->currentFrame(), GetParam().b);
+    EXPECT_EQ(c->currentFrame(), GetParam().c);
+    EXPECT_EQ(after->currentFrame(), GetParam().after);
+    // What left the stage for good is gone once the tick is over.
+    EXPECT_EQ(sceneAlive.expired(), !a->onStage() && !c->onStage());
+    EXPECT_EQ(groupAlive.expired(), !a->onStage());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, SceneMoveTest,
+    ::testing::Values(
+        SceneMove{"takes the scene off the stage", [](auto& r, auto& s, auto&, auto&) { r.removeChild(&s); }, 1, 1,
+                  2},
+        SceneMove{"takes its group off the stage", [](auto&, auto& s, auto& g, auto&) { s.removeChild(&g); }, 1, 2,
+                  2},
+        SceneMove{"takes the scene off and puts it back on top",
+                  [](auto& r, auto& s, auto&, auto&) { r.addChild(r.removeChild(&s)); }, 2, 2, 2},
+        SceneMove{"moves the scene into the later clip",
+                  [](auto& r, auto& s, auto&, auto& af) { af.addChild(r.removeChild(&s)); }, 2, 2, 2},
+        SceneMove{"clears the stage", [](auto& r, auto&, auto&, auto&) { r.removeChildren(); }, 1, 1, 1}),
+    caseName<SceneMove>);
 
 TEST_F(MovieClipTest, FrameLayersFollowThePlayheadAndSurviveARemovedLayer) {
     auto mc = std::make_shared<MovieClip>(4);
