@@ -9,8 +9,10 @@
 // Ten creatures graze on the home field (the grid refilled every frame, so they eat and
 // the save store flushes). After a warm-up of FRAMES frames the calls are counted over
 // FRAMES and over 2 x FRAMES more frames; the steady cost per frame is their difference
-// over FRAMES. --draw renders every frame through the software canvas as well; --trace N
-// prints the call stacks of the first N allocations counted.
+// over FRAMES, told apart by what the main loop was doing meanwhile (stepping the game or
+// drawing it; another thread's call counts for the step under way). --draw renders every
+// frame through the software canvas as well; --trace N prints the call stacks of the
+// first N allocations counted.
 #include <execinfo.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -43,6 +45,8 @@ void __libc_free(void*);
 namespace {
 std::atomic<long> g_calls{0};
 std::atomic<long> g_bytes{0};
+std::atomic<long> g_drawCalls{0};  // of g_calls, while the frame was being drawn
+std::atomic<bool> g_drawing{false};
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_trace{0};
 thread_local bool t_inTrace = false;
@@ -50,6 +54,7 @@ thread_local bool t_inTrace = false;
 void count(size_t n) {
     if (!g_counting.load(std::memory_order_relaxed) || t_inTrace) return;
     g_calls.fetch_add(1, std::memory_order_relaxed);
+    if (g_drawing.load(std::memory_order_relaxed)) g_drawCalls.fetch_add(1, std::memory_order_relaxed);
     g_bytes.fetch_add(static_cast<long>(n), std::memory_order_relaxed);
     if (g_trace.load(std::memory_order_relaxed) > 0 && g_trace.fetch_sub(1) > 0) {
         t_inTrace = true;
@@ -147,25 +152,34 @@ int main(int argc, char** argv) {
         host.runtime().step();
         audio.renderFrame();
         if (canvas) {
+            g_drawing = true;
             canvas->clear(0xFF000000);
             stage.render(*canvas);
             canvas->present();
+            g_drawing = false;
         }
         clock.stepFrame();
     };
     for (long i = 0; i < frames; ++i) step();
+    struct Count {
+        long calls, bytes, drawing;
+    };
     auto countOver = [&](long n) {
-        const long c0 = g_calls, b0 = g_bytes;
+        const long c0 = g_calls, b0 = g_bytes, d0 = g_drawCalls;
         g_counting = true;
         for (long i = 0; i < n; ++i) step();
         g_counting = false;
-        return std::pair{g_calls - c0, g_bytes - b0};
+        return Count{g_calls - c0, g_bytes - b0, g_drawCalls - d0};
     };
-    const auto [c1, b1] = countOver(frames);
-    const auto [c2, b2] = countOver(2 * frames);
-    std::printf("home, %s: %ld calls over %ld frames, %ld over %ld; %.2f calls (%.0f bytes) a frame\n",
-                draw ? "drawing every frame" : "headless", c1, frames, c2, 2 * frames,
-                double(c2 - c1) / double(frames), double(b2 - b1) / double(frames));
+    const Count one = countOver(frames);
+    const Count two = countOver(2 * frames);
+    const double perFrame = double(two.calls - one.calls) / double(frames);
+    const double drawing = double(two.drawing - one.drawing) / double(frames);
+    std::printf("home, %s: %ld calls over %ld frames, %ld over %ld; %.2f calls (%.0f bytes) a frame",
+                draw ? "drawing every frame" : "headless", one.calls, frames, two.calls, 2 * frames, perFrame,
+                double(two.bytes - one.bytes) / double(frames));
+    if (draw) std::printf(" (%.2f stepping, %.2f drawing)", perFrame - drawing, drawing);
+    std::printf("\n");
     if (!main->gameScene1) std::printf("(the home scene was not reached)\n");
     std::filesystem::remove_all(dir);
     return 0;
