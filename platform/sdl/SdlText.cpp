@@ -121,7 +121,6 @@ SdlText::SdlText(std::string fontPath, size_t cacheBytes) : fontPath_(std::move(
     if (!face(24, false, 0)) error_ = "cannot open the font " + fontPath_ + ": " + TTF_GetError();
 }
 
-
 SdlText::~SdlText() {
     lru_.clear();
     index_.clear();
@@ -161,8 +160,8 @@ SdlText::Glyph& SdlText::glyph(Face& f, char32_t c) {
         g.inkRight = maxx - 2 * f.outline;
         g.inkTop = TTF_FontAscent(f.font) - maxy;
     }
-    // SDL_ttf's shaper steps by the plain outline's advance: synthetic bold and the
-    // outline widen the ink, not the pen.
+    // SDL_ttf's shaper steps by the plain glyph's advance: synthetic bold and an outline
+    // widen the ink, not the pen.
     g.advance = f.regular == &f ? advance : glyph(*f.regular, c).advance;
     return f.glyphs.emplace(c, std::move(g)).first->second;
 }
