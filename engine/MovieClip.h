@@ -15,9 +15,11 @@
 //   timer or an enter-frame handler, it is advanced in the next advance pass. So a clip
 //   played from frame 2 by a tap reaches frame 61 on the 59th advance after the tap, in
 //   the 59th tick counting the one that delivered the tap ("59 frames later").
-// - Scripts may change the display list while clips advance: a clip added during the
-//   pass first advances in the next one, a clip taken off the stage before its turn is
-//   not advanced, and a clip moved among its siblings is advanced once.
+// - Scripts may change the display list while clips advance. A container's children are
+//   taken when its turn comes: a clip added during the pass to a container still to come
+//   advances in that pass, one added to a container already passed (or to the one whose
+//   children are running) first in the next. A clip taken off the stage before its turn
+//   is not advanced, and a clip moved among its siblings is advanced once.
 // - play() and stop() only change whether the clip advances; they run no script.
 // - Frames are clamped into 1 … totalFrames.
 // - Clips advance on their own timeline: stopping a scene's per-frame loop does not
