@@ -85,7 +85,9 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
     quiet.reset();
     if (audio.silent()) engine::log("audio: no sound device; the game runs silent");
     // Make the music and effects on a worker now, so no first play (a boss theme in
-    // the middle of a battle) waits for its synthesis.
+    // the middle of a battle) waits for its synthesis. Without a device the tracks are
+    // played as silence of their length: making them would only cost memory.
+    if (audio.silent()) content::sound::leaveMusicOut();
     content::sound::prepareInBackground();
     uint64_t seed = o.seed.value_or(std::random_device{}());
     GameHost host(o, settings, clock, seed, GameHost::describeSystem(o, desktopW, desktopH),

@@ -81,6 +81,7 @@ struct Library {
     std::thread worker;
     bool stopping = false;
     bool sliced = false;  // no worker: prepareSlice makes the assets
+    bool musicLeftOut = false;  // the worker's own order makes effects only
     const std::vector<std::string_view> order = backgroundOrder();  // the worker's order
     size_t next = 0;                                                 // its next asset
 
@@ -116,9 +117,11 @@ bool pickNext(Library& lib, std::string_view& name) {
         lib.wanted.pop_front();
         return true;
     }
-    if (lib.next >= lib.order.size()) return false;
-    name = lib.order[lib.next++];
-    return true;
+    while (lib.next < lib.order.size()) {
+        name = lib.order[lib.next++];
+        if (!lib.musicLeftOut || !findAsset(name)->music) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -180,6 +183,12 @@ void prepareInBackground() {
             asset(name);
         }
     });
+}
+
+void leaveMusicOut() {
+    Library& lib = library();
+    std::lock_guard lock(lib.mutex);
+    lib.musicLeftOut = true;
 }
 
 void prepareInSlices() {

@@ -49,6 +49,10 @@ size_t frames(std::string_view name);
 // the effects, then the rest of the music; an asset asked for by assetIfMade goes ahead of
 // them. The thread is joined when the program ends. Calling it again does nothing.
 void prepareInBackground();
+// For a run nobody hears (no sound device): from now on the worker's own order leaves the
+// music out (its tracks are played as silence of their length); the effects are still
+// made ahead, and a track asked for by name is still made.
+void leaveMusicOut();
 
 // Where there are no threads (a browser): from now on prepareInBackground starts no
 // worker, and the program makes the assets itself, one prepareSlice between frames.

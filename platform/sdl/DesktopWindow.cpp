@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/FrameSignature.h"
 #include "engine/Log.h"
+#include "platform/sdl/DisplayProbe.h"
 #include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/WindowSurface.h"
 
 namespace platform::sdl {
 
@@ -58,22 +59,41 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const engine::Rect& visible, 
     }
     const WindowSize least = minimumWindowSize(shape.width, shape.height);
     SDL_SetWindowMinimumSize(win->window_, std::min(least.width, size.width), std::min(least.height, size.height));
-    win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!win->renderer_) win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!win->renderer_) {
-        error = std::string("cannot draw into the window: ") + SDL_GetError();
-        return nullptr;
+    // Our own drawing unless GL has a graphics card behind it (or a renderer is asked for).
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool gpu = asked && *asked ? SDL_strcasecmp(asked, "software") != 0 : displayDrawsWithGpu(win->window_);
+    if (gpu) {
+        win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (win->renderer_) win->canvas_ = SdlCanvas::forWindow(win->renderer_, visible, error);
+        SDL_RendererInfo info{};
+        if (win->canvas_ && SDL_GetRendererInfo(win->renderer_, &info) == 0 && info.name) win->drawing_ = info.name;
+        if (!win->canvas_) {
+            engine::log("window: no GL renderer (" + (error.empty() ? std::string(SDL_GetError()) : error) +
+                        "); drawing in software");
+            win->canvas_.reset();
+            if (win->renderer_) SDL_DestroyRenderer(win->renderer_);
+            win->renderer_ = nullptr;
+            error.clear();
+        }
     }
-    win->canvas_ = SdlCanvas::forWindow(win->renderer_, visible, error);
-    if (!win->canvas_) return nullptr;
+    if (!win->canvas_) {
+        // The window's surface without SDL's GL-backed stand-in for it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        win->surface_ = WindowSurface::open(win->window_, visible, error);
+        if (!win->surface_) return nullptr;
+        win->drawing_ = "software";
+    }
+    const double scale = win->canvas_ ? win->canvas_->scale() : win->surface_->scale();
+    const bool smooth = win->canvas_ ? win->canvas_->smoothScaling() : win->surface_->smoothScaling();
     engine::info("window: " + std::to_string(size.width) + " x " + std::to_string(size.height) + " on a usable " +
-                 std::to_string(usable.w) + " x " + std::to_string(usable.h) + ", the stage at " +
-                 std::to_string(win->canvas_->scale()) + (win->canvas_->smoothScaling() ? " (smooth)" : " (pixel for pixel)"));
+                 std::to_string(usable.w) + " x " + std::to_string(usable.h) + ", renderer " + win->drawing_ +
+                 ", the stage at " + std::to_string(scale) + (smooth ? " (smooth)" : " (pixel for pixel)"));
     return win;
 }
 
 DesktopWindow::~DesktopWindow() {
     canvas_.reset();
+    surface_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
@@ -81,9 +101,21 @@ DesktopWindow::~DesktopWindow() {
 void DesktopWindow::toggleFullscreen() {
     fullscreen_ = !fullscreen_;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    layout();
+}
+
+bool DesktopWindow::layout() {
     std::string error;
-    canvas_->layout(visible_, error);
     needsRedraw_ = true;
+    const bool ok = canvas_ ? canvas_->layout(visible_, error) : surface_->layout(error);
+    if (!ok) engine::logOnce("window-layout", "window: " + error);
+    return ok;
+}
+
+engine::Rect DesktopWindow::view() const { return canvas_ ? canvas_->view() : surface_->view(); }
+
+engine::Point DesktopWindow::windowToStage(double x, double y) const {
+    return canvas_ ? canvas_->windowToStage(x, y) : surface_->windowToStage(x, y);
 }
 
 bool DesktopWindow::poll(WindowEvent& out) {
@@ -93,10 +125,7 @@ bool DesktopWindow::poll(WindowEvent& out) {
             case SDL_QUIT: out.kind = WindowEvent::Kind::Quit; return true;
             case SDL_WINDOWEVENT: {
                 Uint8 w = e.window.event;
-                if (w == SDL_WINDOWEVENT_SIZE_CHANGED || w == SDL_WINDOWEVENT_RESIZED) {
-                    std::string error;
-                    canvas_->layout(visible_, error);
-                }
+                if (w == SDL_WINDOWEVENT_SIZE_CHANGED || w == SDL_WINDOWEVENT_RESIZED) layout();
                 if (w == SDL_WINDOWEVENT_SIZE_CHANGED || w == SDL_WINDOWEVENT_RESIZED || w == SDL_WINDOWEVENT_EXPOSED ||
                     w == SDL_WINDOWEVENT_SHOWN || w == SDL_WINDOWEVENT_RESTORED)
                     needsRedraw_ = true;
@@ -124,14 +153,14 @@ bool DesktopWindow::poll(WindowEvent& out) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.button != SDL_BUTTON_LEFT) break;
-                engine::Point p = canvas_->windowToStage(e.button.x, e.button.y);
+                engine::Point p = windowToStage(e.button.x, e.button.y);
                 out.kind = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Kind::Down : WindowEvent::Kind::Up;
                 out.x = p.x;
                 out.y = p.y;
                 return true;
             }
             case SDL_MOUSEMOTION: {
-                engine::Point p = canvas_->windowToStage(e.motion.x, e.motion.y);
+                engine::Point p = windowToStage(e.motion.x, e.motion.y);
                 out.kind = WindowEvent::Kind::Move;
                 out.x = p.x;
                 out.y = p.y;
@@ -159,18 +188,43 @@ bool DesktopWindow::poll(WindowEvent& out) {
 void DesktopWindow::wait(int ms) { SDL_WaitEventTimeout(nullptr, ms); }
 
 void DesktopWindow::render(engine::Stage& stage, engine::DisplayObject* overlay) {
-    // What the frame would draw, summed up first: a frame like the one on screen is not
+    // What the frame would draw, kept first: only what differs from the frame on screen is
     // drawn again (a still screen then costs its ticks and this walk only).
-    engine::FrameSignature signature(canvas_->view());
-    stage.render(signature);
-    if (overlay && overlay->visible) overlay->draw(signature, overlay->localMatrix(), static_cast<float>(overlay->alpha));
-    if (!needsRedraw_ && shown_ == signature.value()) return;
-    shown_ = signature.value();
-    canvas_->clear(0xFF000000u);
-    stage.render(*canvas_);
-    if (overlay && overlay->visible) overlay->draw(*canvas_, overlay->localMatrix(), static_cast<float>(overlay->alpha));
-    canvas_->present();
+    const engine::Rect v = view();
+    recorder_.begin(v.x, v.y, static_cast<int>(v.width), static_cast<int>(v.height));
+    stage.render(recorder_);
+    if (overlay && overlay->visible) overlay->draw(recorder_, overlay->localMatrix(), static_cast<float>(overlay->alpha));
+    const std::vector<PixelRect>* rects = &everything_;
+    if (needsRedraw_ || shown_.empty()) everything_.assign(1, recorder_.whole());
+    else rects = &damage_.between(shown_, recorder_.calls(), recorder_.whole());
+    if (rects->empty()) return;
+    paint(*rects);
+    std::swap(shown_, recorder_.calls());
     needsRedraw_ = false;
+}
+
+void DesktopWindow::paint(const std::vector<PixelRect>& rects) {
+    const std::vector<DrawCall>& calls = recorder_.calls();
+    if (canvas_) {
+        canvas_->beginFrame();
+        for (const PixelRect& r : rects) {
+            canvas_->setClip(&r);
+            canvas_->fillClip(0xFF000000u);
+            for (const DrawCall& c : calls)
+                if (c.bounds.overlaps(r)) c.replay(*canvas_);
+        }
+        canvas_->setClip(nullptr);
+        canvas_->present();
+        return;
+    }
+    SoftCanvas& canvas = surface_->canvas();
+    for (const PixelRect& r : rects) {
+        canvas.setClip(r);
+        canvas.clear(0xFF000000u);
+        for (const DrawCall& c : calls)
+            if (c.bounds.overlaps(r)) c.replay(canvas);
+    }
+    surface_->present(rects);
 }
 
 }  // namespace platform::sdl

@@ -5,13 +5,22 @@
 // return "activate", each sent once per change; losing the focus alone changes nothing
 // unless pauseOnFocusLoss is set. Closing the window is "quit". F11 and Alt+Enter toggle
 // fullscreen here and are not passed on.
+//
+// A frame draws only what changed since the frame on screen (FrameDamage); a frame that
+// looks the same draws nothing. Where GL has a graphics card behind it the stage goes
+// through an SDL renderer (SdlCanvas); where it would be a software rasterizer (no GPU,
+// Xvfb) the stage is drawn by our own code into the window's surface (WindowSurface),
+// which loads no GL driver at all. SDL_RENDER_DRIVER chooses: "software" our own
+// drawing, any other name that SDL renderer.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/DisplayObject.h"
 #include "engine/Geometry.h"
 #include "engine/Stage.h"
+#include "platform/sdl/FrameDamage.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -19,6 +28,7 @@ struct SDL_Renderer;
 namespace platform::sdl {
 
 class SdlCanvas;
+class WindowSurface;
 
 struct WindowEvent {
     enum class Kind { Quit, Deactivate, Activate, Down, Up, Move, KeyDown, KeyUp };
@@ -70,18 +80,31 @@ public:
     // The window was uncovered or resized since the last render: a paused game redraws.
     bool needsRedraw() const { return needsRedraw_; }
     void toggleFullscreen();
+    // "software" when the stage is drawn by our own code, else the SDL renderer's name.
+    const std::string& drawing() const { return drawing_; }
 
 private:
     DesktopWindow() = default;
+    bool layout();
+    engine::Rect view() const;
+    engine::Point windowToStage(double x, double y) const;
+    // Redraws the rectangles of the stage recorded in recorder_ and shows them.
+    void paint(const std::vector<PixelRect>& rects);
+
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<SdlCanvas> canvas_;
+    std::unique_ptr<SdlCanvas> canvas_;        // through an SDL renderer
+    std::unique_ptr<WindowSurface> surface_;   // or by our own drawing
+    std::string drawing_;
     engine::Rect visible_;
     WindowOptions options_;
     bool active_ = true;
     bool fullscreen_ = false;
     bool needsRedraw_ = true;
-    uint64_t shown_ = 0;  // the FrameSignature of the frame on screen
+    FrameRecorder recorder_;
+    std::vector<DrawCall> shown_;  // the calls of the frame on screen
+    FrameDamage damage_;
+    std::vector<PixelRect> everything_;
 };
 
 }  // namespace platform::sdl

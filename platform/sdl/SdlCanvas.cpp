@@ -37,13 +37,6 @@ void prepareTexture(SDL_Texture* t, SDL_BlendMode blend) {
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
 }
 
-bool allOpaque(const engine::Image& image) {
-    const size_t n = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
-    uint32_t all = 0xFF000000u;
-    for (size_t i = 0; i < n; ++i) all &= image.pixels[i];
-    return (all >> 24) == 255;
-}
-
 }  // namespace
 
 std::unique_ptr<SdlCanvas> SdlCanvas::forWindow(SDL_Renderer* renderer, const engine::Rect& visible,
@@ -248,103 +241,15 @@ SDL_Texture* SdlCanvas::textureFor(const engine::Image& image) {
 
 // ---- drawing ----
 
-void SdlCanvas::blitAffine(const engine::Image& img, int sx, int sy, int sw, int sh, const engine::Matrix& m,
-                           uint32_t rgb, uint8_t alpha) {
-    engine::Matrix inv = m.inverted();
-    if (inv.a == 0 && inv.b == 0 && inv.c == 0 && inv.d == 0) return;
+PixelTarget SdlCanvas::surfaceTarget() {
     // What SDL has queued lands first.
     SDL_RenderFlush(renderer_);
-    engine::Rect box = m.mapRect({0, 0, double(sw), double(sh)});
-    int x0 = std::max(0, static_cast<int>(std::floor(box.x))), x1 = std::min(surface_->w, static_cast<int>(std::ceil(box.right())));
-    int y0 = std::max(0, static_cast<int>(std::floor(box.y))), y1 = std::min(surface_->h, static_cast<int>(std::ceil(box.bottom())));
-    if (x0 >= x1 || y0 >= y1) return;
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-    const unsigned mr = (rgb >> 16) & 255, mg = (rgb >> 8) & 255, mb = rgb & 255, ma = alpha;
-    const bool plainColour = mr == 255 && mg == 255 && mb == 255;
-    auto fixed = [](double v) { return static_cast<int32_t>(std::floor(v * 65536.0 + 0.5)); };
-    const int32_t du = fixed(inv.a), dv = fixed(inv.b);
-    const uint32_t* texels = img.pixels.data() + static_cast<size_t>(sy) * img.width + sx;
-    const size_t stride = static_cast<size_t>(img.width);
-    for (int py = y0; py < y1; ++py) {
-        // Local coordinates along the row, at pixel centres: u = u0 + x·ia, v = v0 + x·ib.
-        const double cy = py + 0.5;
-        const double u0 = inv.c * cy + inv.tx, v0 = inv.d * cy + inv.ty;
-        // The span of the row inside 0 <= u < sw and 0 <= v < sh (one pixel of slack each side;
-        // every pixel is still checked).
-        double lo = x0, hi = x1;
-        auto clip = [&](double base, double step, double limit) {
-            if (step == 0) {
-                if (base < 0 || base >= limit) hi = lo;  // the whole row is outside
-                return;
-            }
-            double a = (0 - base) / step - 0.5, b = (limit - base) / step - 0.5;
-            if (a > b) std::swap(a, b);
-            lo = std::max(lo, std::floor(a) - 1);
-            hi = std::min(hi, std::ceil(b) + 1);
-        };
-        clip(u0, inv.a, sw);
-        clip(v0, inv.b, sh);
-        int xs = static_cast<int>(lo), xe = static_cast<int>(hi);
-        if (xs >= xe) continue;
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + py * surface_->pitch);
-        // Fixed point (16.16) along the row.
-        int32_t fu = fixed(u0 + inv.a * (xs + 0.5)), fv = fixed(v0 + inv.b * (xs + 0.5));
-        for (int px = xs; px < xe; ++px, fu += du, fv += dv) {
-            const unsigned iu = static_cast<unsigned>(fu >> 16), iv = static_cast<unsigned>(fv >> 16);
-            if (iu >= static_cast<unsigned>(sw) || iv >= static_cast<unsigned>(sh)) continue;
-            const uint32_t s = texels[static_cast<size_t>(iv) * stride + iu];
-            unsigned sa = s >> 24;
-            if (ma != 255) sa = sa * ma / 255;
-            if (!sa) continue;
-            unsigned r = (s >> 16) & 255, g = (s >> 8) & 255, b = s & 255;
-            if (!plainColour) {
-                r = r * mr / 255;
-                g = g * mg / 255;
-                b = b * mb / 255;
-            }
-            uint32_t& d = row[px];
-            if (sa == 255) {
-                d = 0xFF000000u | r << 16 | g << 8 | b;
-                continue;
-            }
-            // As SDL blends: dst = src·a + dst·(1 − a), alpha = a + dstA·(1 − a).
-            const unsigned na = 255 - sa;
-            const unsigned dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
-            d = (sa + da * na / 255) << 24 | (r * sa + dr * na) / 255 << 16 | (g * sa + dg * na) / 255 << 8 |
-                (b * sa + db * na) / 255;
-        }
-    }
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return {static_cast<uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4,
+            {0, 0, surface_->w, surface_->h}};
 }
 
-void SdlCanvas::blendFill(int l, int t, int r, int b, uint32_t color, uint8_t a) {
-    // Only the part on the surface is touched (a popup's dimming layer reaches far past it).
-    l = std::max(l, 0);
-    t = std::max(t, 0);
-    r = std::min(r, surface_->w);
-    b = std::min(b, surface_->h);
-    if (l >= r || t >= b) return;
-    SDL_RenderFlush(renderer_);  // what SDL has queued lands first
-    // SDL's own blend of a filled rectangle, per channel: d = d·(255 − a) / 255 + c·a / 255
-    // (integer division each), alpha likewise with c = 255. One table per channel.
-    const unsigned inva = 255u - a;
-    const unsigned cr = ((color >> 16) & 255) * a / 255, cg = ((color >> 8) & 255) * a / 255, cb = (color & 255) * a / 255;
-    uint32_t tr[256], tg[256], tb[256], ta[256];
-    for (unsigned v = 0; v < 256; ++v) {
-        const unsigned kept = inva * v / 255;
-        tr[v] = (kept + cr) << 16;
-        tg[v] = (kept + cg) << 8;
-        tb[v] = kept + cb;
-        ta[v] = (kept + a) << 24;
-    }
-    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-    for (int y = t; y < b; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch);
-        for (int x = l; x < r; ++x) {
-            const uint32_t d = row[x];
-            row[x] = ta[d >> 24] | tr[(d >> 16) & 255] | tg[(d >> 8) & 255] | tb[d & 255];
-        }
-    }
+void SdlCanvas::releaseSurface() {
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
@@ -370,7 +275,8 @@ void SdlCanvas::drawTexture(SDL_Texture* tex, const engine::Image& pixels, const
 
     const bool axisAligned = std::abs(B) < 1e-12 && std::abs(C) < 1e-12;
     if (surface_ && !axisAligned) {
-        blitAffine(pixels, s.x, s.y, s.w, s.h, {A, B, C, D, tx, ty}, rgb, a);
+        blitAffine(surfaceTarget(), pixels, s.x, s.y, s.w, s.h, {A, B, C, D, tx, ty}, rgb, a);
+        releaseSurface();
         return;
     }
     const bool skewed = std::abs(A * C + B * D) > 1e-9 * sx * sy;
@@ -447,7 +353,8 @@ void SdlCanvas::fillRect(const engine::Rect& r, const engine::Matrix& m, uint32_
         int t = static_cast<int>(std::lround(std::min(y0, y1))), bb = static_cast<int>(std::lround(std::max(y0, y1)));
         if (rr <= l || bb <= t) return;
         if (surface_) {
-            blendFill(l, t, rr, bb, color, a8);
+            blendFill(surfaceTarget(), l, t, rr, bb, color, a8);
+            releaseSurface();
             return;
         }
         SDL_Rect d{l, t, rr - l, bb - t};
@@ -465,6 +372,24 @@ void SdlCanvas::clear(uint32_t color) {
     if (target_) SDL_SetRenderTarget(renderer_, target_);
     SDL_SetRenderDrawColor(renderer_, (color >> 16) & 255, (color >> 8) & 255, color & 255, (color >> 24) & 255);
     SDL_RenderClear(renderer_);
+}
+
+void SdlCanvas::beginFrame() {
+    if (target_) SDL_SetRenderTarget(renderer_, target_);
+}
+
+void SdlCanvas::setClip(const PixelRect* part) {
+    clip_ = part ? *part : PixelRect{};
+    const SDL_Rect r{clip_.l, clip_.t, clip_.r - clip_.l, clip_.b - clip_.t};
+    SDL_RenderSetClipRect(renderer_, part ? &r : nullptr);
+}
+
+void SdlCanvas::fillClip(uint32_t color) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, (color >> 16) & 255, (color >> 8) & 255, color & 255, (color >> 24) & 255);
+    const SDL_Rect r{clip_.l, clip_.t, clip_.r - clip_.l, clip_.b - clip_.t};
+    SDL_RenderFillRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlCanvas::present() {

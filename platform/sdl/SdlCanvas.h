@@ -23,6 +23,7 @@
 #include <string>
 
 #include "engine/Canvas.h"
+#include "platform/sdl/SoftBlit.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -55,6 +56,13 @@ public:
     // Ends a frame: a window canvas copies the stage to the window and presents it; a
     // headless canvas finishes its drawing into the surface.
     void present();
+    // A window frame drawn in parts, over the stage as the last frame left it: beginFrame(),
+    // then for each part setClip(&part) (stage pixels), fillClip(colour) and its drawing,
+    // then setClip(nullptr) and present(). The renderer's scissor changes which pixels
+    // are drawn, never what lands in one.
+    void beginFrame();
+    void setClip(const PixelRect* part);
+    void fillClip(uint32_t color);
 
     // The window's size or the visible rectangle changed. Reads the renderer's output
     // size (pixels); does nothing for a headless canvas except take a new visible
@@ -85,12 +93,11 @@ private:
     // `pixels` is the texture's picture in memory, for the software renderer's own path.
     void drawTexture(SDL_Texture* tex, const engine::Image& pixels, const engine::Rect& src, const engine::Matrix& m,
                      uint32_t rgb, float alpha);
-    void blitAffine(const engine::Image& img, int sx, int sy, int sw, int sh, const engine::Matrix& toTarget,
-                    uint32_t rgb, uint8_t alpha);
     bool makeTarget(int w, int h, std::string& error);
-    // Headless: blends `color` at alpha `a` into the surface pixels [l, r) × [t, b), as the
-    // software renderer's filled rectangle does, clipped to the surface.
-    void blendFill(int l, int t, int r, int b, uint32_t color, uint8_t a);
+    // Headless: the surface's pixels for our own drawing, once what SDL has queued has
+    // landed; releaseSurface() when done.
+    PixelTarget surfaceTarget();
+    void releaseSurface();
 
     SDL_Renderer* renderer_ = nullptr;
     bool ownsRenderer_ = false;
@@ -106,6 +113,7 @@ private:
     double dstX_ = 0, dstY_ = 0;       // where the target's (0, 0) lands in the output
     double pointScaleX_ = 1, pointScaleY_ = 1;  // output pixels per window coordinate
     size_t uploads_ = 0;
+    PixelRect clip_;                   // the part being drawn (window)
     int maxTexW_ = 0, maxTexH_ = 0;    // 0 = no limit
     // Cached textures hold this weakly: once the canvas is gone they do not free their
     // texture (the renderer took it with it).

@@ -1,0 +1,77 @@
+#pragma once
+// Drawing straight into 32-bit 0xAARRGGBB pixels, as the software canvases do: the nearest
+// texel at each pixel centre, straight alpha blended the way SDL's blitter blends a
+// filled rectangle and a picture. Every pixel is worked out on its own, so a clip
+// rectangle changes which pixels are written, never what lands in one: a frame can be
+// drawn again in parts and come out the same.
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/Geometry.h"
+#include "engine/Image.h"
+
+namespace platform::sdl {
+
+// Pixels [l, r) × [t, b).
+struct PixelRect {
+    int l = 0, t = 0, r = 0, b = 0;
+
+    bool empty() const { return r <= l || b <= t; }
+    int64_t area() const { return empty() ? 0 : int64_t(r - l) * (b - t); }
+    bool overlaps(const PixelRect& o) const { return l < o.r && o.l < r && t < o.b && o.t < b; }
+    PixelRect intersect(const PixelRect& o) const {
+        return {std::max(l, o.l), std::max(t, o.t), std::min(r, o.r), std::min(b, o.b)};
+    }
+    PixelRect unite(const PixelRect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return {std::min(l, o.l), std::min(t, o.t), std::max(r, o.r), std::max(b, o.b)};
+    }
+    bool operator==(const PixelRect&) const = default;
+};
+
+// Where drawing lands: `pitch` pixels from one row to the next; nothing outside `clip`
+// (itself inside width × height) is written.
+struct PixelTarget {
+    uint32_t* pixels = nullptr;
+    int width = 0, height = 0, pitch = 0;
+    PixelRect clip;
+
+    uint32_t* row(int y) const { return pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch); }
+};
+
+// One texel `s` over `d`, its colour multiplied by (mr, mg, mb) unless `plain`, its alpha
+// by ma: dst = src·a + dst·(1 − a), alpha = a + dstA·(1 − a).
+inline void blendTexel(uint32_t& d, uint32_t s, unsigned mr, unsigned mg, unsigned mb, unsigned ma, bool plain) {
+    unsigned sa = s >> 24;
+    if (ma != 255) sa = sa * ma / 255;
+    if (!sa) return;
+    unsigned r = (s >> 16) & 255, g = (s >> 8) & 255, b = s & 255;
+    if (!plain) {
+        r = r * mr / 255;
+        g = g * mg / 255;
+        b = b * mb / 255;
+    }
+    if (sa == 255) {
+        d = 0xFF000000u | r << 16 | g << 8 | b;
+        return;
+    }
+    const unsigned na = 255 - sa;
+    const unsigned dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
+    d = (sa + da * na / 255) << 24 | (r * sa + dr * na) / 255 << 16 | (g * sa + dg * na) / 255 << 8 |
+        (b * sa + db * na) / 255;
+}
+
+// The part (sx, sy, sw, sh) of `img` through `toTarget` (local picture coordinates to
+// target pixels), any affine transform, tinted by `rgb` (0xRRGGBB) at `alpha`.
+void blitAffine(const PixelTarget& target, const engine::Image& img, int sx, int sy, int sw, int sh,
+                const engine::Matrix& toTarget, uint32_t rgb, uint8_t alpha);
+
+// `color` (0xAARRGGBB, its own alpha ignored) blended at alpha `a` over [l, r) × [t, b),
+// as SDL blends a filled rectangle: d = d·(255 − a) / 255 + c·a / 255 per channel.
+void blendFill(const PixelTarget& target, int l, int t, int r, int b, uint32_t color, uint8_t a);
+
+// Every pixel of a picture has alpha 255.
+bool allOpaque(const engine::Image& image);
+
+}  // namespace platform::sdl

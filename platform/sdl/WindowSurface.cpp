@@ -1,0 +1,127 @@
+#include "platform/sdl/WindowSurface.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform::sdl {
+
+std::unique_ptr<WindowSurface> WindowSurface::open(SDL_Window* window, const engine::Rect& visible,
+                                                   std::string& error) {
+    const int vw = static_cast<int>(std::lround(visible.width)), vh = static_cast<int>(std::lround(visible.height));
+    if (!window || vw <= 0 || vh <= 0 || vw > 16384 || vh > 16384) {
+        error = "no window or a visible rectangle out of range";
+        return nullptr;
+    }
+    std::unique_ptr<WindowSurface> w(new WindowSurface);
+    w->window_ = window;
+    w->visible_ = visible;
+    w->stage_ = SDL_CreateRGBSurfaceWithFormat(0, vw, vh, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!w->stage_) {
+        error = std::string("cannot make the stage picture: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetSurfaceBlendMode(w->stage_, SDL_BLENDMODE_NONE);
+    PixelTarget target{static_cast<uint32_t*>(w->stage_->pixels), vw, vh, w->stage_->pitch / 4, {0, 0, vw, vh}};
+    w->canvas_ = std::make_unique<SoftCanvas>(target, visible.x, visible.y);
+    if (!w->layout(error)) return nullptr;
+    return w;
+}
+
+WindowSurface::~WindowSurface() {
+    if (alias_) SDL_FreeSurface(alias_);
+    if (stage_) SDL_FreeSurface(stage_);
+}
+
+bool WindowSurface::layout(std::string& error) {
+    screen_ = SDL_GetWindowSurface(window_);
+    if (!screen_) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        return false;
+    }
+    const int ow = screen_->w, oh = screen_->h, tw = stage_->w, th = stage_->h;
+    int ww = ow, wh = oh;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    pointScaleX_ = ww > 0 ? double(ow) / ww : 1;
+    pointScaleY_ = wh > 0 ? double(oh) / wh : 1;
+    const double s = std::min(double(ow) / tw, double(oh) / th);
+    const bool whole = s >= 1 && std::abs(s - std::round(s)) < 1e-9;
+    scale_ = whole ? std::round(s) : s;
+    smooth_ = !whole;
+    dstX_ = (ow - tw * scale_) / 2;
+    dstY_ = (oh - th * scale_) / 2;
+    if (whole) {
+        dstX_ = std::floor(dstX_);
+        dstY_ = std::floor(dstY_);
+    }
+    const SDL_PixelFormat* f = screen_->format;
+    sameLayout_ = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u && f->Bmask == 0xFFu;
+    if (alias_) SDL_FreeSurface(alias_);
+    alias_ = nullptr;
+    if (sameLayout_)
+        alias_ = SDL_CreateRGBSurfaceWithFormatFrom(stage_->pixels, tw, th, 32, stage_->pitch, f->format);
+    SDL_FillRect(screen_, nullptr, SDL_MapRGB(f, 0, 0, 0));
+    screenFresh_ = true;
+    return true;
+}
+
+engine::Point WindowSurface::windowToStage(double wx, double wy) const {
+    const double px = wx * pointScaleX_, py = wy * pointScaleY_;
+    return {visible_.x + (px - dstX_) / scale_, visible_.y + (py - dstY_) / scale_};
+}
+
+PixelRect WindowSurface::onWindow(const PixelRect& r) const {
+    auto at = [this](int v, double origin) { return static_cast<int>(std::floor(origin + v * scale_)); };
+    auto upTo = [this](int v, double origin) { return static_cast<int>(std::ceil(origin + v * scale_)); };
+    return PixelRect{at(r.l, dstX_), at(r.t, dstY_), upTo(r.r, dstX_), upTo(r.b, dstY_)}.intersect(
+        {0, 0, screen_->w, screen_->h});
+}
+
+void WindowSurface::present(const std::vector<PixelRect>& rects) {
+    if (!screen_) return;
+    rects_.clear();
+    if (smooth_) {
+        // Filtered: the whole stage is stretched again (a part alone would filter its edges
+        // against nothing).
+        SDL_Rect dst{static_cast<int>(std::lround(dstX_)), static_cast<int>(std::lround(dstY_)),
+                     static_cast<int>(std::lround(stage_->w * scale_)), static_cast<int>(std::lround(stage_->h * scale_))};
+        if (!alias_ || SDL_SoftStretchLinear(alias_, nullptr, screen_, &dst) != 0)
+            SDL_BlitScaled(stage_, nullptr, screen_, &dst);
+        rects_.push_back(dst);
+    } else {
+        const int k = static_cast<int>(scale_);
+        for (const PixelRect& r : rects) {
+            const PixelRect w = onWindow(r);
+            if (w.empty()) continue;
+            if (sameLayout_) {
+                // Each stage pixel becomes k × k window pixels.
+                for (int y = w.t; y < w.b; ++y) {
+                    const int sy = static_cast<int>((y - dstY_) / k);
+                    const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(stage_->pixels) +
+                                                                         static_cast<size_t>(sy) * stage_->pitch);
+                    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen_->pixels) +
+                                                           static_cast<size_t>(y) * screen_->pitch);
+                    if (k == 1) {
+                        std::memcpy(to + w.l, from + (w.l - static_cast<int>(dstX_)), static_cast<size_t>(w.r - w.l) * 4);
+                    } else {
+                        for (int x = w.l; x < w.r; ++x) to[x] = from[static_cast<int>((x - dstX_) / k)];
+                    }
+                }
+            } else {
+                SDL_Rect src{r.l, r.t, r.r - r.l, r.b - r.t};
+                SDL_Rect dst{static_cast<int>(dstX_) + r.l * k, static_cast<int>(dstY_) + r.t * k, src.w * k, src.h * k};
+                SDL_BlitScaled(stage_, &src, screen_, &dst);
+            }
+            rects_.push_back({w.l, w.t, w.r - w.l, w.b - w.t});
+        }
+    }
+    if (screenFresh_) {
+        rects_.assign(1, SDL_Rect{0, 0, screen_->w, screen_->h});
+        screenFresh_ = false;
+    }
+    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+}
+
+}  // namespace platform::sdl
