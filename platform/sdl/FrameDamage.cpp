@@ -77,33 +77,32 @@ void FrameRecorder::drawImage(const engine::Image& image, const engine::Rect& sr
     // A unit of slack around the picture in its own space: the canvases round its size.
     const PixelRect bounds = boundsOf({-1, -1, src.width + 2, src.height + 2}, world);
     if (bounds.empty()) return;
-    DrawCall c;
+    DrawCall& c = keep(src, world, alpha, tint, bounds);
     c.image = &image;
     c.serial = image.serial;
     c.version = image.version;
     c.width = image.width;
     c.height = image.height;
-    c.rect = src;
-    c.world = world;
-    c.alpha = alpha;
-    c.color = tint;
-    c.bounds = bounds;
     c.hash = hashOf(c);
-    calls_.push_back(c);
 }
 
 void FrameRecorder::fillRect(const engine::Rect& r, const engine::Matrix& world, uint32_t color, float alpha) {
     if (r.empty() || invisible(alpha, color)) return;
     const PixelRect bounds = boundsOf(r, world);
     if (bounds.empty()) return;
-    DrawCall c;
-    c.rect = r;
+    DrawCall& c = keep(r, world, alpha, color, bounds);
+    c.hash = hashOf(c);
+}
+
+DrawCall& FrameRecorder::keep(const engine::Rect& rect, const engine::Matrix& world, float alpha, uint32_t color,
+                              const PixelRect& bounds) {
+    DrawCall& c = calls_.emplace_back();
+    c.rect = rect;
     c.world = world;
     c.alpha = alpha;
     c.color = color;
     c.bounds = bounds;
-    c.hash = hashOf(c);
-    calls_.push_back(c);
+    return c;
 }
 
 void FrameDamage::add(PixelRect r) {

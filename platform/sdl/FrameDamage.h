@@ -54,6 +54,9 @@ public:
 
 private:
     PixelRect boundsOf(const engine::Rect& local, const engine::Matrix& world) const;
+    // A new call at the end of the list, with the fields both kinds have.
+    DrawCall& keep(const engine::Rect& rect, const engine::Matrix& world, float alpha, uint32_t color,
+                   const PixelRect& bounds);
     std::vector<DrawCall> calls_;
     double originX_ = 0, originY_ = 0;
     int width_ = 0, height_ = 0;

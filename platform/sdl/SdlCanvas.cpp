@@ -154,10 +154,9 @@ bool SdlCanvas::layout(const engine::Rect& visible, std::string& error) {
         int tw = vw, th = vh;
         if (maxTexW_ > 0) tw = std::min(tw, maxTexW_);
         if (maxTexH_ > 0) th = std::min(th, maxTexH_);
-        double s = std::min(double(ow) / tw, double(oh) / th);
-        const bool whole = s >= 1 && std::abs(s - std::round(s)) < 1e-9;
+        const StageFit fit = fitStage(ow, oh, tw, th);
         if (!makeTarget(tw, th, error)) return false;
-        SDL_SetTextureScaleMode(target_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(target_, fit.whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         if (SDL_SetRenderTarget(renderer_, target_) != 0) {
             error = std::string("cannot draw into the stage texture: ") + SDL_GetError();
             return false;
@@ -166,15 +165,10 @@ bool SdlCanvas::layout(const engine::Rect& visible, std::string& error) {
         view_ = {visible.x, visible.y, double(tw), double(th)};
         originX_ = visible.x;
         originY_ = visible.y;
-        scale_ = s;
-        smooth_ = !whole;
-        // A whole-number scale starts on a whole pixel, so every stage pixel is a square.
-        dstX_ = (ow - tw * s) / 2;
-        dstY_ = (oh - th * s) / 2;
-        if (whole) {
-            dstX_ = std::floor(dstX_);
-            dstY_ = std::floor(dstY_);
-        }
+        scale_ = fit.scale;
+        smooth_ = !fit.whole;
+        dstX_ = fit.x;
+        dstY_ = fit.y;
     }
     if (!white_) {
         white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);

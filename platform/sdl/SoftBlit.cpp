@@ -92,6 +92,20 @@ void blendFill(const PixelTarget& target, int l, int t, int r, int b, uint32_t c
     }
 }
 
+StageFit fitStage(int outW, int outH, int stageW, int stageH) {
+    StageFit f;
+    const double s = std::min(double(outW) / stageW, double(outH) / stageH);
+    f.whole = s >= 1 && std::abs(s - std::round(s)) < 1e-9;
+    f.scale = f.whole ? std::round(s) : s;
+    f.x = (outW - stageW * f.scale) / 2;
+    f.y = (outH - stageH * f.scale) / 2;
+    if (f.whole) {
+        f.x = std::floor(f.x);
+        f.y = std::floor(f.y);
+    }
+    return f;
+}
+
 bool allOpaque(const engine::Image& image) {
     const size_t n = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
     uint32_t all = 0xFF000000u;

@@ -71,6 +71,16 @@ void blitAffine(const PixelTarget& target, const engine::Image& img, int sx, int
 // as SDL blends a filled rectangle: d = d·(255 − a) / 255 + c·a / 255 per channel.
 void blendFill(const PixelTarget& target, int l, int t, int r, int b, uint32_t color, uint8_t a);
 
+// Where a stage of stageW × stageH pixels lands in an output of outW × outH ("show all":
+// the largest uniform scale that fits, centred). A whole-number scale starts on a whole
+// pixel, so every stage pixel is a square of output pixels.
+struct StageFit {
+    double scale = 1;
+    bool whole = true;   // 1×, 2×, … (else filtered)
+    double x = 0, y = 0; // where the stage's (0, 0) lands
+};
+StageFit fitStage(int outW, int outH, int stageW, int stageH);
+
 // Every pixel of a picture has alpha 255.
 bool allOpaque(const engine::Image& image);
 

@@ -31,7 +31,6 @@ std::unique_ptr<WindowSurface> WindowSurface::open(SDL_Window* window, const eng
 }
 
 WindowSurface::~WindowSurface() {
-    if (alias_) SDL_FreeSurface(alias_);
     if (stage_) SDL_FreeSurface(stage_);
 }
 
@@ -46,22 +45,29 @@ bool WindowSurface::layout(std::string& error) {
     SDL_GetWindowSize(window_, &ww, &wh);
     pointScaleX_ = ww > 0 ? double(ow) / ww : 1;
     pointScaleY_ = wh > 0 ? double(oh) / wh : 1;
-    const double s = std::min(double(ow) / tw, double(oh) / th);
-    const bool whole = s >= 1 && std::abs(s - std::round(s)) < 1e-9;
-    scale_ = whole ? std::round(s) : s;
-    smooth_ = !whole;
-    dstX_ = (ow - tw * scale_) / 2;
-    dstY_ = (oh - th * scale_) / 2;
-    if (whole) {
-        dstX_ = std::floor(dstX_);
-        dstY_ = std::floor(dstY_);
-    }
+    const StageFit fit = fitStage(ow, oh, tw, th);
+    scale_ = fit.scale;
+    smooth_ = !fit.whole;
+    dstX_ = fit.x;
+    dstY_ = fit.y;
     const SDL_PixelFormat* f = screen_->format;
     sameLayout_ = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u && f->Bmask == 0xFFu;
-    if (alias_) SDL_FreeSurface(alias_);
-    alias_ = nullptr;
-    if (sameLayout_)
-        alias_ = SDL_CreateRGBSurfaceWithFormatFrom(stage_->pixels, tw, th, 32, stage_->pitch, f->format);
+    area_ = PixelRect{static_cast<int>(std::lround(dstX_)), static_cast<int>(std::lround(dstY_)),
+                      static_cast<int>(std::lround(dstX_ + tw * scale_)), static_cast<int>(std::lround(dstY_ + th * scale_))}
+                .intersect({0, 0, ow, oh});
+    // Each window pixel's sample point in the stage, at pixel centres.
+    auto samples = [this](int count, double origin, int stageSize, std::vector<int>& from, std::vector<uint16_t>& weight) {
+        from.resize(static_cast<size_t>(count));
+        weight.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const double at = std::clamp((i + 0.5 - origin) / scale_ - 0.5, 0.0, stageSize - 1.0);
+            const int left = std::min(static_cast<int>(at), stageSize - 1);
+            from[i] = left;
+            weight[i] = static_cast<uint16_t>(std::lround((at - left) * 256));
+        }
+    };
+    samples(ow, dstX_, tw, fromX_, weightX_);
+    samples(oh, dstY_, th, fromY_, weightY_);
     SDL_FillRect(screen_, nullptr, SDL_MapRGB(f, 0, 0, 0));
     screenFresh_ = true;
     return true;
@@ -79,17 +85,46 @@ PixelRect WindowSurface::onWindow(const PixelRect& r) const {
         {0, 0, screen_->w, screen_->h});
 }
 
+void WindowSurface::stretch(const PixelRect& w) {
+    auto mix = [](uint32_t a, uint32_t b, unsigned wb) {
+        const unsigned wa = 256 - wb;
+        return (((a & 0xFF00FFu) * wa + (b & 0xFF00FFu) * wb) >> 8 & 0xFF00FFu) |
+               (((a & 0xFF00u) * wa + (b & 0xFF00u) * wb) >> 8 & 0xFF00u);
+    };
+    const int tw = stage_->w, th = stage_->h;
+    for (int y = w.t; y < w.b; ++y) {
+        const int sy = fromY_[y], sy1 = std::min(sy + 1, th - 1);
+        const auto* top = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(stage_->pixels) +
+                                                            static_cast<size_t>(sy) * stage_->pitch);
+        const auto* bottom = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(stage_->pixels) +
+                                                               static_cast<size_t>(sy1) * stage_->pitch);
+        auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen_->pixels) + static_cast<size_t>(y) * screen_->pitch);
+        const unsigned wy = weightY_[y];
+        for (int x = w.l; x < w.r; ++x) {
+            const int sx = fromX_[x], sx1 = std::min(sx + 1, tw - 1);
+            const unsigned wx = weightX_[x];
+            to[x] = 0xFF000000u | mix(mix(top[sx], top[sx1], wx), mix(bottom[sx], bottom[sx1], wx), wy);
+        }
+    }
+}
+
 void WindowSurface::present(const std::vector<PixelRect>& rects) {
     if (!screen_) return;
     rects_.clear();
-    if (smooth_) {
-        // Filtered: the whole stage is stretched again (a part alone would filter its edges
-        // against nothing).
-        SDL_Rect dst{static_cast<int>(std::lround(dstX_)), static_cast<int>(std::lround(dstY_)),
-                     static_cast<int>(std::lround(stage_->w * scale_)), static_cast<int>(std::lround(stage_->h * scale_))};
-        if (!alias_ || SDL_SoftStretchLinear(alias_, nullptr, screen_, &dst) != 0)
-            SDL_BlitScaled(stage_, nullptr, screen_, &dst);
+    if (smooth_ && !sameLayout_) {
+        // A window of another pixel layout: SDL converts and stretches the whole stage.
+        SDL_Rect dst{area_.l, area_.t, area_.r - area_.l, area_.b - area_.t};
+        SDL_BlitScaled(stage_, nullptr, screen_, &dst);
         rects_.push_back(dst);
+    } else if (smooth_) {
+        for (const PixelRect& r : rects) {
+            // A stage pixel weighs in on the window pixels whose sample points lie within a
+            // pixel of it.
+            const PixelRect w = onWindow({r.l - 1, r.t - 1, r.r + 1, r.b + 1}).intersect(area_);
+            if (w.empty()) continue;
+            stretch(w);
+            rects_.push_back({w.l, w.t, w.r - w.l, w.b - w.t});
+        }
     } else {
         const int k = static_cast<int>(scale_);
         for (const PixelRect& r : rects) {

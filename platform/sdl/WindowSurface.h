@@ -4,6 +4,7 @@
 // largest uniform scale that fits, centred, black around it: whole-number scales pixel
 // for pixel, others filtered smoothly), and only the rectangles that changed are copied
 // and sent to the display.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,11 +43,13 @@ private:
     WindowSurface() = default;
     // The window pixels a stage rectangle lands on.
     PixelRect onWindow(const PixelRect& r) const;
+    // Filtered: the window pixels of `w` worked out again from the stage (bilinear, each
+    // window pixel's sample point fixed by the layout, so a part comes out as the whole).
+    void stretch(const PixelRect& w);
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* stage_ = nullptr;   // the stage, ARGB
     SDL_Surface* screen_ = nullptr;  // the window's, SDL's own
-    SDL_Surface* alias_ = nullptr;   // the stage's pixels in the window's format, for the smooth stretch
     std::unique_ptr<SoftCanvas> canvas_;
     engine::Rect visible_;
     double scale_ = 1;
@@ -56,6 +59,11 @@ private:
     double dstX_ = 0, dstY_ = 0;
     double pointScaleX_ = 1, pointScaleY_ = 1;
     std::vector<SDL_Rect> rects_;  // the window's rectangles to send, reused
+    // Filtered: for each window column (row), the stage column (row) left of (above) its
+    // sample point and the weight of the next one, in 256ths.
+    std::vector<int> fromX_, fromY_;
+    std::vector<uint16_t> weightX_, weightY_;
+    PixelRect area_;               // the window pixels the stage covers
 };
 
 }  // namespace platform::sdl
