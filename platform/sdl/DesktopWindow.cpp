@@ -198,9 +198,9 @@ void DesktopWindow::render(engine::Stage& stage, engine::DisplayObject* overlay)
     if (needsRedraw_ || shown_.empty()) everything_.assign(1, recorder_.whole());
     else rects = &damage_.between(shown_, recorder_.calls(), recorder_.whole());
     if (rects->empty()) return;
+    needsRedraw_ = false;
     paint(*rects);
     std::swap(shown_, recorder_.calls());
-    needsRedraw_ = false;
 }
 
 void DesktopWindow::paint(const std::vector<PixelRect>& rects) {
@@ -224,7 +224,7 @@ void DesktopWindow::paint(const std::vector<PixelRect>& rects) {
         for (const DrawCall& c : calls)
             if (c.bounds.overlaps(r)) c.replay(canvas);
     }
-    surface_->present(rects);
+    if (!surface_->present(rects)) needsRedraw_ = true;
 }
 
 }  // namespace platform::sdl

@@ -108,8 +108,12 @@ void WindowSurface::stretch(const PixelRect& w) {
     }
 }
 
-void WindowSurface::present(const std::vector<PixelRect>& rects) {
-    if (!screen_) return;
+bool WindowSurface::present(const std::vector<PixelRect>& rects) {
+    std::string error;
+    if (!screen_) {
+        layout(error);
+        return false;
+    }
     rects_.clear();
     if (smooth_ && !sameLayout_) {
         // A window of another pixel layout: SDL converts and stretches the whole stage.
@@ -156,7 +160,10 @@ void WindowSurface::present(const std::vector<PixelRect>& rects) {
         rects_.assign(1, SDL_Rect{0, 0, screen_->w, screen_->h});
         screenFresh_ = false;
     }
-    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+    if (rects_.empty() || SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) == 0)
+        return true;
+    layout(error);
+    return false;
 }
 
 }  // namespace platform::sdl

@@ -32,8 +32,10 @@ public:
 
     SoftCanvas& canvas() { return *canvas_; }
     engine::Rect view() const { return canvas_->view(); }
-    // Copies these stage rectangles (stage pixels) into the window and shows them.
-    void present(const std::vector<PixelRect>& rects);
+    // Copies these stage rectangles (stage pixels) into the window and shows them. False
+    // when the window's surface had gone (SDL drops it when the window changes): it is
+    // taken again, and the next frame must be copied whole.
+    bool present(const std::vector<PixelRect>& rects);
 
     engine::Point windowToStage(double windowX, double windowY) const;
     double scale() const { return scale_; }
