@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -165,8 +166,10 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
             nextTick += period;
             if (now - nextTick > 250) nextTick = now + period;  // fell behind: do not race to catch up
         } else {
-            int ms = static_cast<int>(nextTick - now);
-            if (ms > 1) window->wait(ms - 1);
+            // Asleep until the tick is due (or an event comes), never spinning on the
+            // events in the last millisecond: a still screen costs next to nothing.
+            const int ms = static_cast<int>(nextTick - now);
+            window->wait(std::max(1, ms - 1));
         }
     }
     int code = host.exitCode();
