@@ -65,15 +65,22 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const engine::Rect& visible, 
     if (gpu) {
         win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (win->renderer_) win->canvas_ = SdlCanvas::forWindow(win->renderer_, visible, error);
+        else error = SDL_GetError();
         SDL_RendererInfo info{};
         if (win->canvas_ && SDL_GetRendererInfo(win->renderer_, &info) == 0 && info.name) win->drawing_ = info.name;
-        if (!win->canvas_) {
-            engine::log("window: no GL renderer (" + (error.empty() ? std::string(SDL_GetError()) : error) +
-                        "); drawing in software");
+        // Chosen for a card whose GL turns out to be drawn in software: our own drawing
+        // costs a fraction of it (unless that renderer was asked for by name).
+        if (win->canvas_ && !(asked && *asked) && win->drawing_.rfind("opengl", 0) == 0 && currentGlIsSoftware()) {
+            engine::info("window: the GL renderer draws in software; the window draws itself");
             win->canvas_.reset();
+        }
+        if (!win->canvas_ && !error.empty()) {
+            engine::log("window: no GL renderer (" + error + "); drawing in software");
+            error.clear();
+        }
+        if (!win->canvas_) {
             if (win->renderer_) SDL_DestroyRenderer(win->renderer_);
             win->renderer_ = nullptr;
-            error.clear();
         }
     }
     if (!win->canvas_) {

@@ -9,5 +9,9 @@ struct SDL_Window;
 namespace platform::sdl {
 
 bool displayDrawsWithGpu(SDL_Window* window);
+// The GL context current on this thread draws with a software rasterizer after all
+// (Mesa's llvmpipe or softpipe, or another that names itself so): a display can offer
+// direct rendering with no driver for its card.
+bool currentGlIsSoftware();
 
 }  // namespace platform::sdl

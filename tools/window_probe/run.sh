@@ -92,7 +92,7 @@ if [ -n "${PROBE_SHOT:-}" ]; then import -window "$wid" "$PROBE_SHOT" || true; f
 [ -n "$presser" ] && kill "$presser" 2>/dev/null || true
 awk -v a="$start_cpu" -v b="$end_cpu" -v t0="$start" -v t1="$end" -v hz="$tick" \
   'BEGIN{printf "cpu %.1f%% of a core over %.0f s\n", (b - a) / hz / (t1 - t0) * 100, t1 - t0}'
-grep -o 'renderer [^,]*' "$work/err.log" | head -1 || true
+grep -o ', renderer [^,]*' "$work/err.log" | head -1 | cut -c3- || true
 awk -v f="$first" -v l="$last" 'BEGIN{printf "rss growth %.1f MB (%.1f -> %.1f)\n", l - f, f, l}'
 # What was eaten: the experience the save holds.
 kill "$game" && wait "$game" 2>/dev/null || true
