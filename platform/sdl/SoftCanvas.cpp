@@ -43,15 +43,20 @@ void SoftCanvas::clear(uint32_t color) {
 
 bool SoftCanvas::opaque(const engine::Image& image) {
     auto* info = image.gpuOwner == alive_.get() ? static_cast<PictureInfo*>(image.gpu.get()) : nullptr;
-    if (info && info->image == &image && info->version == image.version) return info->opaque;
-    auto fresh = std::make_shared<PictureInfo>();
-    fresh->image = &image;
-    fresh->version = image.version;
-    fresh->opaque = allOpaque(image);
-    const bool result = fresh->opaque;
-    image.gpu = std::move(fresh);
-    image.gpuOwner = alive_.get();
-    return result;
+    if (!info || info->image != &image) {
+        // Kept with the picture from now on; a picture redrawn in place reuses it.
+        auto fresh = std::make_shared<PictureInfo>();
+        info = fresh.get();
+        info->image = &image;
+        info->version = image.version + 1;
+        image.gpu = std::move(fresh);
+        image.gpuOwner = alive_.get();
+    }
+    if (info->version != image.version) {
+        info->version = image.version;
+        info->opaque = allOpaque(image);
+    }
+    return info->opaque;
 }
 
 void SoftCanvas::drawImage(const engine::Image& image, const engine::Rect& src, const engine::Matrix& m, float alpha,

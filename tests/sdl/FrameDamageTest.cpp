@@ -67,6 +67,7 @@ public:  // the scenes of the table build themselves through it
         FrameRecorder recorder;
         FrameDamage damage;
         Buffer window;
+        SoftCanvas canvas(window.target(), kOriginX, kOriginY);  // kept, as the window keeps it
         for (int f = 0; f < frames; ++f) {
             SCOPED_TRACE("frame " + std::to_string(f));
             if (f > 0) step(f);
@@ -80,7 +81,6 @@ public:  // the scenes of the table build themselves through it
                 for (size_t j = i + 1; j < rects.size(); ++j) EXPECT_FALSE(rects[i].overlaps(rects[j]));
             }
             if (f > 0) damaged.push_back(area);
-            SoftCanvas canvas(window.target(), kOriginX, kOriginY);
             for (const PixelRect& r : rects) {
                 canvas.setClip(r);
                 canvas.clear(0xFF000000u);
@@ -128,15 +128,20 @@ TEST_F(FrameDamageTest, APartlyRedrawnFrameIsTheWholeFrameWhateverChanged) {
                  turned->scaleY = 1 + 0.1 * f;
              });
          }},
-        {"fades, tints, fills and a picture redrawn in place",
+        {"fades, tints, fills and pictures redrawn in place",
          [](FrameDamageTest& t) {
              t.add(pattern(30, 30, 6), 12, 22);
+             // Opaque at first (copied, not blended), then see-through in places.
+             auto solid = std::make_shared<Image>(20, 12, 0xFF40C040u);
+             t.add(solid, 60, 60);
              auto img = pattern(8, 8, 7);
              Bitmap* b = t.add(img, 50, 40);
              auto fill = engine::Shape::rect(20, 10, 0xC0FF8000u, 30, 60);
              auto* f0 = t.rt.stage().root().add(fill);
              Bitmap* tinted = t.add(pattern(5, 5, 8), 80, 25);
-             return Step([b, img, f0, tinted](int f) {
+             return Step([b, img, f0, tinted, solid](int f) {
+                 solid->at(f, f % 12) = 0x20FFFFFFu;
+                 solid->touch();
                  b->alpha = 1.0 - 0.08 * f;
                  img->at(f % 8, 3) = 0xFF00FF00u;
                  img->touch();
@@ -179,6 +184,21 @@ TEST_F(FrameDamageTest, AStillFrameDrawsNothingAndASmallMoveLittle) {
     // Moved by a pixel: its old and new place with a pixel of slack, not the target.
     EXPECT_GT(damaged[1], 0);
     EXPECT_LE(damaged[1], 11 * 10);
+}
+
+TEST(SoftCanvas, APictureThatStopsBeingOpaqueIsBlendedNotCopied) {
+    Buffer buffer;
+    SoftCanvas canvas(buffer.target(), 0, 0);
+    Image img(2, 1, 0xFF00FF00u);
+    canvas.clear(0xFFFF0000u);
+    canvas.drawImage(img, {0, 0, 2, 1}, {}, 1.0f);
+    EXPECT_EQ(buffer.px[0], 0xFF00FF00u);
+    img.at(0, 0) = 0x00000000u;  // see-through now, redrawn in place
+    img.touch();
+    canvas.clear(0xFFFF0000u);
+    canvas.drawImage(img, {0, 0, 2, 1}, {}, 1.0f);
+    EXPECT_EQ(buffer.px[0], 0xFFFF0000u);
+    EXPECT_EQ(buffer.px[1], 0xFF00FF00u);
 }
 
 TEST_F(FrameDamageTest, TheWindowsSoftwareDrawingLooksLikeTheHeadlessCanvas) {
