@@ -10,17 +10,25 @@ void blitAffine(const PixelTarget& target, const engine::Image& img, int sx, int
     engine::Matrix inv = m.inverted();
     if (inv.a == 0 && inv.b == 0 && inv.c == 0 && inv.d == 0) return;
     engine::Rect box = m.mapRect({0, 0, double(sw), double(sh)});
+    // Bounds as whole pixels within [lo, hi]; a picture placed far off (or at no number)
+    // gives no int that overflows.
+    auto pixel = [](double v, int lo, int hi) {
+        return v >= lo ? (v <= hi ? static_cast<int>(v) : hi) : lo;
+    };
     // The span of every row is worked out against the whole target, then cut to the clip:
     // a clipped draw steps through the texels exactly as an unclipped one does.
-    const int x0 = std::max(0, static_cast<int>(std::floor(box.x)));
-    const int x1 = std::min(target.width, static_cast<int>(std::ceil(box.right())));
-    const int y0 = std::max(target.clip.t, static_cast<int>(std::floor(box.y)));
-    const int y1 = std::min(target.clip.b, static_cast<int>(std::ceil(box.bottom())));
+    const int x0 = pixel(std::floor(box.x), 0, target.width);
+    const int x1 = pixel(std::ceil(box.right()), 0, target.width);
+    const int y0 = pixel(std::floor(box.y), target.clip.t, target.clip.b);
+    const int y1 = pixel(std::ceil(box.bottom()), target.clip.t, target.clip.b);
     if (x0 >= x1 || y0 >= y1) return;
     const unsigned mr = (rgb >> 16) & 255, mg = (rgb >> 8) & 255, mb = rgb & 255, ma = alpha;
     const bool plainColour = mr == 255 && mg == 255 && mb == 255;
-    auto fixed = [](double v) { return static_cast<int32_t>(std::floor(v * 65536.0 + 0.5)); };
-    const int32_t du = fixed(inv.a), dv = fixed(inv.b);
+    auto fixed = [](double v) {
+        return static_cast<int32_t>(std::clamp(std::floor(v * 65536.0 + 0.5), double(INT32_MIN), double(INT32_MAX)));
+    };
+    // 16.16 fixed point, stepped in 64 bits: no sum along a row overflows.
+    const int64_t du = fixed(inv.a), dv = fixed(inv.b);
     const uint32_t* texels = img.pixels.data() + static_cast<size_t>(sy) * img.width + sx;
     const size_t stride = static_cast<size_t>(img.width);
     for (int py = y0; py < y1; ++py) {
@@ -46,20 +54,19 @@ void blitAffine(const PixelTarget& target, const engine::Image& img, int sx, int
         // a row just outside it a bound of 1e14, which no int holds.
         if (!(lo < hi)) continue;
         int xs = static_cast<int>(lo), xe = static_cast<int>(hi);
-        // Fixed point (16.16) along the row.
-        int32_t fu = fixed(u0 + inv.a * (xs + 0.5)), fv = fixed(v0 + inv.b * (xs + 0.5));
+        int64_t fu = fixed(u0 + inv.a * (xs + 0.5)), fv = fixed(v0 + inv.b * (xs + 0.5));
         if (xs < target.clip.l) {
-            const int64_t skip = target.clip.l - xs;
-            fu = static_cast<int32_t>(fu + skip * du);
-            fv = static_cast<int32_t>(fv + skip * dv);
+            fu += (target.clip.l - xs) * du;
+            fv += (target.clip.l - xs) * dv;
             xs = target.clip.l;
         }
         xe = std::min(xe, target.clip.r);
         uint32_t* row = target.row(py);
         for (int px = xs; px < xe; ++px, fu += du, fv += dv) {
-            const unsigned iu = static_cast<unsigned>(fu >> 16), iv = static_cast<unsigned>(fv >> 16);
-            if (iu >= static_cast<unsigned>(sw) || iv >= static_cast<unsigned>(sh)) continue;
-            blendTexel(row[px], texels[static_cast<size_t>(iv) * stride + iu], mr, mg, mb, ma, plainColour);
+            const int64_t iu = fu >> 16, iv = fv >> 16;
+            if (iu < 0 || iv < 0 || iu >= sw || iv >= sh) continue;
+            blendTexel(row[px], texels[static_cast<size_t>(iv) * stride + static_cast<size_t>(iu)], mr, mg, mb, ma,
+                       plainColour);
         }
     }
 }
