@@ -1,13 +1,15 @@
 #pragma once
-// The display list drawn in software into a buffer of exactly the visible rectangle
-// (pixel (0, 0) = the rectangle's top-left point), one 0xAARRGGBB word a pixel. The page
-// copies the buffer into its HTML canvas once a frame (rgba() gives the bytes in the
-// order ImageData wants). Pictures are sampled at each pixel centre from the nearest
-// texel and blended with straight alpha, as the desktop's software renderer does.
+// The page's frame: a buffer of exactly the visible rectangle (pixel (0, 0) = the
+// rectangle's top-left point), one 0xAARRGGBB word a pixel, drawn by the same software
+// canvas as a desktop window without a graphics card (platform/sdl/SoftCanvas: our own
+// code, no SDL). The page copies the buffer into its HTML canvas once a frame (rgba()
+// gives the bytes in the order ImageData wants).
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/Canvas.h"
+#include "platform/sdl/SoftCanvas.h"
 
 namespace platform::web {
 
@@ -30,12 +32,11 @@ public:
     const uint32_t* pixels() const { return pixels_.data(); }
 
 private:
-    void blit(const uint32_t* texels, size_t stride, int sw, int sh, const engine::Matrix& m, uint32_t rgb,
-              unsigned alpha);
     engine::Rect visible_;
     int w_ = 0, h_ = 0;
     std::vector<uint32_t> pixels_;
     std::vector<uint8_t> rgba_;
+    std::unique_ptr<platform::sdl::SoftCanvas> painter_;
 };
 
 }  // namespace platform::web

@@ -14,5 +14,6 @@ if(TOVRA_NODE AND TOVRA_CHROMIUM AND TOVRA_EMCC AND NOT TOVRA_SANITIZE)
   endif()
 endif()
 
-# The browser's software canvas is plain C++: its tests run natively in test_web.
+# The browser's frame buffer is plain C++ (its painter is the desktop's software canvas):
+# its tests run natively in test_web.
 target_sources(test_web PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/SoftCanvas.cpp)
