@@ -4,14 +4,16 @@
 // headless runner's frame (the real platform assembly: files on disk, the SQLite store,
 // SDL text, the in-memory mixer) and counts.
 //
-//   bench_frame_allocations [FRAMES] [--draw] [--trace N]
+//   bench_frame_allocations [FRAMES] [--draw | --draw-soft] [--trace N]
 //
 // Ten creatures graze on the home field (the grid refilled every frame, so they eat and
 // the save store flushes). After a warm-up of FRAMES frames the calls are counted over
 // FRAMES and over 2 x FRAMES more frames; the steady cost per frame is their difference
 // over FRAMES, told apart by what the main loop was doing meanwhile (stepping the game or
 // drawing it; another thread's call counts for the step under way). --draw renders every
-// frame through the software canvas as well; --trace N prints the call stacks of the
+// frame through the headless canvas (SDL's software renderer, as screenshots are drawn)
+// as well; --draw-soft through our own software canvas, the one a window without a
+// graphics card and the browser draw with; --trace N prints the call stacks of the
 // first N allocations counted.
 #include <execinfo.h>
 #include <malloc.h>
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/GameHost.h"
 #include "engine/Runtime.h"
@@ -32,6 +35,7 @@
 #include "game/shell/Main.h"
 #include "platform/MemoryAudio.h"
 #include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/SoftCanvas.h"
 #include "platform/sdl/SdlText.h"
 
 extern "C" {
@@ -100,9 +104,10 @@ void free(void* p) { __libc_free(p); }
 
 int main(int argc, char** argv) {
     long frames = 1200;
-    bool draw = false;
+    bool draw = false, soft = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--draw")) draw = true;
+        else if (!std::strcmp(argv[i], "--draw-soft")) draw = soft = true;
         else if (!std::strcmp(argv[i], "--trace") && i + 1 < argc) g_trace = std::atol(argv[++i]);
         else frames = std::max(1L, std::atol(argv[i]));
     }
@@ -136,7 +141,17 @@ int main(int argc, char** argv) {
     so->flush();
     main->toGame1();
     std::unique_ptr<platform::sdl::SdlCanvas> canvas;
-    if (draw) {
+    std::vector<uint32_t> softPixels;
+    std::unique_ptr<platform::sdl::SoftCanvas> softCanvas;
+    if (soft) {
+        const engine::Rect v = main->visibleArea();
+        platform::sdl::PixelTarget target;
+        target.width = target.pitch = static_cast<int>(v.width);
+        target.height = static_cast<int>(v.height);
+        softPixels.assign(size_t(target.width) * size_t(target.height), 0xFF000000u);
+        target.pixels = softPixels.data();
+        softCanvas = std::make_unique<platform::sdl::SoftCanvas>(target, v.x, v.y);
+    } else if (draw) {
         canvas = platform::sdl::SdlCanvas::headless(main->visibleArea(), error);
         if (!canvas) {
             std::fprintf(stderr, "bench_frame_allocations: %s\n", error.c_str());
@@ -157,6 +172,11 @@ int main(int argc, char** argv) {
             stage.render(*canvas);
             canvas->present();
             g_drawing = false;
+        } else if (softCanvas) {
+            g_drawing = true;
+            softCanvas->clear(0xFF000000);
+            stage.render(*softCanvas);
+            g_drawing = false;
         }
         clock.stepFrame();
     };
@@ -176,7 +196,10 @@ int main(int argc, char** argv) {
     const double perFrame = double(two.calls - one.calls) / double(frames);
     const double drawing = double(two.drawing - one.drawing) / double(frames);
     std::printf("home, %s: %ld calls over %ld frames, %ld over %ld; %.2f calls (%.0f bytes) a frame",
-                draw ? "drawing every frame" : "headless", one.calls, frames, two.calls, 2 * frames, perFrame,
+                soft ? "drawing every frame (our own software canvas)"
+                : draw ? "drawing every frame (SDL's software renderer)"
+                       : "headless",
+                one.calls, frames, two.calls, 2 * frames, perFrame,
                 double(two.bytes - one.bytes) / double(frames));
     if (draw) std::printf(" (%.2f stepping, %.2f drawing)", perFrame - drawing, drawing);
     std::printf("\n");
