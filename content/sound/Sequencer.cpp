@@ -93,42 +93,52 @@ size_t Song::sampleAt(double step) const {
 Stereo Song::render() const {
     const size_t loop = loopSamples();
     Stereo dry(loop);
-    // The echo and the reverb listen in mono, so their sends are mono.
-    std::vector<float> bus(loop), reverbIn(loop), echoIn(loop);
-    std::map<std::tuple<long, long, long>, Mono> cache;  // repeated notes are rendered once
-    for (const Track& t : tracks_) {
-        // Each track's notes go onto one mono bus, wrapping round the end of the loop...
-        std::fill(bus.begin(), bus.end(), 0.0f);
-        cache.clear();
-        for (const Note& n : t.notes) {
-            const double hold = n.length * stepSeconds();
-            auto key = std::make_tuple(std::lround(n.midi * 100), std::lround(hold * 1e4), std::lround(n.vel * 1000));
-            auto it = cache.find(key);
-            if (it == cache.end()) it = cache.emplace(key, t.instrument(midiHz(n.midi), hold, n.vel)).first;
-            const Mono& m = it->second;
-            for (size_t i = 0, p = sampleAt(n.step) % loop; i < m.size(); ++i) {
-                bus[p] += m[i];
-                if (++p == loop) p = 0;
+    // The echo and the reverb listen in mono, so their sends are mono. Each buffer is let
+    // go as soon as it has been used (a track is megabytes of samples a buffer).
+    std::vector<float> reverbIn(loop), echoIn(loop);
+    {
+        std::vector<float> bus(loop);
+        std::map<std::tuple<long, long, long>, Mono> cache;  // repeated notes are rendered once
+        for (const Track& t : tracks_) {
+            // Each track's notes go onto one mono bus, wrapping round the end of the loop...
+            std::fill(bus.begin(), bus.end(), 0.0f);
+            cache.clear();
+            for (const Note& n : t.notes) {
+                const double hold = n.length * stepSeconds();
+                auto key = std::make_tuple(std::lround(n.midi * 100), std::lround(hold * 1e4), std::lround(n.vel * 1000));
+                auto it = cache.find(key);
+                if (it == cache.end()) it = cache.emplace(key, t.instrument(midiHz(n.midi), hold, n.vel)).first;
+                const Mono& m = it->second;
+                for (size_t i = 0, p = sampleAt(n.step) % loop; i < m.size(); ++i) {
+                    bus[p] += m[i];
+                    if (++p == loop) p = 0;
+                }
             }
+            // ...which is then panned into the mix and fed to the sends.
+            const auto [gl, gr] = panGains(t.pan, t.gain);
+            const float toReverb = t.gain * t.reverbSend, toEcho = t.gain * t.echoSend;
+            for (size_t i = 0; i < loop; ++i) {
+                dry.l[i] += bus[i] * gl;
+                dry.r[i] += bus[i] * gr;
+            }
+            if (toReverb > 0)
+                for (size_t i = 0; i < loop; ++i) reverbIn[i] += bus[i] * toReverb;
+            if (toEcho > 0)
+                for (size_t i = 0; i < loop; ++i) echoIn[i] += bus[i] * toEcho;
         }
-        // ...which is then panned into the mix and fed to the sends.
-        const auto [gl, gr] = panGains(t.pan, t.gain);
-        const float toReverb = t.gain * t.reverbSend, toEcho = t.gain * t.echoSend;
-        for (size_t i = 0; i < loop; ++i) {
-            dry.l[i] += bus[i] * gl;
-            dry.r[i] += bus[i] * gr;
-        }
-        if (toReverb > 0)
-            for (size_t i = 0; i < loop; ++i) reverbIn[i] += bus[i] * toReverb;
-        if (toEcho > 0)
-            for (size_t i = 0; i < loop; ++i) echoIn[i] += bus[i] * toEcho;
     }
-    Stereo echoes = echoWet(echoIn, echoSec, echoFeedback, echoDampHz, true);
-    // Echoes go to the reverb too, so they sit in the same room.
-    for (size_t i = 0; i < loop; ++i) reverbIn[i] += 0.25f * (echoes.l[i] + echoes.r[i]);
-    Stereo room = reverbWet(reverbIn, reverbRoom, reverbDamp, true);
-    dry.add(echoes, 0);
-    dry.add(room, 0, reverbLevel);
+    {
+        Stereo echoes = echoWet(echoIn, echoSec, echoFeedback, echoDampHz, true);
+        std::vector<float>().swap(echoIn);
+        // Echoes go to the reverb too, so they sit in the same room.
+        for (size_t i = 0; i < loop; ++i) reverbIn[i] += 0.25f * (echoes.l[i] + echoes.r[i]);
+        dry.add(echoes, 0);
+    }
+    {
+        Stereo room = reverbWet(reverbIn, reverbRoom, reverbDamp, true);
+        std::vector<float>().swap(reverbIn);
+        dry.add(room, 0, reverbLevel);
+    }
     // Take out any offset over the whole loop (a filter would need to wrap round too).
     for (auto* ch : {&dry.l, &dry.r}) {
         double mean = 0;
