@@ -124,6 +124,14 @@ bool pickNext(Library& lib, std::string_view& name) {
     return false;
 }
 
+// The next of those not made yet; with `idleOnly`, not under way anywhere either.
+bool pickUnmade(Library& lib, std::string_view& name, bool idleOnly) {
+    do {
+        if (!pickNext(lib, name)) return false;
+    } while (lib.made.count(name) || (idleOnly && (lib.making.count(name) || lib.handedOut.count(name))));
+    return true;
+}
+
 }  // namespace
 
 std::shared_ptr<const Pcm> asset(std::string_view name) {
@@ -202,9 +210,7 @@ bool prepareSlice() {
     std::string_view name;
     {
         std::lock_guard pick(lib.mutex);
-        do {
-            if (!pickNext(lib, name)) return false;
-        } while (lib.made.count(name));
+        if (!pickUnmade(lib, name, false)) return false;
     }
     asset(name);
     return true;
@@ -213,9 +219,7 @@ bool prepareSlice() {
 bool handOut(std::string_view& name) {
     Library& lib = library();
     std::lock_guard lock(lib.mutex);
-    do {
-        if (!pickNext(lib, name)) return false;
-    } while (lib.made.count(name) || lib.making.count(name) || lib.handedOut.count(name));
+    if (!pickUnmade(lib, name, true)) return false;
     lib.handedOut.emplace(name);
     return true;
 }
