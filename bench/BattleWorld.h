@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "bench/BenchKit.h"
 #include "engine/Runtime.h"
 #include "game/dungeon/CharaField.h"
 #include "game/dungeon/DungeonPops.h"
@@ -41,25 +42,12 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-constexpr double kFrameMs = 1000.0 / 24;
+using bench::kFrameMs;
 
-class Mean {
+// The measured parts, with the allocation count up while they run.
+class Mean : public bench::Mean {
 public:
-    void begin() {
-        g_counting = true;
-        t0_ = std::chrono::steady_clock::now();
-    }
-    void end() {
-        total_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0_).count();
-        g_counting = false;
-        ++n_;
-    }
-    double ms() const { return n_ ? total_ / n_ : 0; }
-
-private:
-    double total_ = 0;
-    long n_ = 0;
-    std::chrono::steady_clock::time_point t0_;
+    Mean() : bench::Mean(&g_counting) {}
 };
 
 // The game brought into a battle of `stage` at level `lv`, the start popup closed.

@@ -57,17 +57,11 @@ void BM_BattleStep(benchmark::State& state) {
 BENCHMARK(BM_BattleStep)->Unit(benchmark::kMicrosecond);
 
 void BM_BattleRender(benchmark::State& state) {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    auto canvas = bench::headlessCanvas(state);
+    if (!canvas) return;
     BattleWorld w(7);
     platform::sdl::SdlText text;
     w.rt.setText(&text);
-    std::string err;
-    auto canvas = platform::sdl::SdlCanvas::headless({0, 0, 640, 960}, err);
-    if (!canvas) {
-        state.SkipWithError(err.c_str());
-        return;
-    }
     Mean mean;
     for (auto _ : state) {
         state.PauseTiming();

@@ -26,6 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/BenchKit.h"
 #include "engine/Runtime.h"
 #include "game/home/GameScene1.h"
 #include "game/home/KusaField.h"
@@ -43,22 +44,8 @@
 
 namespace {
 
-constexpr double kFrameMs = 1000.0 / 24;
-
-class Mean {
-public:
-    void begin() { t0_ = std::chrono::steady_clock::now(); }
-    void end() {
-        total_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0_).count();
-        ++n_;
-    }
-    double ms() const { return n_ ? total_ / n_ : 0; }
-
-private:
-    double total_ = 0;
-    long n_ = 0;
-    std::chrono::steady_clock::time_point t0_;
-};
+using bench::kFrameMs;
+using bench::Mean;
 
 // A running game brought to the home scene: stage 10 reached (ten creatures), level 99
 // (no level-up interrupts the loop), the story and the tutorials seen.
@@ -171,17 +158,11 @@ void BM_HomeAdvance(benchmark::State& state) {
 BENCHMARK(BM_HomeAdvance)->Unit(benchmark::kMicrosecond);
 
 void BM_HomeRender(benchmark::State& state) {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    auto canvas = bench::headlessCanvas(state);
+    if (!canvas) return;
     HomeWorld w(false);
     platform::sdl::SdlText text;
     w.rt.setText(&text);
-    std::string err;
-    auto canvas = platform::sdl::SdlCanvas::headless({0, 0, 640, 960}, err);
-    if (!canvas) {
-        state.SkipWithError(err.c_str());
-        return;
-    }
     Mean mean;
     for (auto _ : state) {
         state.PauseTiming();
@@ -200,17 +181,11 @@ void BM_HomeRender(benchmark::State& state) {
 BENCHMARK(BM_HomeRender)->Unit(benchmark::kMillisecond);
 
 void BM_HomeRenderPopup(benchmark::State& state) {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    auto canvas = bench::headlessCanvas(state);
+    if (!canvas) return;
     HomeWorld w(false);
     platform::sdl::SdlText text;
     w.rt.setText(&text);
-    std::string err;
-    auto canvas = platform::sdl::SdlCanvas::headless({0, 0, 640, 960}, err);
-    if (!canvas) {
-        state.SkipWithError(err.c_str());
-        return;
-    }
     w.scene->openKabegamiPop2();
     std::vector<double> ms;
     ms.reserve(4096);

@@ -19,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchKit.h"
 #include "engine/Bitmap.h"
 #include "engine/MovieClip.h"
 #include "engine/Runtime.h"
@@ -83,7 +84,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 
 namespace {
 
-constexpr double kFrameMs = 1000.0 / 24;
+using bench::kFrameMs;
 constexpr int kSprites = 600, kTexts = 200, kParked = 200, kCell = 48;
 
 // A creature: a four-frame walk cycle, one atlas cell per frame.
