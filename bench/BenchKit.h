@@ -1,8 +1,7 @@
 #pragma once
 // What the benchmark programs share: the frame budget, a mean of measured parts, and the
-// headless canvas the render benchmarks draw through.
-#include <benchmark/benchmark.h>
-
+// headless canvas the render benchmarks draw through. It needs no benchmark library of its
+// own (tools/stage_play uses it too).
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -38,9 +37,10 @@ private:
     std::chrono::steady_clock::time_point t0_;
 };
 
-// A 640 × 960 headless canvas that asks for no display; null, with the benchmark marked
-// skipped for SDL's reason, when it cannot be made.
-inline std::unique_ptr<platform::sdl::SdlCanvas> headlessCanvas(benchmark::State& state) {
+// A 640 × 960 headless canvas that asks for no display; null, with the benchmark (a
+// benchmark::State) marked skipped for SDL's reason, when it cannot be made.
+template <class State>
+std::unique_ptr<platform::sdl::SdlCanvas> headlessCanvas(State& state) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     std::string err;
