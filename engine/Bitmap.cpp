@@ -15,12 +15,22 @@ void Bitmap::setImage(ImageRef image, Rect source) {
     source_ = source;
 }
 
-Rect Bitmap::contentBounds() const { return {0, 0, source_.width, source_.height}; }
+Rect Bitmap::contentBounds() const {
+    const double s = image_ ? image_->pixelSize : 1;
+    return {0, 0, source_.width * s, source_.height * s};
+}
 
 void Bitmap::draw(Canvas& canvas, const Matrix& world, float alpha) {
     if (!image_ || source_.empty()) return;
     if (!world.mapRect(contentBounds()).intersects(canvas.view())) return;
-    canvas.drawImage(*image_, source_, world, alpha, tint);
+    if (image_->pixelSize == 1) {
+        canvas.drawImage(*image_, source_, world, alpha, tint);
+        return;
+    }
+    // A power-of-two pixel size scales the matrix exactly, so every point samples the
+    // texel it would in the picture drawn out at full size.
+    const double s = image_->pixelSize;
+    canvas.drawImage(*image_, source_, world * Matrix{s, 0, 0, s, 0, 0}, alpha, tint);
 }
 
 }  // namespace engine

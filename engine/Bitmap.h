@@ -1,6 +1,8 @@
 #pragma once
 // A picture on the display list: a rectangle of a shared image, drawn without smoothing
-// at local (0, 0). Many bitmaps may share one image (and so one texture).
+// at local (0, 0). Many bitmaps may share one image (and so one texture). A source
+// rectangle is in the image's pixels; the bitmap's size is in points (a picture kept in
+// big pixels shows pixelSize points a pixel).
 #include "engine/DisplayObject.h"
 
 namespace engine {

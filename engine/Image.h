@@ -24,6 +24,13 @@ struct Image {
     Image() = default;
     Image(int w, int h, uint32_t fill = 0) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
 
+    // Each stored pixel stands for pixelSize × pixelSize points: art drawn in big square
+    // pixels keeps one texel a square (a quarter of the memory at 2), and a Bitmap shows
+    // it at its size in points. Canvases sample the nearest texel, so it looks the same.
+    int pixelSize = 1;
+    int pointWidth() const { return width * pixelSize; }
+    int pointHeight() const { return height * pixelSize; }
+
     uint32_t& at(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
     uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }

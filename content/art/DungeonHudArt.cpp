@@ -420,7 +420,7 @@ engine::ImageRef scrollSliderArt() {
 
 engine::ImageRef pauseButtonArt() {
     return cached(Pic::Pause, 0, 0, 0, [] {
-        engine::Image im = *uiButton(kPauseSize, kPauseSize, UiColor::Sky);
+        engine::Image im = fullSize(*uiButton(kPauseSize, kPauseSize, UiColor::Sky));
         Pix bars(14, 16);
         bars.rect(1, 1, 4, 14, pal::kWhite);
         bars.rect(9, 1, 4, 14, pal::kWhite);
@@ -599,7 +599,7 @@ uint32_t popupToneInk(PopTone tone) { return toneOf(tone).dark; }
 engine::ImageRef popupFrameArt(int width, int height, PopTone tone) {
     return cached(Pic::Frame, width, height, int(tone), [=] {
         // The kit's frame, its pink title band recoloured.
-        engine::Image im = *uiDialogFrame(width, height);
+        engine::Image im = fullSize(*uiDialogFrame(width, height));
         const Tone t = toneOf(tone);
         const uint32_t from[3] = {pal::kPink, tintLight(pal::kPink, 0.45), pal::kPinkDark};
         const uint32_t to[3] = {t.band, t.light, t.dark};

@@ -225,7 +225,10 @@ engine::Image upscale(const engine::Image& src, int f) {
     return img;
 }
 
+engine::Image fullSize(const engine::Image& src) { return upscale(src, src.pixelSize); }
+
 void compose(engine::Image& dst, const engine::Image& src, int x, int y, engine::Rect r) {
+    if (src.pixelSize != dst.pixelSize && dst.pixelSize == 1) return compose(dst, fullSize(src), x, y, r);
     if (r.empty()) r = {0, 0, double(src.width), double(src.height)};
     for (int j = 0; j < int(r.height); ++j)
         for (int i = 0; i < int(r.width); ++i) {

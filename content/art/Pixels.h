@@ -100,7 +100,10 @@ Pix nineSlice(const Pix& src, int left, int top, int right, int bottom, int w, i
 
 // Nearest-neighbour integer upscaling of a finished image.
 engine::Image upscale(const engine::Image& src, int factor);
-// Lays `src` over `dst` at (x, y) with source-over alpha blending (for composing art).
+// A picture kept in big pixels (pixelSize > 1) drawn out one pixel a point, to paint on.
+engine::Image fullSize(const engine::Image& src);
+// Lays `src` over `dst` at (x, y) with source-over alpha blending (for composing art); a
+// picture in big pixels is laid out at its size in points over a plain one.
 void compose(engine::Image& dst, const engine::Image& src, int x, int y, engine::Rect srcRect = {});
 
 // Colour helpers (straight alpha, 0xAARRGGBB).

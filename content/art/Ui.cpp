@@ -36,13 +36,19 @@ uint32_t face(UiColor c) {
     return pal::kPaper;
 }
 
-// One cache for every kit picture, keyed by kind and arguments.
+// One cache for every kit picture, keyed by kind and arguments. The pictures keep their
+// design pixels (a dialog's frame is a quarter of its size drawn out); bitmaps show them
+// at kScale points a pixel.
 engine::ImageRef cached(int kind, int a, int b, int c, const std::function<Pix()>& make) {
     static std::mutex m;
     static std::map<std::tuple<int, int, int, int>, engine::ImageRef> cache;
     std::lock_guard lock(m);
     auto& slot = cache[{kind, a, b, c}];
-    if (!slot) slot = std::make_shared<engine::Image>(make().toImage(kScale));
+    if (!slot) {
+        auto img = std::make_shared<engine::Image>(make().toImage());
+        img->pixelSize = kScale;
+        slot = std::move(img);
+    }
     return slot;
 }
 

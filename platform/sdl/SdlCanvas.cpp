@@ -192,41 +192,48 @@ engine::Point SdlCanvas::windowToStage(double wx, double wy) const {
 // ---- textures ----
 
 SDL_Texture* SdlCanvas::textureFor(const engine::Image& image) {
-    if (image.width <= 0 || image.height <= 0 ||
+    if (image.width <= 0 || image.height <= 0 || image.pixelSize < 1 ||
         image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
         return nullptr;
-    TextureHandle* h = image.gpuOwner == alive_.get() ? static_cast<TextureHandle*>(image.gpu.get()) : nullptr;
-    if (h && h->image != &image) h = nullptr;
-    if (h && image.gpuVersion == image.version) return h->tex;
-    if (h && h->w == image.width && h->h == image.height) {
-        SDL_UpdateTexture(h->tex, nullptr, image.pixels.data(), image.width * 4);
-        h->opaque = allOpaque(image);
+    const int k = texelsPerPixel(image), w = image.width * k, h = image.height * k;
+    // The texture's texels: the picture's own, or drawn out k × k a pixel.
+    auto texels = [&]() -> const uint32_t* {
+        if (k == 1) return image.pixels.data();
+        drawnOut_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) drawnOut_[static_cast<size_t>(y) * w + x] = image.at(x / k, y / k);
+        return drawnOut_.data();
+    };
+    TextureHandle* handle = image.gpuOwner == alive_.get() ? static_cast<TextureHandle*>(image.gpu.get()) : nullptr;
+    if (handle && handle->image != &image) handle = nullptr;
+    if (handle && image.gpuVersion == image.version) return handle->tex;
+    if (handle && handle->w == w && handle->h == h) {
+        SDL_UpdateTexture(handle->tex, nullptr, texels(), w * 4);
+        handle->opaque = allOpaque(image);
         image.gpuVersion = image.version;
         ++uploads_;
-        return h->tex;
+        return handle->tex;
     }
-    if ((maxTexW_ > 0 && image.width > maxTexW_) || (maxTexH_ > 0 && image.height > maxTexH_)) {
-        engine::logOnce("canvas-too-big:" + std::to_string(image.width) + "x" + std::to_string(image.height),
-                        "canvas: image too big for a texture: " + std::to_string(image.width) + " x " +
-                            std::to_string(image.height));
+    if ((maxTexW_ > 0 && w > maxTexW_) || (maxTexH_ > 0 && h > maxTexH_)) {
+        engine::logOnce("canvas-too-big:" + std::to_string(w) + "x" + std::to_string(h),
+                        "canvas: image too big for a texture: " + std::to_string(w) + " x " + std::to_string(h));
         return nullptr;
     }
-    SDL_Texture* tex =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!tex) {
         engine::logOnce("canvas-texture", std::string("canvas: cannot make a texture: ") + SDL_GetError());
         return nullptr;
     }
     prepareTexture(tex, SDL_BLENDMODE_BLEND);
-    SDL_UpdateTexture(tex, nullptr, image.pixels.data(), image.width * 4);
-    auto handle = std::make_shared<TextureHandle>();
-    handle->tex = tex;
-    handle->image = &image;
-    handle->w = image.width;
-    handle->h = image.height;
-    handle->opaque = allOpaque(image);
-    handle->owner = alive_;
-    image.gpu = std::move(handle);
+    SDL_UpdateTexture(tex, nullptr, texels(), w * 4);
+    auto made = std::make_shared<TextureHandle>();
+    made->tex = tex;
+    made->image = &image;
+    made->w = w;
+    made->h = h;
+    made->opaque = allOpaque(image);
+    made->owner = alive_;
+    image.gpu = std::move(made);
     image.gpuOwner = alive_.get();
     image.gpuVersion = image.version;
     ++uploads_;
@@ -247,19 +254,34 @@ void SdlCanvas::releaseSurface() {
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
-void SdlCanvas::drawTexture(SDL_Texture* tex, const engine::Image& pixels, const engine::Rect& src,
+void SdlCanvas::drawTexture(SDL_Texture* tex, const engine::Image& pixels, int k, const engine::Rect& src,
                             const engine::Matrix& m, uint32_t rgb, float alpha) {
-    const int texW = pixels.width, texH = pixels.height;
     uint8_t a = toByte(alpha);
     if (a == 0) return;
     uint8_t r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
-    // Into target pixels.
-    const double A = m.a, B = m.b, C = m.c, D = m.d, tx = m.tx - originX_, ty = m.ty - originY_;
-    const double w = src.width, h = src.height;
+    const bool axisAligned = std::abs(m.b) < 1e-12 && std::abs(m.c) < 1e-12;
+    if (surface_ && !axisAligned) {
+        SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+                   static_cast<int>(std::lround(src.width)), static_cast<int>(std::lround(src.height))};
+        s.x = std::clamp(s.x, 0, pixels.width);
+        s.y = std::clamp(s.y, 0, pixels.height);
+        s.w = std::min(s.w, pixels.width - s.x);
+        s.h = std::min(s.h, pixels.height - s.y);
+        if (s.w <= 0 || s.h <= 0 || std::hypot(m.a, m.b) == 0 || std::hypot(m.c, m.d) == 0) return;
+        blitAffine(surfaceTarget(), pixels, s.x, s.y, s.w, s.h, {m.a, m.b, m.c, m.d, m.tx - originX_, m.ty - originY_},
+                   rgb, a);
+        releaseSurface();
+        return;
+    }
+    // Into target pixels, in texels of the texture (k a picture's pixel: a power of two, so
+    // the matrix divides exactly).
+    const int texW = pixels.width * k, texH = pixels.height * k;
+    const double A = m.a / k, B = m.b / k, C = m.c / k, D = m.d / k, tx = m.tx - originX_, ty = m.ty - originY_;
+    const double w = src.width * k, h = src.height * k;
     const double sx = std::hypot(A, B), sy = std::hypot(C, D);
     if (sx == 0 || sy == 0 || w <= 0 || h <= 0) return;
 
-    SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+    SDL_Rect s{static_cast<int>(std::lround(src.x * k)), static_cast<int>(std::lround(src.y * k)),
                static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
     s.x = std::clamp(s.x, 0, texW);
     s.y = std::clamp(s.y, 0, texH);
@@ -267,12 +289,6 @@ void SdlCanvas::drawTexture(SDL_Texture* tex, const engine::Image& pixels, const
     s.h = std::min(s.h, texH - s.y);
     if (s.w <= 0 || s.h <= 0) return;
 
-    const bool axisAligned = std::abs(B) < 1e-12 && std::abs(C) < 1e-12;
-    if (surface_ && !axisAligned) {
-        blitAffine(surfaceTarget(), pixels, s.x, s.y, s.w, s.h, {A, B, C, D, tx, ty}, rgb, a);
-        releaseSurface();
-        return;
-    }
     const bool skewed = std::abs(A * C + B * D) > 1e-9 * sx * sy;
     if (!skewed) {
         SDL_SetTextureColorMod(tex, r, g, b);
@@ -331,7 +347,7 @@ void SdlCanvas::drawImage(const engine::Image& image, const engine::Rect& src, c
         SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         h->blending = !copy;
     }
-    drawTexture(tex, image, src, world, tint & 0xFFFFFFu, a);
+    drawTexture(tex, image, texelsPerPixel(image), src, world, tint & 0xFFFFFFu, a);
 }
 
 void SdlCanvas::fillRect(const engine::Rect& r, const engine::Matrix& m, uint32_t color, float alpha) {
@@ -359,7 +375,7 @@ void SdlCanvas::fillRect(const engine::Rect& r, const engine::Matrix& m, uint32_
     // Rotated or skewed: the white pixel stretched over the rectangle.
     engine::Matrix place = m * engine::Matrix{r.width, 0, 0, r.height, r.x, r.y};
     static const engine::Image whitePixel(1, 1, 0xFFFFFFFFu);
-    drawTexture(white_, whitePixel, {0, 0, 1, 1}, place, color & 0xFFFFFFu, a);
+    drawTexture(white_, whitePixel, 1, {0, 0, 1, 1}, place, color & 0xFFFFFFu, a);
 }
 
 void SdlCanvas::clear(uint32_t color) {

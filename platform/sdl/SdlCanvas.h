@@ -18,8 +18,11 @@
 // blending: nearest texel at each pixel centre, straight-alpha blend).
 // Images are uploaded once as textures and cached in Image::gpu until the image changes
 // its version; the cached texture is freed with the image (or with the renderer,
-// whichever goes first).
+// whichever goes first). A picture kept in big pixels (Image::pixelSize) is uploaded as
+// it is to a window's renderer; the software renderer blends a stretched picture with
+// other rounding than a copied one, so a headless canvas uploads it drawn out and copies.
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "engine/Canvas.h"
@@ -90,9 +93,13 @@ private:
     struct Alive {};
     SdlCanvas() = default;
     SDL_Texture* textureFor(const engine::Image& image);
-    // `pixels` is the texture's picture in memory, for the software renderer's own path.
-    void drawTexture(SDL_Texture* tex, const engine::Image& pixels, const engine::Rect& src, const engine::Matrix& m,
-                     uint32_t rgb, float alpha);
+    // Texels of `image`'s texture to one of its pixels: its pixel size where it was
+    // uploaded drawn out, else 1.
+    int texelsPerPixel(const engine::Image& image) const { return surface_ ? image.pixelSize : 1; }
+    // `pixels` is the texture's picture in memory, for the software renderer's own path;
+    // `src` is in its pixels, `k` texels of the texture to a pixel.
+    void drawTexture(SDL_Texture* tex, const engine::Image& pixels, int k, const engine::Rect& src,
+                     const engine::Matrix& m, uint32_t rgb, float alpha);
     bool makeTarget(int w, int h, std::string& error);
     // Headless: the surface's pixels for our own drawing, once what SDL has queued has
     // landed; releaseSurface() when done.
@@ -113,6 +120,7 @@ private:
     double dstX_ = 0, dstY_ = 0;       // where the target's (0, 0) lands in the output
     double pointScaleX_ = 1, pointScaleY_ = 1;  // output pixels per window coordinate
     size_t uploads_ = 0;
+    std::vector<uint32_t> drawnOut_;  // a big-pixel picture on its way to a texture
     PixelRect clip_;                   // the part being drawn (window)
     int maxTexW_ = 0, maxTexH_ = 0;    // 0 = no limit
     // Cached textures hold this weakly: once the canvas is gone they do not free their

@@ -368,8 +368,9 @@ TEST(PixelToolkit, KeepOpaqueDropsEverySeeThroughPixel) {
 TEST(UiKit, PicturesHaveTheAskedSizeAndLabelAreasFit) {
     for (auto [w, h] : {std::pair{200, 100}, {61, 47}, {600, 40}}) {
         auto p = uiPanel(w, h);
-        EXPECT_EQ(p->width, (w + 1) / 2 * 2);
-        EXPECT_EQ(p->height, (h + 1) / 2 * 2);
+        EXPECT_EQ(p->pointWidth(), (w + 1) / 2 * 2);
+        EXPECT_EQ(p->pointHeight(), (h + 1) / 2 * 2);
+        EXPECT_EQ(p->pixelSize, 2);                            // kept in design pixels
         EXPECT_EQ(p->at(0, 0) >> 24, 0u);                      // rounded corner
         EXPECT_EQ(p->at(p->width / 2, p->height / 2) >> 24, 0xFFu);  // solid middle
     }
