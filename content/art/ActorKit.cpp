@@ -306,13 +306,4 @@ engine::ImageRef emptyPicture() {
     return img;
 }
 
-engine::ImageRef PictureCache::get(int key, const std::function<engine::ImageRef()>& make) {
-    std::lock_guard lock(m_);
-    auto it = pictures_.find(key);
-    if (it != pictures_.end()) return it->second;
-    engine::ImageRef img = make();
-    pictures_.emplace(key, img);
-    return img;
-}
-
 }  // namespace content::art::actor

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "content/art/ArtCache.h"
 #include "content/art/Palette.h"
 #include "content/art/Pixels.h"
 #include "engine/Image.h"
@@ -72,14 +73,7 @@ engine::ImageRef share(const Pix& p, int scale);
 engine::ImageRef emptyPicture();
 
 // A draw-once cache: the first call for a key makes the picture, later calls return
-// the same pointer.
-class PictureCache {
-public:
-    engine::ImageRef get(int key, const std::function<engine::ImageRef()>& make);
-
-private:
-    std::mutex m_;
-    std::map<int, engine::ImageRef> pictures_;
-};
+// the same pointer (until the scene that showed it has gone).
+using PictureCache = ArtCache<int>;
 
 }  // namespace content::art::actor

@@ -192,7 +192,7 @@ Pix pibuPixels(int frame) {
 
 engine::ImageRef effectFrame(PictureCache& cache, int frame, Pix (*draw)(int)) {
     if (frame < 2 || frame > kDelEffFrames) return emptyPicture();
-    return cache.get(frame, [&] { return share(draw(frame), kEffectScale); });
+    return cache.get(frame, [&] { return bigPixels(draw(frame), kEffectScale); });
 }
 
 }  // namespace
@@ -200,7 +200,7 @@ engine::ImageRef effectFrame(PictureCache& cache, int frame, Pix (*draw)(int)) {
 engine::ImageRef keyItemFrame(int frame) {
     static PictureCache cache;
     const int f = ((frame - 1) % kKeyItemFrames + kKeyItemFrames) % kKeyItemFrames + 1;
-    return cache.get(f, [&] { return share(keyFrame(f), kEffectScale); });
+    return cache.get(f, [&] { return bigPixels(keyFrame(f), kEffectScale); });
 }
 
 engine::ImageRef tekiDelEffFrame(int frame) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "content/art/ArtCache.h"
 #include "content/art/Palette.h"
 #include "content/art/Pixels.h"
 
@@ -63,17 +64,14 @@ engine::ImageRef diveSparkArt() {
 
 engine::ImageRef diveIrisArt(int r) {
     if (r <= 0) return nullptr;
-    static std::mutex m;
-    static std::map<int, engine::ImageRef> cache;
-    std::lock_guard lock(m);
-    auto& slot = cache[r];
-    if (slot) return slot;
-    const int side = 2 * (r + kDiveIrisPad);
-    Pix p(side, side, pal::kInk);
-    p.circle(r + kDiveIrisPad, r + kDiveIrisPad, r, 0);
-    p.ring(r + kDiveIrisPad, r + kDiveIrisPad, r + 1, r + 1, 1, pal::kPinkDark);
-    slot = share(p);
-    return slot;
+    static ArtCache<int> cache;
+    return cache.get(r, [&] {
+        const int side = 2 * (r + kDiveIrisPad);
+        Pix p(side, side, pal::kInk);
+        p.circle(r + kDiveIrisPad, r + kDiveIrisPad, r, 0);
+        p.ring(r + kDiveIrisPad, r + kDiveIrisPad, r + 1, r + 1, 1, pal::kPinkDark);
+        return share(p);
+    });
 }
 
 }  // namespace content::art

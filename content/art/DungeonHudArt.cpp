@@ -15,6 +15,7 @@
 #include "content/art/Pibu.h"
 #include "content/art/PixelFont.h"
 #include "content/art/Pixels.h"
+#include "content/art/ArtCache.h"
 #include "content/art/Ui.h"
 #include "content/text/DungeonTexts.h"
 
@@ -44,12 +45,8 @@ enum class Pic { Board, HpBar, BossBar, BossFrame, Track, Slider, Pause, Cap, Gl
                  Stripe, Lettering, Marker, Title, Page, Frame, Ad, Record };
 // One draw-once cache for every picture here, keyed by the picture and its arguments.
 engine::ImageRef cached(Pic kind, int a, int b, int c, const std::function<engine::ImageRef()>& make) {
-    static std::mutex m;
-    static std::map<std::tuple<int, int, int, int>, engine::ImageRef> cache;
-    std::lock_guard lock(m);
-    auto& slot = cache[{int(kind), a, b, c}];
-    if (!slot) slot = make();
-    return slot;
+    static ArtCache<std::tuple<int, int, int, int>> cache;
+    return cache.get({int(kind), a, b, c}, make);
 }
 
 int wrap(int frame, int n) { return ((frame - 1) % n + n) % n + 1; }
@@ -598,12 +595,15 @@ uint32_t popupToneInk(PopTone tone) { return toneOf(tone).dark; }
 
 engine::ImageRef popupFrameArt(int width, int height, PopTone tone) {
     return cached(Pic::Frame, width, height, int(tone), [=] {
-        // The kit's frame, its pink title band recoloured.
-        engine::Image im = fullSize(*uiDialogFrame(width, height));
+        // The kit's frame, its pink title band recoloured (in the frame's own big pixels).
+        const engine::Image& kit = *uiDialogFrame(width, height);
+        engine::Image im(kit.width, kit.height);
+        im.pixels = kit.pixels;
+        im.pixelSize = kit.pixelSize;
         const Tone t = toneOf(tone);
         const uint32_t from[3] = {pal::kPink, tintLight(pal::kPink, 0.45), pal::kPinkDark};
         const uint32_t to[3] = {t.band, t.light, t.dark};
-        const int bandBottom = std::min(im.height, 30 * kPx);
+        const int bandBottom = std::min(im.height, 30 * kPx / im.pixelSize);
         for (int y = 0; y < bandBottom; ++y)
             for (int x = 0; x < im.width; ++x)
                 for (int k = 0; k < 3; ++k)

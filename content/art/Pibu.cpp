@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/art/ArtCache.h"
 #include "content/art/Palette.h"
 #include "content/art/Pixels.h"
 
@@ -372,13 +373,11 @@ engine::Rect pibuHitBox(int no) {
 }
 
 engine::ImageRef pibuLarge(int no, PibuLook look, int frame) {
-    static std::mutex m;
-    static std::map<size_t, engine::ImageRef> cache;
+    static ArtCache<size_t> cache;
     const CellKey k = cellKey(no, look, frame);
-    std::lock_guard lock(m);
-    auto& slot = cache[k.index()];
-    if (!slot) slot = std::make_shared<engine::Image>(pibuPix(k.no, PibuLook(k.look), k.frame).toImage(kPibuLargeScale));
-    return slot;
+    return cache.get(k.index(), [&] {
+        return std::make_shared<const engine::Image>(pibuPix(k.no, PibuLook(k.look), k.frame).toImage(kPibuLargeScale));
+    });
 }
 
 engine::ImageRef pibuIcon(int no) {

@@ -225,6 +225,12 @@ engine::Image upscale(const engine::Image& src, int f) {
     return img;
 }
 
+engine::ImageRef bigPixels(const Pix& p, int pixelSize) {
+    auto img = std::make_shared<engine::Image>(p.toImage());
+    img->pixelSize = std::max(1, pixelSize);
+    return img;
+}
+
 engine::Image fullSize(const engine::Image& src) { return upscale(src, src.pixelSize); }
 
 void compose(engine::Image& dst, const engine::Image& src, int x, int y, engine::Rect r) {

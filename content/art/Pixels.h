@@ -98,6 +98,9 @@ private:
 // repeated. Sizes below the corners' sum are raised to it.
 Pix nineSlice(const Pix& src, int left, int top, int right, int bottom, int w, int h);
 
+// The picture kept in big pixels: each of its pixels shows as pixelSize × pixelSize
+// points (a power of two), in a quarter of the memory at 2.
+engine::ImageRef bigPixels(const Pix& p, int pixelSize);
 // Nearest-neighbour integer upscaling of a finished image.
 engine::Image upscale(const engine::Image& src, int factor);
 // A picture kept in big pixels (pixelSize > 1) drawn out one pixel a point, to paint on.

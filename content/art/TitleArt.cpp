@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "content/art/Kusa.h"
+#include "content/art/ArtCache.h"
 #include "content/art/Palette.h"
 #include "content/art/Pibu.h"
 #include "content/art/PixelFont.h"
@@ -476,14 +477,15 @@ engine::ImageRef friendImage(int no) {
 
 }  // namespace
 
+// The title's two big pictures go with the title scene.
 engine::ImageRef titleBackground() {
-    static const engine::ImageRef img = share(drawBackground().toImage(kBgScale));
-    return img;
+    static ArtCache<int> cache;
+    return cache.get(0, [] { return share(drawBackground().toImage(kBgScale)); });
 }
 
 engine::ImageRef titleLogo() {
-    static const engine::ImageRef img = share(drawLogo().toImage(kBgScale));
-    return img;
+    static ArtCache<int> cache;
+    return cache.get(0, [] { return share(drawLogo().toImage(kBgScale)); });
 }
 
 engine::ImageRef titleTagline() {

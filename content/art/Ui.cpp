@@ -7,6 +7,7 @@
 #include <tuple>
 #include <utility>
 
+#include "content/art/ArtCache.h"
 #include "content/art/Palette.h"
 #include "content/art/Pixels.h"
 
@@ -40,16 +41,8 @@ uint32_t face(UiColor c) {
 // design pixels (a dialog's frame is a quarter of its size drawn out); bitmaps show them
 // at kScale points a pixel.
 engine::ImageRef cached(int kind, int a, int b, int c, const std::function<Pix()>& make) {
-    static std::mutex m;
-    static std::map<std::tuple<int, int, int, int>, engine::ImageRef> cache;
-    std::lock_guard lock(m);
-    auto& slot = cache[{kind, a, b, c}];
-    if (!slot) {
-        auto img = std::make_shared<engine::Image>(make().toImage());
-        img->pixelSize = kScale;
-        slot = std::move(img);
-    }
-    return slot;
+    static ArtCache<std::tuple<int, int, int, int>> cache;
+    return cache.get({kind, a, b, c}, [&] { return bigPixels(make(), kScale); });
 }
 
 // The panel's frame at its smallest: 7-pixel corners around a 6-pixel middle.

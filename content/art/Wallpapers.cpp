@@ -8,6 +8,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "content/art/ArtCache.h"
 #include "content/art/Palette.h"
 #include "content/art/Pixels.h"
 
@@ -175,24 +176,21 @@ void circuitWall(Pix& p, int ox, int oy) {
 }  // namespace
 
 engine::ImageRef wallpaperArt(int no, int w, int h) {
-    static std::mutex m;
-    static std::map<std::tuple<int, int, int>, engine::ImageRef> cache;
+    static ArtCache<std::tuple<int, int, int>> cache;
     no = std::clamp(no, 1, kWallpaperCount);
     w = std::max(1, w);
     h = std::max(1, h);
-    std::lock_guard lock(m);
-    auto& slot = cache[{no, w, h}];
-    if (slot) return slot;
-    Pix p(w, h);
-    int ox = (w - 320) / 2, oy = (h - 480) / 2;
-    switch (no) {
-        case 1: skyWall(p, ox, oy); break;
-        case 2: nightWall(p, ox, oy); break;
-        case 3: sakuraWall(p, ox, oy); break;
-        default: circuitWall(p, ox, oy); break;
-    }
-    slot = share(p);
-    return slot;
+    return cache.get({no, w, h}, [&] {
+        Pix p(w, h);
+        int ox = (w - 320) / 2, oy = (h - 480) / 2;
+        switch (no) {
+            case 1: skyWall(p, ox, oy); break;
+            case 2: nightWall(p, ox, oy); break;
+            case 3: sakuraWall(p, ox, oy); break;
+            default: circuitWall(p, ox, oy); break;
+        }
+        return share(p);
+    });
 }
 
 // The preview: the whole wallpaper (320 × 480 design pixels) at half size. Each preview

@@ -62,8 +62,8 @@ void Boss::showLook() {
     using content::art::BossLook;
     engine::ImageRef img = content::art::bossArt(stageNo, _in->currentFrame() == 2 ? BossLook::NearDeath : BossLook::Normal);
     picture_->setImage(img);
-    picture_->x = -img->width / 2.0;
-    picture_->y = -img->height / 2.0;
+    picture_->x = -img->pointWidth() / 2.0;
+    picture_->y = -img->pointHeight() / 2.0;
 }
 
 void Boss::_set(int stage) {
@@ -139,8 +139,8 @@ KeyItem::KeyItem(CharaField* field)
 void KeyItem::showFrame(int frame) {
     engine::ImageRef img = content::art::keyItemFrame(frame);
     picture_->setImage(img);
-    picture_->x = -img->width / 2.0;
-    picture_->y = -img->height / 2.0;
+    picture_->x = -img->pointWidth() / 2.0;
+    picture_->y = -img->pointHeight() / 2.0;
 }
 
 void KeyItem::_set() {

@@ -15,8 +15,8 @@ DelEff::DelEff(FrameArt frameArt, int haikeiNo)
 void DelEff::showFrame(int frame) {
     engine::ImageRef img = frameArt_(haikeiNo_, frame);
     picture_->setImage(img);
-    picture_->x = -img->width / 2.0;
-    picture_->y = -img->height / 2.0;
+    picture_->x = -img->pointWidth() / 2.0;
+    picture_->y = -img->pointHeight() / 2.0;
 }
 
 void DelEff::_set() {

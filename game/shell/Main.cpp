@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "content/art/ArtCache.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Shape.h"
@@ -168,6 +169,9 @@ void Main::switchScene(int no) {
     rt().stage().setFrameRate(chudanFlg == 1 ? 0 : 24);
     fps = 24;
     sceneDel();
+    // What only the old scene showed goes before the new scene makes its own (what a pass
+    // under way still holds goes at the new scene's start gate).
+    content::art::forgetUnusedArt();
     nowSceneNo = no;
     std::shared_ptr<Scene> scene;
     switch (no) {
@@ -234,6 +238,9 @@ void Main::fpsCheck() {
         return;
     }
     fpsCheckToken_.reset();  // the gate passes once
+    // The last scene has gone for good by now (nothing of it is kept for a frame's pass):
+    // the pictures kept for it that nothing shows any more go too.
+    content::art::forgetUnusedArt();
     Scene* scene = current_.get();
     if (!scene) return;
     if (nowSceneNo == 1) {

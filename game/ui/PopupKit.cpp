@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/art/ArtCache.h"
 #include "content/art/Palette.h"
 #include "engine/Runtime.h"
 #include "content/art/PixelFont.h"
@@ -79,14 +80,6 @@ constexpr int kScale = 2;  // points per design pixel of the interface art
 
 engine::ImageRef share(const Pix& p, int scale = kScale) { return std::make_shared<engine::Image>(p.toImage(scale)); }
 
-template <class Key, class Make>
-engine::ImageRef cached(std::map<Key, engine::ImageRef>& cache, const Key& key, Make make) {
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    engine::ImageRef img = make();
-    cache.emplace(key, img);
-    return img;
-}
 
 }  // namespace
 
@@ -120,8 +113,8 @@ engine::ImageRef lockArt() {
 }
 
 engine::ImageRef sparkleArt(int size, uint32_t color) {
-    static std::map<std::pair<int, uint32_t>, engine::ImageRef> cache;
-    return cached(cache, std::make_pair(size, color), [&] {
+    static content::art::ArtCache<std::pair<int, uint32_t>> cache;
+    return cache.get(std::make_pair(size, color), [&] {
         const int n = std::max(5, size / kScale) | 1;  // odd, so there is a centre pixel
         const int c = n / 2;
         Pix p(n, n);
@@ -396,9 +389,9 @@ Pix iconVusk() {
 }  // namespace
 
 engine::ImageRef appIcon(int no, int scale) {
-    static std::map<std::pair<int, int>, engine::ImageRef> cache;
+    static content::art::ArtCache<std::pair<int, int>> cache;
     no = std::clamp(no, 1, kVuskIcon);
-    return cached(cache, std::make_pair(no, scale), [&] {
+    return cache.get(std::make_pair(no, scale), [&] {
         Pix p;
         switch (no) {
             case 1: p = iconRecycleBin(); break;
@@ -422,8 +415,8 @@ engine::ImageRef appIcon(int no, int scale) {
 }
 
 engine::ImageRef wKeyArt(int scale) {
-    static std::map<int, engine::ImageRef> cache;
-    return cached(cache, scale, [&] {
+    static content::art::ArtCache<int> cache;
+    return cache.get(scale, [&] {
         Pix p(22, 20);
         p.roundRect(0, 0, 22, 20, 3, pal::kInk);
         p.roundRect(1, 1, 20, 18, 3, pal::kGreyDark);
@@ -435,10 +428,10 @@ engine::ImageRef wKeyArt(int scale) {
 }
 
 engine::ImageRef pibuPicture(int no, content::art::PibuLook look, int frame, int scale) {
-    static std::map<std::tuple<int, int, int, int>, engine::ImageRef> cache;
+    static content::art::ArtCache<std::tuple<int, int, int, int>> cache;
     no = std::clamp(no, 0, content::art::kPibuCount - 1);
     frame = ((frame % content::art::kPibuFrames) + content::art::kPibuFrames) % content::art::kPibuFrames;
-    return cached(cache, std::make_tuple(no, int(look), frame, scale), [&] {
+    return cache.get(std::make_tuple(no, int(look), frame, scale), [&] {
         Pix p = content::art::pibuPix(no, look, frame);
         p.keepOpaque();  // without the half-clear ground shadow
         return share(p, scale);

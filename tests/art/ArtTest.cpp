@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "content/art/ArtCache.h"
 #include "content/art/Kusa.h"
 #include "content/art/Palette.h"
 #include "content/art/Pibu.h"
@@ -385,4 +386,24 @@ TEST(UiKit, PicturesHaveTheAskedSizeAndLabelAreasFit) {
     EXPECT_TRUE(inside(d.body, {0, 0, 420, 300}));
     EXPECT_FALSE(d.title.intersects(d.body));
     EXPECT_GT(d.closeBtn.x + kUiCloseSize, 420);  // overlaps the corner
+}
+
+TEST(ArtCache, ForgetsOnlyWhatNothingElseHolds) {
+    ArtCache<int> cache;
+    int made = 0;
+    auto make = [&] {
+        ++made;
+        return std::make_shared<const engine::Image>(2, 2, 0xFF112233u);
+    };
+    engine::ImageRef shown = cache.get(1, make);
+    cache.get(2, make);  // shown a moment, then let go
+    EXPECT_EQ(cache.get(1, make), shown);  // made once
+    EXPECT_EQ(made, 2);
+
+    EXPECT_GE(forgetUnusedArt(), 1u);  // every cache, this one among them
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(cache.get(1, make), shown);  // still on show: kept
+    const engine::ImageRef again = cache.get(2, make);
+    EXPECT_EQ(made, 3);  // made anew, the same pixels
+    EXPECT_EQ(again->pixels, shown->pixels);
 }

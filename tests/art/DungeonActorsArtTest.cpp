@@ -37,11 +37,12 @@ bool sameSize(const engine::Image& a, const engine::Image& b) { return a.width =
 
 bool isEmpty(const engine::ImageRef& im) { return im && opaqueCount(*im) == 0; }
 
+// The picture's size on the stage, in points.
 void expectSizeIn(const engine::Image& im, int lo, int hi) {
-    EXPECT_GE(im.width, lo);
-    EXPECT_LE(im.width, hi);
-    EXPECT_GE(im.height, lo);
-    EXPECT_LE(im.height, hi);
+    EXPECT_GE(im.pointWidth(), lo);
+    EXPECT_LE(im.pointWidth(), hi);
+    EXPECT_GE(im.pointHeight(), lo);
+    EXPECT_LE(im.pointHeight(), hi);
 }
 
 // The mean colour of the fully opaque pixels, as (r, g, b).

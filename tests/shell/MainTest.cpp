@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "content/art/TitleArt.h"
 #include "content/sound/SoundLibrary.h"
 
 #include "game/dungeon/GameScene2.h"
@@ -103,6 +104,23 @@ TEST_F(MainTest, SceneSwitchesReplaceTheOneScene) {
     EXPECT_EQ(scenes, 1u);
     EXPECT_EQ(main->interGameFlg, 0);
     EXPECT_EQ(rt->stage().frameRate(), 24);
+}
+
+TEST_F(MainTest, ASceneThatHasGoneTakesItsPicturesAlong) {
+    boot();
+    frames(12);  // the title, past its start gate
+    std::weak_ptr<const engine::Image> titleBackground = content::art::titleBackground();
+    ASSERT_FALSE(titleBackground.expired());  // on show, and kept
+    main->toGame1();
+    frames(12);
+    EXPECT_EQ(main->nowSceneNo, 2);
+    EXPECT_TRUE(titleBackground.expired());
+    // Back at the title: the same picture drawn anew.
+    main->toTitle();
+    frames(12);
+    EXPECT_EQ(content::art::titleBackground()->pixels.size(), size_t(content::art::titleBackground()->width) *
+                                                                  content::art::titleBackground()->height);
+    EXPECT_GT(content::art::titleBackground().use_count(), 2);  // the title shows it again
 }
 
 TEST_F(MainTest, PauseStopsFramesAndResumeRestoresThem) {
