@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "content/art/ActorKit.h"
+#include "content/art/ArtCache.h"
 #include "content/art/DungeonBackgrounds.h"
 #include "content/art/Pibu.h"
 #include "content/art/Pixels.h"
@@ -161,19 +162,17 @@ protected:
 
 private:
     void update() { bmp_->setImage(picture(currentFrame() - 1, look_, frame_)); }
-    // The creature without its ground shadow (it is flying), 4 points per design pixel,
-    // made once per creature, look and frame.
+    // The creature without its ground shadow (it is flying), kScale points per design
+    // pixel, made once per creature, look and frame.
     static engine::ImageRef picture(int no, PibuLook look, int frame) {
-        static std::array<engine::ImageRef, kPibuCount * kPibuLooks * kPibuFrames> cache;
+        static ArtCache<int> cache;
         no = std::clamp(no, 0, kPibuCount - 1);
         frame = std::clamp(frame, 0, kPibuFrames - 1);
-        auto& slot = cache[size_t((no * kPibuLooks + int(look)) * kPibuFrames + frame)];
-        if (!slot) {
+        return cache.get((no * kPibuLooks + int(look)) * kPibuFrames + frame, [&] {
             Pix p = pibuPix(no, look, frame);
             p.keepOpaque();
-            slot = actor::share(p, kScale);
-        }
-        return slot;
+            return bigPixels(p, kScale);
+        });
     }
     engine::Bitmap* bmp_ = nullptr;
     PibuLook look_ = PibuLook::Normal;
@@ -187,10 +186,11 @@ public:
     DiveMovie(double x, double y, int w, int h) : MovieClip(kDungeonMovieFrames), x_(x), y_(y), w_(w), h_(h) {
         // the movie answers every touch over it, so none reaches the start popup beneath
         mouseChildren = false;
-        static const engine::ImageRef port = actor::share(portPicture(), kScale);
-        static const engine::ImageRef cable = actor::share(cablePicture(), kScale);
-        static const engine::ImageRef spark = actor::share(sparkPicture(), kScale);
-        static const engine::ImageRef glow = actor::share(portGlow(), kScale);
+        static ArtCache<int> pictures;
+        const engine::ImageRef port = pictures.get(0, [] { return bigPixels(portPicture(), kScale); });
+        const engine::ImageRef cable = pictures.get(1, [] { return actor::share(cablePicture(), kScale); });
+        const engine::ImageRef spark = pictures.get(2, [] { return bigPixels(sparkPicture(), kScale); });
+        const engine::ImageRef glow = pictures.get(3, [] { return bigPixels(portGlow(), kScale); });
 
         pcBack_ = add(flat(0xFF0D2430, x, y, w, h));
         netBack_ = add(flat(0xFF150F2C, x, y, w, h));

@@ -7,6 +7,9 @@
 #   SCENE    title   the title, untouched
 #            home    the home with ten creatures, no input after the start gate
 #            play    the home with ten creatures, the w-key pressed every 2 s (they eat)
+#            rounds  from the home into stage 1's battle and back, again and again: the start
+#                    button, the stage, the creature, the sortie; the battle is left to
+#                    itself (about 70 s to its clear), then "home" (about 105 s a round)
 #   SECONDS  how long to measure, after 8 s of settling
 #   EVERY    seconds between memory samples (default 10)
 # Environment: SDL_RENDER_DRIVER (e.g. software, opengl) is passed on; PROBE_DISPLAY
@@ -21,7 +24,7 @@ tovra="$1"
 scene="$2"
 seconds="$3"
 every="${4:-10}"
-case "$scene" in title | home | play) ;; *) echo "scene must be title, home or play" >&2; exit 2 ;; esac
+case "$scene" in title | home | play | rounds) ;; *) echo "scene must be title, home, play or rounds" >&2; exit 2 ;; esac
 
 work="$(mktemp -d)"
 xvfb=""
@@ -65,6 +68,18 @@ sleep 5
 presser=""
 if [ "$scene" = play ]; then
   (while kill -0 "$game" 2>/dev/null; do xdotool keydown w; sleep 0.1; xdotool keyup w; sleep 1.9; done) &
+  presser=$!
+fi
+if [ "$scene" = rounds ]; then
+  # Points on the 640 × 960 stage, which the window shows one to one.
+  tap() { xdotool mousemove --window "$wid" "$1" "$2" click 1; xdotool mousemove 1270 1090; }
+  (while kill -0 "$game" 2>/dev/null; do
+    tap 70 925; sleep 2     # the start button
+    tap 170 385; sleep 2    # stage 1
+    tap 95 410; sleep 10    # the first creature, and the dive
+    tap 320 640; sleep 80   # the start popup's sortie; the battle to its clear
+    tap 320 775; sleep 10   # the clear popup's way home
+  done) &
   presser=$!
 fi
 
