@@ -38,6 +38,7 @@
 #include "platform/fake/FakeFiles.h"
 #include "platform/fake/FakeKeyValueStore.h"
 #include "platform/fake/FakeServices.h"
+#include "platform/sdl/SoftCanvas.h"
 #include "platform/sdl/PosixFiles.h"
 #include "platform/sdl/SdlCanvas.h"
 #include "platform/sdl/SdlText.h"
@@ -180,9 +181,16 @@ void BM_HomeRender(benchmark::State& state) {
 }
 BENCHMARK(BM_HomeRender)->Unit(benchmark::kMillisecond);
 
+// A popup open over the home, drawn whole every frame: arg 0 through the headless canvas
+// (SDL's software renderer), 1 through our own software canvas (the window without a GPU,
+// the browser).
 void BM_HomeRenderPopup(benchmark::State& state) {
-    auto canvas = bench::headlessCanvas(state);
-    if (!canvas) return;
+    const bool own = state.range(0) == 1;
+    auto sdl = own ? nullptr : bench::headlessCanvas(state);
+    if (!own && !sdl) return;
+    std::vector<uint32_t> pixels(size_t(640) * 960);
+    platform::sdl::SoftCanvas soft({pixels.data(), 640, 960, 640, {0, 0, 640, 960}}, 0, 0);
+    engine::Canvas& canvas = own ? static_cast<engine::Canvas&>(soft) : *sdl;
     HomeWorld w(false);
     platform::sdl::SdlText text;
     w.rt.setText(&text);
@@ -195,9 +203,10 @@ void BM_HomeRenderPopup(benchmark::State& state) {
         w.frame();
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
-        canvas->clear(0xFF000000);
-        w.rt.stage().render(*canvas);
-        canvas->present();
+        if (own) soft.clear(0xFF000000);
+        else sdl->clear(0xFF000000);
+        w.rt.stage().render(canvas);
+        if (!own) sdl->present();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
@@ -205,7 +214,7 @@ void BM_HomeRenderPopup(benchmark::State& state) {
     state.counters["p50"] = at(0.50) / kFrameMs;
     state.counters["p99"] = at(0.99) / kFrameMs;
 }
-BENCHMARK(BM_HomeRenderPopup)->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(BM_HomeRenderPopup)->ArgName("own_canvas")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(500);
 
 void BM_FiveEatsOnDisk(benchmark::State& state) {
     HomeWorld w(true);

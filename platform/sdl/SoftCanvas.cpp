@@ -103,6 +103,24 @@ void SoftCanvas::drawImage(const engine::Image& image, const engine::Rect& src, 
                         static_cast<size_t>(on.r - on.l) * 4);
         return;
     }
+    // A whole-number enlargement (a picture in big pixels, or a stage scaled 2×): each texel
+    // covers k × k pixels, the very pixels texelAt would give it, laid as runs.
+    const int k = !flipX && !flipY && dw % sw == 0 ? dw / sw : 0;
+    if (k > 1 && dh == k * sh) {
+        const bool copy = a == 255 && plain && opaque(image);
+        for (int y = on.t; y < on.b; ++y) {
+            const uint32_t* texels = image.pixels.data() + (sy + (y - t) / k) * stride + sx;
+            uint32_t* row = target_.row(y);
+            int u = (on.l - l) / k, run = k - (on.l - l) % k;
+            for (int x = on.l; x < on.r; x += run, ++u, run = k) {
+                const int n = std::min(run, on.r - x);
+                if (copy) std::fill_n(row + x, n, texels[u]);
+                else
+                    for (int i = 0; i < n; ++i) blendTexel(row[x + i], texels[u], mr, mg, mb, a, plain);
+            }
+        }
+        return;
+    }
     for (int y = on.t; y < on.b; ++y) {
         const int v = oneToOne ? y - t : texelAt(y - t, dh, sh, flipY);
         const uint32_t* texels = image.pixels.data() + (sy + v) * stride + sx;

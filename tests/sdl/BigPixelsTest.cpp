@@ -22,13 +22,13 @@ namespace {
 constexpr int kW = 90, kH = 70;
 constexpr double kOriginX = 10, kOriginY = 20;
 
-// 9 × 7 texels, every one different, some half see-through.
-std::shared_ptr<Image> small(int pixelSize) {
+// 9 × 7 texels, every one different, some half see-through unless `opaque`.
+std::shared_ptr<Image> small(int pixelSize, bool opaque = false) {
     auto img = std::make_shared<Image>(9, 7);
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 9; ++x) {
             const uint32_t v = (x * 73u + y * 151u) * 2654435761u;
-            img->at(x, y) = ((x + y) % 4 == 0 ? 0x80000000u : 0xFF000000u) | (v & 0xFFFFFFu);
+            img->at(x, y) = ((x + y) % 4 == 0 && !opaque ? 0x80000000u : 0xFF000000u) | (v & 0xFFFFFFu);
         }
     img->pixelSize = pixelSize;
     return img;
@@ -97,12 +97,13 @@ TEST(BigPixels, APictureInBigPixelsLooksLikeItDrawnOut) {
         {"turned", 50, 35, 1, 30, 1},
         {"faded", 20, 30, 1, 0, 0.45},
         {"cut by the view's corner", 2, 12, 1.5, 0, 1},
+        {"cut by the view's far edges, enlarged again", 70, 55, 2, 0, 1},
     };
-    for (int size : {2, 4}) {
-        const auto big = small(size);
+    for (auto [size, opaque] : {std::pair{2, false}, {4, false}, {2, true}}) {
+        const auto big = small(size, opaque);
         const auto out = drawnOut(*big);
         for (const Placement& p : placements) {
-            SCOPED_TRACE(std::string(p.what) + ", pixel size " + std::to_string(size));
+            SCOPED_TRACE(std::string(p.what) + ", pixel size " + std::to_string(size) + (opaque ? ", opaque" : ""));
             const Frames a = draw(big, p), b = draw(out, p);
             ASSERT_EQ(a.headless.pixels.size(), size_t(kW) * kH);
             EXPECT_EQ(differing(a.headless.pixels, b.headless.pixels), 0);
