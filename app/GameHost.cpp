@@ -1,6 +1,9 @@
 #include "app/GameHost.h"
 
 #include <sys/utsname.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +54,15 @@ GameHost::GameHost(const Options& options, const ResolvedSettings& settings, eng
         exitRequested_ = true;
         exitCode_ = code;
     };
+#ifdef __GLIBC__
+    // Pictures and sound buffers of 256 KiB and more get pages of their own, given back
+    // when they are freed. glibc would otherwise raise that bound to the largest block
+    // freed so far (a synthesis buffer of megabytes) and keep every later one in its heap
+    // after use: about 10 MB more for as long as the game runs.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // What a scene change freed of the smaller blocks goes back too (whole free pages).
+    platform_.releaseFreedMemory = [] { malloc_trim(0); };
+#endif
     platform::install(&platform_);
 }
 

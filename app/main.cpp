@@ -10,18 +10,7 @@
 #include "app/Settings.h"
 #include "game/enemy/WaveTables.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 int main(int argc, char** argv) {
-#ifdef __GLIBC__
-    // Pictures and sound buffers of 256 KiB and more get pages of their own, given back
-    // when they are freed. glibc would otherwise raise that bound to the largest block
-    // freed so far (a synthesis buffer of megabytes) and keep every later one in its heap
-    // after use: about 10 MB more for as long as the game runs.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
     if (argc > 1 && std::string(argv[1]) == "save") return runSaveTool(argc, argv);
     Options options;
     std::string error;

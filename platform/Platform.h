@@ -35,6 +35,9 @@ struct Platform {
     // Puts the audio session in the ambient mode: the game's sound mixes with other audio
     // and obeys the silent switch (iOS; nothing elsewhere).
     std::function<void()> ambientAudio;
+    // Hands memory the program has freed back to the system (after a scene change); none:
+    // the allocator keeps it.
+    std::function<void()> releaseFreedMemory;
 };
 
 // The one platform the running game uses (set by the program before the game starts).

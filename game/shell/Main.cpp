@@ -239,8 +239,9 @@ void Main::fpsCheck() {
     }
     fpsCheckToken_.reset();  // the gate passes once
     // The last scene has gone for good by now (nothing of it is kept for a frame's pass):
-    // the pictures kept for it that nothing shows any more go too.
+    // the pictures kept for it that nothing shows any more go too, and the memory with them.
     content::art::forgetUnusedArt();
+    if (platform::current().releaseFreedMemory) platform::current().releaseFreedMemory();
     Scene* scene = current_.get();
     if (!scene) return;
     if (nowSceneNo == 1) {
