@@ -37,7 +37,8 @@ constexpr uint32_t kNightLine = 0xFF3A3458;
 constexpr uint32_t kSlot = 0xFF2A2238;
 constexpr uint32_t kSkin = 0xFFFFE2CC;
 
-engine::ImageRef share(const Pix& p, int scale = kPx) { return std::make_shared<engine::Image>(p.toImage(scale)); }
+// Kept in big pixels: kPx points a design pixel.
+engine::ImageRef share(const Pix& p) { return bigPixels(p, kPx); }
 
 constexpr double kPi = std::numbers::pi;
 

@@ -61,9 +61,9 @@ std::shared_ptr<engine::MovieClip> makeStageTitle(double scale, bool centred) {
         auto title = std::make_shared<engine::Sprite>();
         title->name = "title" + std::to_string(stage);
         const engine::ImageRef name = art::stageTitleArt(stage);
-        const double width = kIconSize + kTitleGap + name->width;
+        const double width = kIconSize + kTitleGap + name->pointWidth();
         title->addChild(bitmap(appIcon(stage, kIconScale)));
-        title->addChild(bitmap(name, kIconSize + kTitleGap, std::round((kIconSize - name->height) / 2)));
+        title->addChild(bitmap(name, kIconSize + kTitleGap, std::round((kIconSize - name->pointHeight()) / 2)));
         title->scaleX = title->scaleY = scale;
         if (centred) title->x = -std::round(width * scale / 2);
         clip->showOnFrames(clip->add(std::move(title)), stage, stage);
@@ -125,7 +125,7 @@ ScrollBar::ScrollBar() {
     auto knob = std::make_shared<engine::Sprite>();
     knob->name = "slider";
     const engine::ImageRef pic = art::scrollSliderArt();
-    knob->addChild(bitmap(pic, -pic->width / 2, -pic->height / 2));
+    knob->addChild(bitmap(pic, -pic->pointWidth() / 2, -pic->pointHeight() / 2));
     knob->y = GAUGE_HEIGHT;
     slider = add(std::move(knob));
 }
@@ -172,8 +172,8 @@ DungeonWKey::DungeonWKey() {
     engine::Bitmap* glowPic = glow.get();
     auto light = std::make_shared<LookClip>(art::kWKeyGlowFrames, [glowPic](int frame) {
         glowPic->setImage(art::wKeyGlowArt(frame));
-        glowPic->x = -glowPic->image()->width / 2;
-        glowPic->y = -glowPic->image()->height / 2;
+        glowPic->x = -glowPic->image()->pointWidth() / 2;
+        glowPic->y = -glowPic->image()->pointHeight() / 2;
     });
     light->addChild(std::move(glow));
     light->name = "light_mc";
@@ -217,9 +217,9 @@ std::shared_ptr<engine::Sprite> makeKeyStoc() {
     constexpr int kW = 208, kH = 48;
     s->addChild(panel(kW, kH, content::art::UiColor::Yellow));
     const engine::ImageRef key = art::keyIconArt();
-    s->addChild(bitmap(key, 14, (kH - key->height) / 2.0));
-    addText(*s, "text", txt::kKeyStoc, style(18, pal::kInk, engine::TextAlign::Left, true), 18 + key->width, 8,
-            kW - 26 - key->width, 30);
+    s->addChild(bitmap(key, 14, (kH - key->pointHeight()) / 2.0));
+    addText(*s, "text", txt::kKeyStoc, style(18, pal::kInk, engine::TextAlign::Left, true), 18 + key->pointWidth(), 8,
+            kW - 26 - key->pointWidth(), 30);
     return s;
 }
 
@@ -231,7 +231,7 @@ std::shared_ptr<engine::MovieClip> makeWarning() {
     auto top = bitmap(art::warningStripeArt(1), art::kWarningArtX, -kHalf);
     auto bottom = bitmap(art::warningStripeArt(1), art::kWarningArtX, band);
     auto word = bitmap(art::warningLetteringArt(true));
-    word->x = std::round(320 - word->image()->width / 2.0);
+    word->x = std::round(320 - word->image()->pointWidth() / 2.0);
     word->y = -56;
     struct Parts {
         engine::Shape *bright, *dim;
@@ -289,8 +289,8 @@ std::shared_ptr<engine::MovieClip> makeMarker() {
     engine::Bitmap* raw = pic.get();
     auto clip = std::make_shared<LookClip>(art::kMarkerFrames, [raw](int frame) {
         raw->setImage(art::markerArt(frame));
-        raw->x = -raw->image()->width / 2;
-        raw->y = -raw->image()->height / 2;
+        raw->x = -raw->image()->pointWidth() / 2;
+        raw->y = -raw->image()->pointHeight() / 2;
     });
     clip->name = "marker";
     clip->addChild(std::move(pic));
