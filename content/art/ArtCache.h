@@ -4,7 +4,6 @@
 // needs: when a scene goes, forgetUnusedArt() lets go of every kept picture that nothing
 // holds any more (nothing on the stage, no popup parked for later); a later call makes
 // it again, the same pixels in a new image.
-#include <functional>
 #include <map>
 #include <mutex>
 

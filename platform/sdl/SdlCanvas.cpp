@@ -29,8 +29,6 @@ struct TextureHandle {
     }
 };
 
-uint8_t toByte(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v * 255.0), 0L, 255L)); }
-
 // Nearest-neighbour sampling, alpha blending (straight alpha).
 void prepareTexture(SDL_Texture* t, SDL_BlendMode blend) {
     SDL_SetTextureBlendMode(t, blend);
@@ -256,20 +254,16 @@ void SdlCanvas::releaseSurface() {
 
 void SdlCanvas::drawTexture(SDL_Texture* tex, const engine::Image& pixels, int k, const engine::Rect& src,
                             const engine::Matrix& m, uint32_t rgb, float alpha) {
-    uint8_t a = toByte(alpha);
+    uint8_t a = alphaByte(alpha);
     if (a == 0) return;
     uint8_t r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+    const PixelRect part = sourcePixels(src, pixels);
+    if (part.empty() || std::hypot(m.a, m.b) == 0 || std::hypot(m.c, m.d) == 0 || src.width <= 0 || src.height <= 0)
+        return;
     const bool axisAligned = std::abs(m.b) < 1e-12 && std::abs(m.c) < 1e-12;
     if (surface_ && !axisAligned) {
-        SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
-                   static_cast<int>(std::lround(src.width)), static_cast<int>(std::lround(src.height))};
-        s.x = std::clamp(s.x, 0, pixels.width);
-        s.y = std::clamp(s.y, 0, pixels.height);
-        s.w = std::min(s.w, pixels.width - s.x);
-        s.h = std::min(s.h, pixels.height - s.y);
-        if (s.w <= 0 || s.h <= 0 || std::hypot(m.a, m.b) == 0 || std::hypot(m.c, m.d) == 0) return;
-        blitAffine(surfaceTarget(), pixels, s.x, s.y, s.w, s.h, {m.a, m.b, m.c, m.d, m.tx - originX_, m.ty - originY_},
-                   rgb, a);
+        blitAffine(surfaceTarget(), pixels, part.l, part.t, part.r - part.l, part.b - part.t,
+                   {m.a, m.b, m.c, m.d, m.tx - originX_, m.ty - originY_}, rgb, a);
         releaseSurface();
         return;
     }
@@ -279,15 +273,7 @@ void SdlCanvas::drawTexture(SDL_Texture* tex, const engine::Image& pixels, int k
     const double A = m.a / k, B = m.b / k, C = m.c / k, D = m.d / k, tx = m.tx - originX_, ty = m.ty - originY_;
     const double w = src.width * k, h = src.height * k;
     const double sx = std::hypot(A, B), sy = std::hypot(C, D);
-    if (sx == 0 || sy == 0 || w <= 0 || h <= 0) return;
-
-    SDL_Rect s{static_cast<int>(std::lround(src.x * k)), static_cast<int>(std::lround(src.y * k)),
-               static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
-    s.x = std::clamp(s.x, 0, texW);
-    s.y = std::clamp(s.y, 0, texH);
-    s.w = std::min(s.w, texW - s.x);
-    s.h = std::min(s.h, texH - s.y);
-    if (s.w <= 0 || s.h <= 0) return;
+    const SDL_Rect s{part.l * k, part.t * k, (part.r - part.l) * k, (part.b - part.t) * k};
 
     const bool skewed = std::abs(A * C + B * D) > 1e-9 * sx * sy;
     if (!skewed) {
@@ -342,7 +328,7 @@ void SdlCanvas::drawImage(const engine::Image& image, const engine::Rect& src, c
     // An opaque picture drawn at full strength, untinted, covers what is under it exactly
     // as a blend would: it is copied instead (a plain copy or stretch, no per-pixel blend).
     auto* h = static_cast<TextureHandle*>(image.gpu.get());
-    const bool copy = h->opaque && toByte(a) == 255 && (tint & 0xFFFFFFu) == 0xFFFFFFu;
+    const bool copy = h->opaque && alphaByte(a) == 255 && (tint & 0xFFFFFFu) == 0xFFFFFFu;
     if (copy == h->blending) {
         SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         h->blending = !copy;
@@ -353,7 +339,7 @@ void SdlCanvas::drawImage(const engine::Image& image, const engine::Rect& src, c
 void SdlCanvas::fillRect(const engine::Rect& r, const engine::Matrix& m, uint32_t color, float alpha) {
     if (r.empty()) return;
     float a = alpha * static_cast<float>((color >> 24) & 255) / 255.0f;
-    uint8_t a8 = toByte(a);
+    uint8_t a8 = alphaByte(a);
     if (a8 == 0) return;
     if (m.b == 0 && m.c == 0) {
         // Axis-aligned: a plain filled rectangle.

@@ -113,6 +113,16 @@ StageFit fitStage(int outW, int outH, int stageW, int stageH) {
     return f;
 }
 
+uint8_t alphaByte(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v * 255.0), 0L, 255L)); }
+
+PixelRect sourcePixels(const engine::Rect& src, const engine::Image& image) {
+    const int x = std::clamp(static_cast<int>(std::lround(src.x)), 0, image.width);
+    const int y = std::clamp(static_cast<int>(std::lround(src.y)), 0, image.height);
+    const int w = std::min(static_cast<int>(std::lround(src.width)), image.width - x);
+    const int h = std::min(static_cast<int>(std::lround(src.height)), image.height - y);
+    return {x, y, x + std::max(w, 0), y + std::max(h, 0)};
+}
+
 bool allOpaque(const engine::Image& image) {
     const size_t n = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
     uint32_t all = 0xFF000000u;

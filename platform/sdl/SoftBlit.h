@@ -84,4 +84,11 @@ StageFit fitStage(int outW, int outH, int stageW, int stageH);
 // Every pixel of a picture has alpha 255.
 bool allOpaque(const engine::Image& image);
 
+// A strength of 0..1 as the byte a blend takes.
+uint8_t alphaByte(double v);
+
+// The whole pixels of a source rectangle (in the picture's pixels) that lie in `image`:
+// its edges rounded, then cut to the picture (empty when nothing is left).
+PixelRect sourcePixels(const engine::Rect& src, const engine::Image& image);
+
 }  // namespace platform::sdl

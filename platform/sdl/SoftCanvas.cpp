@@ -8,8 +8,6 @@ namespace platform::sdl {
 
 namespace {
 
-uint8_t toByte(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v * 255.0), 0L, 255L)); }
-
 // What the canvas keeps about a picture, in Image::gpu.
 struct PictureInfo {
     const engine::Image* image = nullptr;  // a copied Image carries the info along: not its own
@@ -64,19 +62,15 @@ void SoftCanvas::drawImage(const engine::Image& image, const engine::Rect& src, 
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
         return;
-    const uint8_t a = toByte(alpha * static_cast<float>((tint >> 24) & 255) / 255.0f);
+    const uint8_t a = alphaByte(alpha * static_cast<float>((tint >> 24) & 255) / 255.0f);
     if (a == 0) return;
     const uint32_t rgb = tint & 0xFFFFFFu;
     const double A = m.a, B = m.b, C = m.c, D = m.d, tx = m.tx - originX_, ty = m.ty - originY_;
     const double w = src.width, h = src.height;
     if (std::hypot(A, B) == 0 || std::hypot(C, D) == 0 || w <= 0 || h <= 0) return;
-    int sx = static_cast<int>(std::lround(src.x)), sy = static_cast<int>(std::lround(src.y));
-    int sw = static_cast<int>(std::lround(w)), sh = static_cast<int>(std::lround(h));
-    sx = std::clamp(sx, 0, image.width);
-    sy = std::clamp(sy, 0, image.height);
-    sw = std::min(sw, image.width - sx);
-    sh = std::min(sh, image.height - sy);
-    if (sw <= 0 || sh <= 0) return;
+    const PixelRect part = sourcePixels(src, image);
+    if (part.empty()) return;
+    const int sx = part.l, sy = part.t, sw = part.r - part.l, sh = part.b - part.t;
     if (std::abs(B) >= 1e-12 || std::abs(C) >= 1e-12) {
         blitAffine(target_, image, sx, sy, sw, sh, {A, B, C, D, tx, ty}, rgb, a);
         return;
@@ -136,7 +130,7 @@ void SoftCanvas::drawImage(const engine::Image& image, const engine::Rect& src, 
 
 void SoftCanvas::fillRect(const engine::Rect& r, const engine::Matrix& m, uint32_t color, float alpha) {
     if (r.empty()) return;
-    const uint8_t a = toByte(alpha * static_cast<float>((color >> 24) & 255) / 255.0f);
+    const uint8_t a = alphaByte(alpha * static_cast<float>((color >> 24) & 255) / 255.0f);
     if (a == 0) return;
     if (m.b == 0 && m.c == 0) {
         const double x0 = m.a * r.x + m.tx - originX_, x1 = m.a * r.right() + m.tx - originX_;
