@@ -211,14 +211,17 @@ void DesktopWindow::render(engine::Stage& stage, engine::DisplayObject* overlay)
 }
 
 void DesktopWindow::paint(const std::vector<PixelRect>& rects) {
-    const std::vector<DrawCall>& calls = recorder_.calls();
+    // Each part, already cleared to black and clipped to: the frame's calls that reach it.
+    auto replayOver = [calls = &recorder_.calls()](engine::Canvas& canvas, const PixelRect& part) {
+        for (const DrawCall& c : *calls)
+            if (c.bounds.overlaps(part)) c.replay(canvas);
+    };
     if (canvas_) {
         canvas_->beginFrame();
         for (const PixelRect& r : rects) {
             canvas_->setClip(&r);
             canvas_->fillClip(0xFF000000u);
-            for (const DrawCall& c : calls)
-                if (c.bounds.overlaps(r)) c.replay(*canvas_);
+            replayOver(*canvas_, r);
         }
         canvas_->setClip(nullptr);
         canvas_->present();
@@ -228,8 +231,7 @@ void DesktopWindow::paint(const std::vector<PixelRect>& rects) {
     for (const PixelRect& r : rects) {
         canvas.setClip(r);
         canvas.clear(0xFF000000u);
-        for (const DrawCall& c : calls)
-            if (c.bounds.overlaps(r)) c.replay(canvas);
+        replayOver(canvas, r);
     }
     if (!surface_->present(rects)) needsRedraw_ = true;
 }

@@ -36,7 +36,7 @@ uint64_t hashOf(const DrawCall& c) {
 
 // As the canvases round it: nothing is drawn below one step of 255.
 bool invisible(float alpha, uint32_t argb) {
-    return std::lround(alpha * static_cast<float>((argb >> 24) & 255) / 255.0f * 255.0) <= 0;
+    return alphaByte(alpha * static_cast<float>((argb >> 24) & 255) / 255.0f) == 0;
 }
 
 }  // namespace

@@ -8,6 +8,15 @@
 
 namespace platform::sdl {
 
+namespace {
+
+// Row y of a 32-bit surface.
+uint32_t* rowOf(SDL_Surface* s, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+}
+
+}  // namespace
+
 std::unique_ptr<WindowSurface> WindowSurface::open(SDL_Window* window, const engine::Rect& visible,
                                                    std::string& error) {
     const int vw = static_cast<int>(std::lround(visible.width)), vh = static_cast<int>(std::lround(visible.height));
@@ -94,11 +103,9 @@ void WindowSurface::stretch(const PixelRect& w) {
     const int tw = stage_->w, th = stage_->h;
     for (int y = w.t; y < w.b; ++y) {
         const int sy = fromY_[y], sy1 = std::min(sy + 1, th - 1);
-        const auto* top = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(stage_->pixels) +
-                                                            static_cast<size_t>(sy) * stage_->pitch);
-        const auto* bottom = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(stage_->pixels) +
-                                                               static_cast<size_t>(sy1) * stage_->pitch);
-        auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen_->pixels) + static_cast<size_t>(y) * screen_->pitch);
+        const uint32_t* top = rowOf(stage_, sy);
+        const uint32_t* bottom = rowOf(stage_, sy1);
+        uint32_t* to = rowOf(screen_, y);
         const unsigned wy = weightY_[y];
         for (int x = w.l; x < w.r; ++x) {
             const int sx = fromX_[x], sx1 = std::min(sx + 1, tw - 1);
@@ -138,10 +145,8 @@ bool WindowSurface::present(const std::vector<PixelRect>& rects) {
                 // Each stage pixel becomes k × k window pixels.
                 for (int y = w.t; y < w.b; ++y) {
                     const int sy = static_cast<int>((y - dstY_) / k);
-                    const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(stage_->pixels) +
-                                                                         static_cast<size_t>(sy) * stage_->pitch);
-                    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen_->pixels) +
-                                                           static_cast<size_t>(y) * screen_->pitch);
+                    const uint32_t* from = rowOf(stage_, sy);
+                    uint32_t* to = rowOf(screen_, y);
                     if (k == 1) {
                         std::memcpy(to + w.l, from + (w.l - static_cast<int>(dstX_)), static_cast<size_t>(w.r - w.l) * 4);
                     } else {
