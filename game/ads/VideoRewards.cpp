@@ -1,6 +1,7 @@
 #include "game/ads/VideoRewards.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -13,10 +14,16 @@
 namespace {
 VideoRewards* g_controller = nullptr;
 
+// A share as the settings give it: a percentage from 0 to 100 (beyond it, the nearest
+// end), 0 for anything that is not a finite number.
 int shareOf(const std::string& text) {
-    double v = save::textToNumber(text);
-    return v == v ? static_cast<int>(v) : 0;
+    const double v = save::textToNumber(text);
+    if (!std::isfinite(v)) return 0;
+    return static_cast<int>(std::clamp(v, 0.0, 100.0));
 }
+
+// The tickets a share puts in a bag: one per 5 percent, never more than 20.
+int ticketsOf(int share) { return std::clamp(share, 0, 100) / 5; }
 
 void shuffle(std::vector<int>& list, engine::Random& random) {
     if (list.empty()) return;
@@ -108,7 +115,7 @@ bool VideoRewards::isAdTiming_Inter() {
 std::vector<int> VideoRewards::order(std::vector<int>& bag, const Shares& shares, engine::Random& random) {
     if (bag.empty()) {
         for (int n = 1; n <= VIDEO_LENGTH; ++n)
-            for (int t = 0; t < shares[n] / 5; ++t) bag.push_back(n);
+            for (int t = 0; t < ticketsOf(shares[n]); ++t) bag.push_back(n);
         shuffle(bag, random);
     }
     std::vector<int> out;

@@ -7,7 +7,9 @@
 //
 // Ticket bags: for one play of a kind an empty bag is refilled with share ÷ 5 tickets of
 // each network (number order) and shuffled; the last ticket is drawn and its network tried
-// first, then the others (see order()). A share of 1 to 4 yields no ticket.
+// first, then the others (see order()). A share of 1 to 4 yields no ticket. A share read
+// from the settings lies in 0 … 100 (anything that is not a finite number reads as 0), so
+// a bag holds at most 20 tickets of a network.
 #include <array>
 #include <functional>
 #include <memory>

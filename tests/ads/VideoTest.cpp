@@ -93,6 +93,31 @@ TEST(VideoOrder, TicketsShareFallbackAndSecondPlace) {
     EXPECT_TRUE(VideoRewards::order(none, S{0, -1, -1, -1, 4}, random).empty());
 }
 
+// Whatever the server sends, a share is a percentage: a bag never holds more than 20
+// tickets of a network (a share of 1e9 once asked for a billion).
+struct VideoShares : AdsFixture {};
+
+TEST_F(VideoShares, AShareIsAPercentageAndABagHoldsAtMost20TicketsANetwork) {
+    platform::sdl::SimulatedVideoAds videos{3000, 5};
+    plat.videoAds = &videos;
+    struct Case {
+        const char* text;
+        int share;
+    } cases[] = {{"40", 40},     {"100", 100}, {"150", 100},     {"1e9", 100}, {"-5", 0},
+                 {"Infinity", 0}, {"-Infinity", 0}, {"1e999", 0}, {"NaN", 0},  {"", 0}};
+    for (const Case& c : cases) {
+        VideoRewards v;
+        v.createAdmob("app", "r", c.text, "app", "i", c.text);
+        EXPECT_EQ(v.priority_per[VideoRewards::PriorityAdmobNum], c.share) << c.text;
+        EXPECT_EQ(v.priority_per_inter[VideoRewards::PriorityAdmobNum], c.share) << c.text;
+    }
+    // Shares handed to the order directly are bounded the same way.
+    engine::Random random(3);
+    std::vector<int> bag;
+    EXPECT_EQ(VideoRewards::order(bag, VideoRewards::Shares{0, -1, -1, 1000, 1000}, random).size(), 2u);
+    EXPECT_EQ(bag.size(), 39u);
+}
+
 struct VideoSettingsFetch : AdsFixture {
     LoopbackServer server;
     Recorder sink;
