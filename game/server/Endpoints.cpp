@@ -123,6 +123,8 @@ bool isText(const std::string& bytes) {
     return true;
 }
 
+bool answered(const platform::HttpResponse& r) { return r.ok && r.status >= 200 && r.status <= 299; }
+
 bool readAnswer(const platform::HttpResponse& r, std::string& body, std::string* why) {
     auto refuse = [&](const char* reason) {
         if (why) *why = reason;

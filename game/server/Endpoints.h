@@ -53,6 +53,10 @@ bool decodeForm(const std::string& body, std::map<std::string, std::string>& out
 std::string trim(const std::string& text);
 
 bool isText(const std::string& bytes);
+// A response with a 2xx status arrived: enough for a report whose answer has no body to
+// read (its body, whatever it holds, is left alone; the client still stops reading at its
+// size limit, and an answer it gave up on did not arrive).
+bool answered(const platform::HttpResponse& r);
 // The answer's body when it may be read (see above); false otherwise, with `why`.
 bool readAnswer(const platform::HttpResponse& r, std::string& body, std::string* why = nullptr);
 

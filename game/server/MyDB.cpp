@@ -33,8 +33,9 @@ endpoints::Query fromRecord(const MyFileObject& so, std::vector<const char*> key
 }
 
 // One report: the query starts with the cache-buster `ram`, then `query`. On a good
-// answer `apply` writes the record (given the decoded form, when the call reads one: a
-// form without `unic_id` changes nothing) and the record is flushed.
+// answer `apply` writes the record and the record is flushed. A call that reads a form
+// needs a readable answer (a form without `unic_id` changes nothing); the others count
+// any 2xx answer, whatever its body.
 void send(const ServerEndpoint& host, const std::string& path, const MyDB::Store& so,
           const std::function<endpoints::Query(const MyFileObject&)>& query, bool readsForm,
           std::function<void(MyFileObject&, const Form&)> apply) {
@@ -45,10 +46,14 @@ void send(const ServerEndpoint& host, const std::string& path, const MyDB::Store
     endpoints::Query q{{"ram", std::to_string(ram)}};
     for (auto& kv : query(*so)) q.push_back(std::move(kv));
     http->get(host.url(endpoints::withQuery(path, q)), [so, readsForm, apply = std::move(apply)](const platform::HttpResponse& r) {
-        std::string body;
-        if (!endpoints::readAnswer(r, body)) return;  // dropped; the record is unchanged
         Form form;
-        if (readsForm && (!endpoints::decodeForm(endpoints::trim(body), form) || form["unic_id"].empty())) return;
+        if (readsForm) {
+            std::string body;
+            if (!endpoints::readAnswer(r, body)) return;  // dropped; the record is unchanged
+            if (!endpoints::decodeForm(endpoints::trim(body), form) || form["unic_id"].empty()) return;
+        } else if (!endpoints::answered(r)) {
+            return;
+        }
         apply(*so, form);
         so->flush();
     });

@@ -1,6 +1,8 @@
 #pragma once
 // Reports to the maker's ad and API server. Each call sends one GET and, once the server
 // has answered, notes in the save record that the server has the value, and flushes.
+// "Answered" is any 2xx answer for the install and the updates (their body is not read);
+// the registrations read a URL-encoded form with the player id `unic_id`.
 // Errors are dropped: there is no retry here; the owner's next occasion repeats a report
 // (the install is sent at every title until it is answered once).
 #include <memory>

@@ -1,6 +1,7 @@
 // The in-view link list and the install report, over real HTTP on the loopback address.
 #include "game/ads/AD_NG.h"
 #include "game/save/SaveRead.h"
+#include "game/server/MyDB.h"
 #include "tests/ads/AdsFixture.h"
 
 namespace {
@@ -128,4 +129,49 @@ TEST_F(InstallReport, AnIPhoneReportsOs1) {
     frames(14);
     ASSERT_EQ(server.count(kInstall), 1);
     EXPECT_NE(server.lastQuery(kInstall).find("os=1"), std::string::npos);
+}
+
+// The install and the updates take any 2xx answer as the server's yes, whatever its body;
+// the registrations read theirs (a player id).
+TEST_F(NgList, TheInstallAndTheUpdatesCountAny2xxAnswerWhateverItsBody) {
+    struct Case {
+        const char* what;
+        Answer answer;
+        bool refused, counted;
+    } cases[] = {
+        {"binary junk", {200, std::string("\x00\xFF\x13junk", 7), "application/octet-stream"}, false, true},
+        {"no content", {204, ""}, false, true},
+        {"a page", {200, page("ok")}, false, true},
+        {"bad UTF-8", {201, "\xC3\x28", "text/plain"}, false, true},
+        {"server error", {500, "ok", "text/plain"}, false, false},
+        {"not found", {404, "", "text/plain"}, false, false},
+        {"10 MiB: the client stops reading at 1 MiB", {200, std::string(10u << 20, 'x'), "text/plain"}, false, false},
+        {"refused", {}, true, false},
+    };
+    const char* update = "/ver1/tovra_update_total.php";
+    for (const Case& c : cases) {
+        MyFileObject::forgetAll();
+        server.set(kInstall, c.answer);
+        server.set(update, c.answer);
+        const std::string host = c.refused ? "127.0.0.1:" + std::to_string(closedPort()) : server.host();
+        auto so = MyFileObject::getLocal("tovra");
+        so->data.clear();  // what the last case flushed
+        so->data["total"] = 150;
+        so->data["unic_id"] = std::string("0123456789abcdef");
+        MyDB::_install(at(host), "tovra", so, 2);
+        MyDB::_update_total(at(host), "tovra", so);
+        frames(2);
+        EXPECT_EQ(save::readInt(so->data, "install", 0), c.counted ? 1 : 0) << c.what;
+        EXPECT_EQ(save::readInt(so->data, "total_db", 0), c.counted ? 150 : 0) << c.what;
+    }
+    // A registration still needs its form: junk leaves the record as it was.
+    MyFileObject::forgetAll();
+    server.set("/ver1/tovra_regist_bouei.php", {200, std::string("\x00\xFFunic_id=1", 11), "text/plain"});
+    auto so = MyFileObject::getLocal("tovra");
+    so->data.clear();
+    so->data["bouei"] = 7;
+    MyDB::_regist_bouei(at(server.host()), "tovra", so);
+    frames(2);
+    EXPECT_EQ(save::readInt(so->data, "bouei_db", 0), 0);
+    EXPECT_EQ(so->data.count("unic_id"), 0u);
 }
