@@ -257,6 +257,11 @@ void Main::fpsCheck() {
             if (infoDialogFlg == 0 && ad_zengamen && !domain.empty()) ad_zengamen->_start();
             infoDialogFlg += 1;
         }
+        // A title without the fullscreen ad (it failed earlier in the run, the push took
+        // the turn, no ad server) resumes the banners as the ad's closing would: after a
+        // return from 15 minutes away they are still paused, and the next scene's footer
+        // would never reload nor show.
+        if (!overlayShowing()) ad_active_all();
         // The install is reported at every title until the server has answered once.
         if (savedInt("install") == 0) MyDB::_install(servers.adServer, appName, so, isIOS() ? 1 : 2);
     } else {

@@ -229,3 +229,54 @@ TEST_F(Frames, TheDungeonsPopupsShowTheRectangleOverTheirPlaceholder) {
     main->toGame1();
     EXPECT_EQ(main->ad_fotter->StartFlg, 0);
 }
+
+// Back at the title after 15 minutes away, with no fullscreen ad to close this time (it
+// failed earlier in the run, or a push registration takes the turn): the banners are
+// resumed all the same, and the home's footer reloads and shows.
+TEST_F(Frames, AReturnToTheTitleWithoutTheFullscreenAdResumesTheBanners) {
+    struct Case {
+        const char* what;
+        bool adFailed, pushOwed;
+    } cases[] = {{"the fullscreen ad failed earlier", true, false}, {"a push registration is owed", false, true}};
+    for (const Case& c : cases) {
+        auto so = MyFileObject::getLocal("tovra");
+        so->data["opMangaFlg"] = 1;  // the home starts its footer at once
+        so->data["tutoFlg"] = 1;
+        launch();
+        frames(12);
+        if (c.adFailed) {
+            viewOf("/app_cm/")->finish("404 Not Found");
+            frame();
+            ASSERT_EQ(z().stat, 9) << c.what;
+        } else {
+            after(3100);  // not loaded in time: dropped, the banners resumed
+        }
+        platform::fake::FakeWebView* footer = viewOf("/ad/tovra/tovra_fotter.php");
+        ASSERT_NE(footer, nullptr);
+        footer->finish("おすすめ");
+        frame();
+        main->toGame1();
+        frames(12);
+        ASSERT_TRUE(main->ad_fotter->shown()) << c.what;
+        if (c.pushOwed) {
+            main->so->data["pushYes"] = 1;
+            main->so->data["pushComp"] = 0;
+        }
+        rt->lifecycle().dispatch(engine::AppEvent::Deactivate);
+        after(15 * 60 * 1000);
+        rt->lifecycle().dispatch(engine::AppEvent::Activate);
+        ASSERT_EQ(main->nowSceneNo, 1) << c.what;
+        frames(12);
+        EXPECT_FALSE(main->overlayShowing()) << c.what;
+        main->toGame1();
+        frames(12);
+        EXPECT_TRUE(main->ad_fotter->shown()) << c.what;
+        EXPECT_EQ(main->ad_fotter->chudanFlg, 0) << c.what;
+        EXPECT_EQ(footer->port.y, main->ad_fotter->adY) << c.what;
+        const size_t loads = footer->loads.size();
+        for (int tick = 0; tick < 60; ++tick) after(10000);  // 10 minutes at home
+        EXPECT_EQ(footer->loads.size(), loads + 1) << c.what;
+        TearDown();
+        SetUp();
+    }
+}
