@@ -28,10 +28,12 @@ void Ad::makeView() {
                        [this](const std::string&) { onError(); },
                        [this](const std::string& target) { return onNavigate(target); }});
     view_->setViewPort({-1000, -1000, double(adW), double(adH)});
+    onScreen_ = false;
     view_->attach();
 }
 
 void Ad::destroyView() {
+    onScreen_ = false;
     if (!view_) return;
     view_->stop();
     view_->setReports({});
@@ -40,30 +42,38 @@ void Ad::destroyView() {
     view_.reset();
 }
 
-bool Ad::shown() const {
-    if (!view_ || !view_->attached()) return false;
-    engine::Rect r = view_->viewPort();
-    return r.x == adX && r.y == adY && StartFlg == 1 && chudanFlg == 0 && ngFlg == 0;
-}
+bool Ad::shown() const { return view_ && view_->attached() && onScreen_; }
 
 void Ad::notice(const char* what) {
     if (onNotice) onNotice(what);
     if (std::string_view(what) == CLICK) return;
-    // The event log shows each change of what the view looks like.
-    std::string state = shown() ? "shown" : failed() ? "failed" : "hidden";
+    noteState();
+}
+
+// The event log shows each change of what the view looks like: on screen ("shown"),
+// off it after a failed load ("failed") or otherwise ("hidden").
+void Ad::noteState() {
+    const char* state = shown() ? "shown" : failed() ? "failed" : "hidden";
     if (state == lastState_) return;
     lastState_ = state;
     rt().events().record("ad", {{"view", adNo == 7 ? "600_500" : "fotter"}, {"state", state}});
 }
 
 void Ad::showAt() {
-    if (view_) view_->setViewPort({double(adX), double(adY), double(adW), double(adH)});
+    if (!view_) return;
+    view_->setViewPort({double(adX), double(adY), double(adW), double(adH)});
+    onScreen_ = true;
+    noteState();
 }
 void Ad::hide() {
+    onScreen_ = false;
     if (view_) view_->setViewPort({double(adX), -2000, double(adW), double(adH)});
+    noteState();
 }
 void Ad::park() {
+    onScreen_ = false;
     if (view_) view_->setViewPort({-1000, -1000, double(adW), double(adH)});
+    noteState();
 }
 
 void Ad::place() {

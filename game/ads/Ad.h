@@ -59,7 +59,7 @@ public:
     const int adNo;
 
     platform::WebView* webView() const { return view_.get(); }
-    bool shown() const;  // on screen at its rectangle
+    bool shown() const;  // on screen: placed at its rectangle (whatever put it there)
     bool ready() const { return ngFlg == 0 && compFlg == 1; }
     bool failed() const { return ngFlg == 1; }
     const engine::Timer& timer() const { return timer_; }
@@ -75,6 +75,7 @@ private:
     void hide();          // to (adX, −2000)
     void park();          // to (−1000, −1000)
     void notice(const char* what);
+    void noteState();  // the `ad` event, when what the view looks like changed
     void onComplete(const std::string& title);
     void onError();
     bool onNavigate(const std::string& target);
@@ -84,4 +85,5 @@ private:
     std::unique_ptr<platform::WebView> view_;
     engine::Timer timer_{TIMER_MS, 0};
     std::string lastState_;
+    bool onScreen_ = false;  // placed at its rectangle by showAt
 };

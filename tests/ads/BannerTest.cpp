@@ -146,6 +146,48 @@ TEST_F(Banner, OverlaysAndVideosPauseTheView) {
     EXPECT_TRUE(ad->shown());
 }
 
+// The runner's `ad` event says what the footer looks like: on screen at its rectangle is
+// "shown", whichever call put it there.
+TEST_F(Banner, TheAdEventSaysWhatIsOnScreen) {
+    useFakeViews();
+    std::vector<std::string> events;
+    rt->events().setSink([&](const std::string& line) {
+        if (line.find(R"("view":"fotter")") != std::string::npos) events.push_back(line);
+    });
+    make();
+    auto onScreen = [&] { return view() && view()->isAttached && view()->port.x == ad->adX && view()->port.y == ad->adY; };
+    auto said = [&]() -> std::string {
+        if (events.empty()) return "";
+        const std::string& l = events.back();
+        size_t at = l.find(R"("state":")");
+        return at == std::string::npos ? "" : l.substr(at + 9, l.find('"', at + 9) - at - 9);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    } steps[] = {
+        {"loaded, started", [&] { ad->_start(); view()->finish("ad"); frame(); }},
+        {"paused", [&] { ad->_chudan(); }},
+        {"started again while paused", [&] { ad->_start(); }},
+        {"resumed", [&] { ad->_onActive(); }},
+        {"moved while shown", [&] { ad->_set(0, 848, 640, 100); }},
+        {"reloading", [&] { ad->_reload(); }},
+        {"reloaded", [&] { view()->finish("ad"); frame(); }},
+        {"stopped", [&] { ad->_stop(); }},
+        {"started", [&] { ad->_start(); }},
+        {"a failed reload", [&] { ad->_reload(); view()->finish("404"); frame(); }},
+        {"its retry", [&] { for (int t = 0; t < 10; ++t) after(10000); view()->finish("ad"); frame(); }},
+        {"a video takes the screen", [&] { fukki = 1; ad->_chudan(); fukki = 0; }},
+        {"back from the video", [&] { ad->_onActive(); view()->finish("ad"); frame(); }},
+    };
+    for (const Step& s : steps) {
+        s.run();
+        EXPECT_EQ(ad->shown(), onScreen()) << s.what;
+        EXPECT_EQ(said() == "shown", onScreen()) << s.what << ": " << said();
+    }
+    rt->events().setSink(nullptr);
+}
+
 TEST_F(Banner, TheFooterSitsAtTheBottomOfTheVisibleArea) {
     struct Case {
         int w, h, x, y, rw, rh;
