@@ -51,6 +51,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const engine::Rect& visible, 
     std::unique_ptr<DesktopWindow> win(new DesktopWindow());
     win->visible_ = visible;
     win->options_ = options;
+    // A click that gives the window the focus is a click too: X11 drops it otherwise, and
+    // a tap on the title's start from another window would do nothing.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     win->window_ = SDL_CreateWindow("tovra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win->window_) {

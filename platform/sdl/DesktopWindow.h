@@ -3,7 +3,8 @@
 // SdlCanvas, and its events translated into the game's terms. The mouse is the finger.
 // Minimising or hiding the window is "deactivate" (a phone sent to the background), its
 // return "activate", each sent once per change; losing the focus alone changes nothing
-// unless pauseOnFocusLoss is set. Closing the window is "quit". F11 and Alt+Enter toggle
+// unless pauseOnFocusLoss is set. The click that brings the window into focus reaches
+// the game like any other. Closing the window is "quit". F11 and Alt+Enter toggle
 // fullscreen here and are not passed on.
 //
 // A frame draws only what changed since the frame on screen (FrameDamage); a frame that

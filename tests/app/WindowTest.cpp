@@ -1,5 +1,9 @@
-// The desktop window's size and shape, worked out before any window opens.
+// The desktop window's size and shape, worked out before any window opens, and its setup
+// on SDL's display-less driver.
 #include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <stdlib.h>
 
 #include "platform/sdl/DesktopWindow.h"
 
@@ -40,4 +44,39 @@ TEST(DesktopWindow, AnEmulatedPhonesWindowHasThePhonesShape) {
     engine::Rect own = windowShape({0, 0, 640, 960}, 0, 0);
     EXPECT_DOUBLE_EQ(own.width, 640);
     EXPECT_DOUBLE_EQ(own.height, 960);
+}
+
+// The window is opened for real on SDL's display-less driver: the setup lets the click
+// that focuses the window through (SDL drops it by default, so a first click on the
+// title's start from another window would be lost).
+TEST(DesktopWindow, TheClickThatFocusesTheWindowReachesTheGame) {
+    struct Env {
+        const char* name;
+        const char* value;
+        std::string was;
+        bool had;
+    } env[] = {{"SDL_VIDEODRIVER", "dummy", "", false},
+               {"SDL_RENDER_DRIVER", "software", "", false},
+               {"SDL_MOUSE_FOCUS_CLICKTHROUGH", nullptr, "", false}};
+    for (Env& e : env) {
+        const char* v = getenv(e.name);
+        e.had = v != nullptr;
+        if (v) e.was = v;
+        if (e.value) setenv(e.name, e.value, 1);
+        else unsetenv(e.name);
+    }
+    int w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(platform::sdl::DesktopWindow::startVideo(w, h, error)) << error;
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "0");
+    {
+        auto window = platform::sdl::DesktopWindow::open({0, 0, 640, 960}, {}, error);
+        ASSERT_NE(window, nullptr) << error;
+        EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE));
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    for (const Env& e : env) {
+        if (e.had) setenv(e.name, e.was.c_str(), 1);
+        else unsetenv(e.name);
+    }
 }
