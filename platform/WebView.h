@@ -1,8 +1,9 @@
 #pragma once
 // An embedded web view laid over the game at a rectangle of the stage, as a phone's web
 // view is. Every report arrives on the frame thread, between frames, never inside a call:
-// a finished load with the page's title and the current location, a load error, and each
-// navigation before it happens (return false from `navigating` to cancel it). A hidden
+// a finished load with the page's title and the current location, a load error (no
+// answer, or an HTTP error status), and each navigation before it happens (return false
+// from `navigating` to cancel it). A hidden
 // view is one moved off the stage; it keeps its page.
 #include <functional>
 #include <memory>
@@ -18,6 +19,10 @@ struct WebViewReports {
     std::function<void(const std::string& why)> error;
     std::function<bool(const std::string& target)> navigating;  // true: let it go ahead
 };
+
+// A page answered with an HTTP error status (4xx, 5xx) is a failed load, reported as a
+// load error whatever the page shows: a server's error page is never an ad.
+inline bool isHttpErrorStatus(int status) { return status >= 400; }
 
 // Raised by loadURL when a load cannot start (not a web address, the view is disposed).
 struct WebViewError : std::runtime_error {

@@ -190,6 +190,7 @@ private:
             location_ = target;
             return fetch(target, hops + 1);
         }
+        if (isHttpErrorStatus(r.status)) return fail("HTTP status " + std::to_string(r.status));
         if (r.body.size() > kMaxBytes) return fail("page too large");
         facts_ = looksLikeText(r.body) ? readPage(r.body, url) : PageFacts{};
         picture_.reset();

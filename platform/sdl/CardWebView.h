@@ -6,7 +6,8 @@
 // click on the card is a navigation to that link. It lies over the game as a child of the
 // stage root, above everything the game draws.
 //
-// Pages and images above 1 MiB fail to load; a page that is not text shows no title.
+// Pages and images above 1 MiB fail to load, and so does a page answered with an HTTP
+// error status (4xx, 5xx); a page that is not text shows no title.
 #include <memory>
 #include <string>
 

@@ -81,8 +81,9 @@ public:
         request_ = http_->get(url, [this, gen, url](const HttpResponse& r) {
             if (gen != generation_) return;
             request_.reset();
-            if (!r.ok) {
-                if (reports_.error) reports_.error(r.error.empty() ? "no answer" : r.error);
+            if (!r.ok || isHttpErrorStatus(r.status)) {
+                const std::string why = r.ok ? "HTTP status " + std::to_string(r.status) : r.error.empty() ? "no answer" : r.error;
+                if (reports_.error) reports_.error(why);
                 return;
             }
             title_ = pageTitle(r.body);

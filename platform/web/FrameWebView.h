@@ -1,7 +1,8 @@
 #pragma once
 // The page's web view: an <iframe> laid over the canvas at the view's stage rectangle.
 // A load first fetches the page through the game's HTTP client (so a page that cannot be
-// reached reports its error, and the title is read from the page's <title>), then shows it
+// reached, or is answered with an HTTP error status, reports its error, and the title is
+// read from the page's <title>), then shows it
 // in the frame. Navigations inside the frame belong to the browser and are not announced.
 #include <memory>
 

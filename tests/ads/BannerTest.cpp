@@ -215,6 +215,9 @@ TEST_F(BannerOverHttp, ThePageCheckSeesWhatTheServerSent) {
     } cases[] = {
         {"an ad", {200, page("おすすめ", "<a href=\"/go?to=shop\">見る</a>")}, true},
         {"404", {404, page("404")}, false},
+        {"a server error", {500, page("500 Internal Server Error")}, false},
+        {"an error status with an ad's title", {503, page("おすすめ")}, false},
+        {"a client error", {403, page("Forbidden")}, false},
         {"Not Found", {200, page("Not Found")}, false},
         {"ページが見つかりません", {200, page("ページが見つかりません")}, false},
         {"no title", {200, "<html><body>hello</body></html>"}, false},

@@ -74,4 +74,12 @@ TEST_F(CardRedirects, ARedirectIsANavigationThatCanBeCancelledAndNeverLeavesTheW
     EXPECT_EQ(errors.size(), 2u);
     EXPECT_EQ(server.count("/loop"), 6);  // the first and five redirects
     EXPECT_THROW(view->loadURL("javascript:alert(1)"), platform::WebViewError);
+    // An error status is a failed load, whatever the page says.
+    errors.clear();
+    title.clear();
+    server.set("/broken", {500, page("500 Internal Server Error")});
+    view->loadURL(server.url("/broken"));
+    frames(2);
+    EXPECT_EQ(errors, std::vector<std::string>{"HTTP status 500"});
+    EXPECT_EQ(title, "");
 }

@@ -16,6 +16,13 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 
 function serve() {
   const server = http.createServer((req, res) => {
+    // The banners' pages, when the page is pointed here for its ads: a server error page
+    // whose title passes the page check (only its status says it is no ad).
+    if (req.url.startsWith('/ad/tovra/')) {
+      res.writeHead(500, { 'Content-Type': 'text/html' });
+      res.end('<html><head><title>500 Internal Server Error</title></head><body>oops</body></html>');
+      return;
+    }
     const name = path.basename(decodeURIComponent(req.url.split('?')[0])) || 'tovra.html';
     const file = [path.join(buildDir, name), path.join(here, name)].find((f) => fs.existsSync(f));
     if (!file) { res.writeHead(404); res.end(); return; }
@@ -209,6 +216,13 @@ async function check(name, fn) {
       } finally {
         server.kill();
       }
+    });
+
+    await check('a banner page answered with an HTTP error status is a failed load, never an ad', async () => {
+      const p = await open(browser, `${base}/tovra.html?ad-host=${base}`);
+      await waitEvent(p, '"type":"ad","view":"fotter","state":"failed"', 20000);
+      await waitEvent(p, '"type":"ad","view":"600_500","state":"failed"', 20000);
+      await p.page.close();
     });
 
     await check('a full storage (a quota of 100 bytes) shows the save alert, never a crash', async () => {
