@@ -284,6 +284,9 @@ void CharaField::testHits() {
         if (w->isActive()) hitTekiWith(w, 50);
     for (PibuBullet* b : pibuBulletArray)
         if (b->isActive()) hitTekiWith(b, 10);
+    // A bullet of this frame may have ended the battle (the creature is dead): a battle
+    // lost is not won in the same frame.
+    if (scene.goFlg != 0) return;
     // The boss takes at most one w bullet and one creature bullet a frame.
     if (bossFlg == 1) {
         if (boss->isActive()) {
