@@ -287,14 +287,15 @@ void CharaField::testHits() {
     // A bullet of this frame may have ended the battle (the creature is dead): a battle
     // lost is not won in the same frame.
     if (scene.goFlg != 0) return;
-    // The boss takes at most one w bullet and one creature bullet a frame.
+    // The boss takes at most one w bullet and one creature bullet a frame. Each hit scores
+    // before it lands, so the hit that beats the boss is in the score the clear reports.
     if (bossFlg == 1) {
         if (boss->isActive()) {
             int w = firstInside(wBulletArray, boss->x, boss->y, boss->atariWidth, boss->atariHeight);
             if (w >= 0) {
                 wBulletArray[size_t(w)]->_delete();
-                boss->addHp(-1);
                 scene.addScore(50);
+                boss->addHp(-1);
                 scene.displayBossHp(boss->getHp());
             }
         }
@@ -302,8 +303,8 @@ void CharaField::testHits() {
             int b = firstInside(pibuBulletArray, boss->x, boss->y, boss->atariWidth, boss->atariHeight);
             if (b >= 0) {
                 pibuBulletArray[size_t(b)]->_delete();
-                boss->addHp(-1);
                 scene.addScore(10);
+                boss->addHp(-1);
                 scene.displayBossHp(boss->getHp());
             }
         }

@@ -153,6 +153,13 @@ TEST_F(Field, TheBossLosesAtMostTwoHpAFrameAndTheBeatingHitStillScores) {
     EXPECT_FALSE(boss->isActive());
     EXPECT_EQ(s->goFlg, 1);
     EXPECT_GE(s->score, score0 + 60 + 50);
+    // The clear's event carries the final score, the beating hit's points in it, as saved.
+    std::vector<std::string> clears;
+    for (const std::string& e : events("battle"))
+        if (e.find("\"state\":\"clear\"") != std::string::npos) clears.push_back(e);
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_NE(clears[0].find("\"score\":" + std::to_string(s->score) + ","), std::string::npos) << clears[0];
+    EXPECT_EQ(stored("hiscore1"), s->score);
 }
 
 TEST_F(Field, AFrameInWhichTheCreatureDiesAndTheBossFallsEndsInGameOverOnly) {
