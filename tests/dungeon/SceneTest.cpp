@@ -1,6 +1,7 @@
 // The dungeon scene: the run's flow, its numbers and what it writes to the save record.
 #include "tests/dungeon/DungeonFixture.h"
 
+#include <functional>
 #include <set>
 
 #include "game/story/MangaPlayPop.h"
@@ -174,6 +175,52 @@ TEST_F(DungeonScene, TheWKeyGlowsCountsTenSecondsAndComesBackForAStockedKey) {
     frames(1);
     EXPECT_EQ(s->wTimeFlg, 2);
     EXPECT_EQ(activeCount(f->wBulletArray), 2);
+}
+
+TEST_F(DungeonScene, WPressesTheWKeyOnlyWhereAFingerCouldTouchIt) {
+    // Each case opens a popup over the glowing w-key; W, like a tap on the key, does nothing then.
+    struct Case {
+        const char* popup;
+        std::function<void(GameScene2*)> open;
+        std::function<bool(GameScene2*)> shown;
+    };
+    const Case cases[] = {
+        {"pause", [](GameScene2* s) { s->_pause_btn(); }, [](GameScene2* s) { return s->pause_pop->visible; }},
+        {"game over", [](GameScene2* s) { s->openGOPop(); }, [](GameScene2* s) { return s->go_pop->visible; }},
+        {"clear", [](GameScene2* s) { s->openClearPop(); }, [](GameScene2* s) { return s->clear_pop->visible; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popup);
+        restart();
+        GameScene2* s = quietBattle(1);
+        CharaField* f = fieldOf(s);
+        s->startWkey();
+        c.open(s);
+        frames(1);
+        ASSERT_TRUE(c.shown(s));
+        takeSounds();
+        key("W", true);
+        key("W", false);
+        frames(1);
+        press(s->wkey->_in);
+        frames(1);
+        EXPECT_EQ(s->wTimeFlg, 1) << "the countdown has not started";
+        EXPECT_EQ(s->wkey->_in->currentFrame(), 1);
+        EXPECT_EQ(activeCount(f->wBulletArray), 0);
+        EXPECT_EQ(count(takeSounds(), "clickSound"), 0);
+    }
+    // With nothing over it, W is a tap.
+    restart();
+    GameScene2* s = quietBattle(1);
+    s->startWkey();
+    key("W", true);
+    frames(1);
+    EXPECT_EQ(s->wTimeFlg, 2);
+    EXPECT_EQ(s->wkey->_in->currentFrame(), 2);
+    key("W", false);
+    frames(1);
+    EXPECT_EQ(s->wkey->_in->currentFrame(), 1);
+    EXPECT_EQ(activeCount(fieldOf(s)->wBulletArray), 1);
 }
 
 TEST_F(DungeonScene, TheWKeyFollowsThePointerSideways) {
