@@ -124,6 +124,7 @@ void CharaField::_start(GameScene2* scene) {
     pibu = add(p);
     pibu->_start(this);
     auto g = std::make_shared<PibuGauge>();
+    g->visible = false;  // it shows from the battle's first step on, under the creature
     pibuGauge = add(g);
     pibuGauge->_start(scene->hpMax);
     for (auto& slot : tekiBulletArray) {
@@ -214,6 +215,7 @@ void CharaField::play_loop() {
     pibu->play_loop();
     pibuGauge->x = pibu->x;
     pibuGauge->y = pibu->y;
+    pibuGauge->visible = true;
     pibuGauge->_display(parentMC->hp);
     if (parentMC->goFlg != 0) return;
 

@@ -232,3 +232,19 @@ TEST_F(Creature, AMovementWorksFromTheWholeNumberTarget) {
         EXPECT_EQ(p->speed, 2);
     }
 }
+
+TEST_F(Creature, ItsHpGaugeShowsFromTheBattlesFirstStepOnTheCreature) {
+    phone("Apple iOS", 1125, 2436);  // a tall screen: the stage's corner is on it
+    GameScene2* s = enterDungeon(1);
+    CharaField* f = fieldOf(s);
+    ASSERT_LT(s->stdY, 0);
+    frames(5);
+    EXPECT_TRUE(s->start_pop->visible);
+    EXPECT_FALSE(f->pibuGauge->visible) << "hidden while the start popup is open";
+    s->closeStartPop();
+    EXPECT_FALSE(f->pibuGauge->visible);
+    frames(1);
+    ASSERT_EQ(s->battleFrame(), 1);
+    EXPECT_TRUE(f->pibuGauge->visible);
+    EXPECT_EQ(std::make_pair(f->pibuGauge->x, f->pibuGauge->y), std::make_pair(f->pibu->x, f->pibu->y));
+}
