@@ -41,6 +41,31 @@ TEST_F(DungeonScene, TheScrollWarnsAtFrame1345ChangesTheMusicAt1417AndBringsTheB
     EXPECT_EQ(f->boss->y, s->stdY - 150.0 + 0 * 1);  // placed above the field (it moves from its next step)
 }
 
+TEST_F(DungeonScene, TheWarningLeavesTheCreaturesBandInSightOnEveryScreen) {
+    struct Screen {
+        const char* device;  // nullptr: the desktop's 640 × 960
+        int w, h;
+    };
+    const Screen screens[] = {{nullptr, 0, 0}, {"Apple iOS", 1125, 2436}, {"Android", 1080, 1920},
+                              {"Apple iOS", 1536, 2048}, {"Android", 1080, 2160}};
+    for (const Screen& sc : screens) {
+        SCOPED_TRACE(std::to_string(sc.w) + " x " + std::to_string(sc.h));
+        restart();
+        if (sc.device) phone(sc.device, sc.w, sc.h);
+        GameScene2* s = quietBattle(1);
+        CharaField* f = fieldOf(s);
+        stepTo(*this, s, 1345);
+        ASSERT_TRUE(s->warning->visible);
+        // The banner, in the scene's coordinates (the field's too), and the band the
+        // creature roams: the banner ends above the band and spans the visible width.
+        const engine::Rect banner = s->warning->getBounds(s);
+        EXPECT_LE(banner.y + banner.height, f->KUSA_AREA_TOP) << "the banner reaches down to " << banner.y + banner.height;
+        EXPECT_GE(banner.y, s->stdY);
+        EXPECT_LE(banner.x, s->stdX);
+        EXPECT_GE(banner.x + banner.width, s->stdX + s->displayWidth);
+    }
+}
+
 TEST_F(DungeonScene, BossMusicDependsOnTheStageGroup) {
     GameScene2* s = quietBattle(7, 0, {{"lv", 99}});
     EXPECT_EQ(music().back(), "main3Sound");
