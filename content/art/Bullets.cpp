@@ -238,12 +238,19 @@ engine::ImageRef bulletArt(int bd) {
 
 engine::ImageRef pibuBulletArt() {
     static const engine::ImageRef img = [] {
-        // a green streak of the creature's energy: tapered tail, bright round head
+        // A bolt of the creature's energy, drawn as boldly as the enemies' shots but in its
+        // own green: a white-hot head, a lime body darkening to its tail, and a bright
+        // glow all round, filling the whole 24 × 12.
+        constexpr uint32_t kRim = 0xFF14A01E, kBody = 0xFF46E61E, kLight = 0xFFAAFF32;
         Pix p(12, 6);
-        p.polygon({{0, 3}, {6, 1}, {9, 0.5}, {9, 5.5}, {6, 5}}, withAlpha(0xFF7CFF5A, 0xA0));
-        p.polygon({{3, 3}, {7, 1.5}, {9, 1}, {9, 5}, {7, 4.5}}, 0xFF7CFF5A);
-        p.ellipse(9, 3, 3, 3, 0xFFB8FF8A);
-        p.ellipse(9.5, 3, 1.8, 1.5, pal::kWhite);
+        p.pattern(0, 0,
+                  {".oooooooooo.",
+                   "orrggglllllo",
+                   "orgggllllwwo",
+                   "orgggllllwwo",
+                   "orrggglllllo",
+                   ".oooooooooo."},
+                  {{'o', withAlpha(kLight, 0xC0)}, {'r', kRim}, {'g', kBody}, {'l', kLight}, {'w', pal::kWhite}});
         return share(p, kBulletScale);
     }();
     return img;

@@ -124,6 +124,7 @@ void CharaField::_start(GameScene2* scene) {
     pibu = add(p);
     pibu->_start(this);
     auto g = std::make_shared<PibuGauge>();
+    g->visible = false;  // it shows from the battle's first step on, under the creature
     pibuGauge = add(g);
     pibuGauge->_start(scene->hpMax);
     for (auto& slot : tekiBulletArray) {
@@ -214,6 +215,7 @@ void CharaField::play_loop() {
     pibu->play_loop();
     pibuGauge->x = pibu->x;
     pibuGauge->y = pibu->y;
+    pibuGauge->visible = true;
     pibuGauge->_display(parentMC->hp);
     if (parentMC->goFlg != 0) return;
 
@@ -284,14 +286,18 @@ void CharaField::testHits() {
         if (w->isActive()) hitTekiWith(w, 50);
     for (PibuBullet* b : pibuBulletArray)
         if (b->isActive()) hitTekiWith(b, 10);
-    // The boss takes at most one w bullet and one creature bullet a frame.
+    // A bullet of this frame may have ended the battle (the creature is dead): a battle
+    // lost is not won in the same frame.
+    if (scene.goFlg != 0) return;
+    // The boss takes at most one w bullet and one creature bullet a frame. Each hit scores
+    // before it lands, so the hit that beats the boss is in the score the clear reports.
     if (bossFlg == 1) {
         if (boss->isActive()) {
             int w = firstInside(wBulletArray, boss->x, boss->y, boss->atariWidth, boss->atariHeight);
             if (w >= 0) {
                 wBulletArray[size_t(w)]->_delete();
-                boss->addHp(-1);
                 scene.addScore(50);
+                boss->addHp(-1);
                 scene.displayBossHp(boss->getHp());
             }
         }
@@ -299,8 +305,8 @@ void CharaField::testHits() {
             int b = firstInside(pibuBulletArray, boss->x, boss->y, boss->atariWidth, boss->atariHeight);
             if (b >= 0) {
                 pibuBulletArray[size_t(b)]->_delete();
-                boss->addHp(-1);
                 scene.addScore(10);
+                boss->addHp(-1);
                 scene.displayBossHp(boss->getHp());
             }
         }

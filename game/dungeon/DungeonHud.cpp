@@ -224,15 +224,19 @@ std::shared_ptr<engine::Sprite> makeKeyStoc() {
 }
 
 std::shared_ptr<engine::MovieClip> makeWarning() {
-    constexpr double kHalf = 75;  // the banner runs from −75 to +75
+    // The banner runs from kMid − 75 to kMid + 75: placed at the stage's middle (480) it
+    // covers 245 … 395, above the band the creature roams (from 420 down, lower still on a
+    // taller screen), so the creature and the bullets at it stay in sight.
+    constexpr double kMid = -160;
+    constexpr double kHalf = 75;
     const double band = kHalf - art::kWarningStripeHeight;
-    auto bright = engine::Shape::rect(art::kWarningArtWidth, 2 * band, art::kWarningFillBright, art::kWarningArtX, -band);
-    auto dim = engine::Shape::rect(art::kWarningArtWidth, 2 * band, art::kWarningFillDim, art::kWarningArtX, -band);
-    auto top = bitmap(art::warningStripeArt(1), art::kWarningArtX, -kHalf);
-    auto bottom = bitmap(art::warningStripeArt(1), art::kWarningArtX, band);
+    auto bright = engine::Shape::rect(art::kWarningArtWidth, 2 * band, art::kWarningFillBright, art::kWarningArtX, kMid - band);
+    auto dim = engine::Shape::rect(art::kWarningArtWidth, 2 * band, art::kWarningFillDim, art::kWarningArtX, kMid - band);
+    auto top = bitmap(art::warningStripeArt(1), art::kWarningArtX, kMid - kHalf);
+    auto bottom = bitmap(art::warningStripeArt(1), art::kWarningArtX, kMid + band);
     auto word = bitmap(art::warningLetteringArt(true));
     word->x = std::round(320 - word->image()->pointWidth() / 2.0);
-    word->y = -56;
+    word->y = kMid - 56;
     struct Parts {
         engine::Shape *bright, *dim;
         engine::Bitmap *top, *bottom, *word;
@@ -256,7 +260,7 @@ std::shared_ptr<engine::MovieClip> makeWarning() {
     engine::TextStyle line = style(24, pal::kWhite, engine::TextAlign::Center, true);
     line.outline = pal::kInk;
     line.outlineWidth = 3;
-    addText(*clip, "line", txt::kWarningLine, line, 0, 16, 640, 38);
+    addText(*clip, "line", txt::kWarningLine, line, 0, kMid + 16, 640, 38);
     clip->refresh();
     clip->play();
     quiet(clip.get());

@@ -86,8 +86,9 @@ public:
 std::shared_ptr<engine::MovieClip> makePauseBtn();
 // "key × more" sign shown while keys are in stock; takes no touches.
 std::shared_ptr<engine::Sprite> makeKeyStoc();
-// The boss warning: a full-width banner drawn around its own y = 0, placed at
-// (0, stageHeight / 2); a looping flash while shown. Takes no touches.
+// The boss warning: a full-width banner drawn 85 to 235 above its own y = 0, so that
+// placed at (0, stageHeight / 2) it stands above the creature's band; a looping flash
+// while shown. Takes no touches.
 std::shared_ptr<engine::MovieClip> makeWarning();
 // A cover over the visible area until the scene starts.
 std::shared_ptr<engine::MovieClip> makeLoadingCover(double x, double y, int w, int h);

@@ -467,7 +467,8 @@ void GameScene2::onKey(const engine::KeyEvent& e) {
     if (e.name == "W" || e.name == "w") {
         if (e.repeat) return;
         if (e.down) {
-            if (wkey->visible && !keyW_) {
+            // W presses the w-key as a finger would: not while a popup lies over it.
+            if (!keyW_ && uikit::fingerReaches(wkey->_in)) {
                 keyW_ = true;
                 _wkeyDown();
             }

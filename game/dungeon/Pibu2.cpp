@@ -171,12 +171,14 @@ void Pibu2::setYokeMove(int d) {
     yokeruCnt = 0;
 }
 
+// The target is kept as whole numbers, and the distance and the facing are taken from
+// that whole-number target.
 void Pibu2::setMove(double tx, double ty, double spd) {
     targetX = int(std::trunc(tx));
     targetY = int(std::trunc(ty));
     speed = spd;
-    kyoriX = int(std::trunc(tx - x));
-    kyoriY = int(std::trunc(ty - y));
+    kyoriX = int(std::trunc(targetX - x));
+    kyoriY = int(std::trunc(targetY - y));
     kyori = std::sqrt(double(kyoriX) * kyoriX + double(kyoriY) * kyoriY);
     if (kyori == 0) {
         moveX = 0;
@@ -185,7 +187,7 @@ void Pibu2::setMove(double tx, double ty, double spd) {
         moveX = kyoriX / kyori;
         moveY = kyoriY / kyori;
     }
-    muki = tx > x ? 1 : 0;
+    muki = targetX > x ? 1 : 0;
     body_->scaleX = muki == 1 ? -1 : 1;  // the picture faces left; mirrored it faces right
 }
 

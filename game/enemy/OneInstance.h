@@ -1,7 +1,8 @@
 #pragma once
 // The wave maker and the four pattern libraries are single instances for the whole
 // process: getInstance() makes the one on first use and keeps it until the process
-// ends; any other construction is refused with std::logic_error.
+// ends; any other construction is refused with std::logic_error, and a copy or a move
+// of the one does not compile.
 #include <stdexcept>
 
 template <class T>
@@ -11,6 +12,9 @@ public:
         static T& one = make();
         return one;
     }
+
+    OneInstance(const OneInstance&) = delete;
+    OneInstance& operator=(const OneInstance&) = delete;
 
 protected:
     OneInstance() {

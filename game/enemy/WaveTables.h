@@ -15,7 +15,8 @@ namespace enemy {
 
 constexpr int kStageCount = 10;
 constexpr int kKeyItem = 100;       // the kind of a key-item entry
-constexpr int kLastStartCnt = 1439;  // the boss comes at 1440: nothing is released after it
+// The boss comes at 1440; every entry comes by 1400, so the last key item is out before it.
+constexpr int kLastStartCnt = 1400;
 
 struct WaveTableError : std::runtime_error {
     using std::runtime_error::runtime_error;

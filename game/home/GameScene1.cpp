@@ -387,9 +387,7 @@ void GameScene1::wkeyUp() { wkey->in()->gotoAndStop(1); }
 
 bool GameScene1::wkeyReachable() {
     // The key acts only where a finger could touch the on-screen key: nothing over it.
-    engine::Rect b = wkey->getBounds(nullptr);
-    engine::DisplayObject* hit = rt().stage().hitTarget(b.x + b.width / 2, b.y + b.height / 2);
-    return hit && (hit == wkey || wkey->contains(hit));
+    return uikit::fingerReaches(wkey);
 }
 
 void GameScene1::onKey(const engine::KeyEvent& e) {

@@ -52,6 +52,13 @@ void unwire(engine::DisplayObject* o) {
     o->off(engine::PointerType::Over);
 }
 
+bool fingerReaches(engine::DisplayObject* o) {
+    engine::Rect b = o->getBounds(nullptr);
+    engine::DisplayObject* hit = engine::Runtime::get().stage().hitTarget(b.x + b.width / 2, b.y + b.height / 2);
+    const engine::DisplayObjectContainer* c = o->asContainer();
+    return hit && (hit == o || (c && c->contains(hit)));
+}
+
 // ---- text ----
 
 engine::TextStyle style(double size, uint32_t color, engine::TextAlign align, bool bold) {

@@ -89,6 +89,10 @@ void onDown(engine::DisplayObject* o, std::function<void()> fn);
 void onOver(engine::DisplayObject* o, std::function<void()> fn);
 // Removes the touch-down and roll-over handlers.
 void unwire(engine::DisplayObject* o);
+// True when a finger on the middle of `o` would touch it (or a part of it): it is shown
+// and nothing over it takes the touch (an open popup's dim layer does). A key that stands
+// in for an on-screen control acts only then.
+bool fingerReaches(engine::DisplayObject* o);
 
 // ---- text ----
 

@@ -13,6 +13,7 @@
 #include "content/art/BattleEffects.h"
 #include "content/art/Bosses.h"
 #include "content/art/Bullets.h"
+#include "content/art/DungeonBackgrounds.h"
 #include "content/art/Enemies.h"
 #include "content/art/PibuBattle.h"
 
@@ -163,6 +164,56 @@ TEST(BulletArt, TheCreaturesShotsLookNothingLikeTheEnemies) {
     EXPECT_NE(w1->pixels, w2->pixels);
     EXPECT_EQ(wBulletArt(3), w1);
     EXPECT_EQ(wBulletArt(1), w1);
+}
+
+namespace {
+// How a picture stands out from a backdrop's mean colour, each point of it as laid over
+// that colour, by its luminance contrast ratio (1 = none, 21 = black on white).
+struct Standout {
+    double strength = 0;    // the sum over its points of log(contrast): how much it shows in all
+    double clearShare = 0;  // the share of its box at a contrast of 3 or more
+};
+Standout standout(const engine::Image& im, const engine::Image& backdrop) {
+    auto linear = [](double c) {
+        c /= 255;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    auto luminance = [&](const std::array<double, 3>& c) {
+        return 0.2126 * linear(c[0]) + 0.7152 * linear(c[1]) + 0.0722 * linear(c[2]);
+    };
+    auto channel = [](uint32_t c, int k) { return double((c >> (16 - 8 * k)) & 255); };
+    std::array<double, 3> bg{};
+    for (uint32_t c : backdrop.pixels)
+        for (int k = 0; k < 3; ++k) bg[size_t(k)] += channel(c, k);
+    for (double& v : bg) v /= double(backdrop.pixels.size());
+    const double lb = luminance(bg);
+    const double points = double(im.pixelSize) * im.pixelSize;
+    Standout s;
+    for (uint32_t c : im.pixels) {
+        const double a = (c >> 24) / 255.0;
+        std::array<double, 3> over{};
+        for (int k = 0; k < 3; ++k) over[size_t(k)] = channel(c, k) * a + bg[size_t(k)] * (1 - a);
+        const double l = luminance(over);
+        const double ratio = (std::max(l, lb) + 0.05) / (std::min(l, lb) + 0.05);
+        s.strength += std::log(ratio) * points;
+        s.clearShare += ratio >= 3 ? 1 : 0;
+    }
+    s.clearShare /= double(im.pixels.size());
+    return s;
+}
+}  // namespace
+
+TEST(BulletArt, TheCreaturesShotsReadAsClearlyAsTheEnemiesOnBothBackdrops) {
+    for (int look = 1; look <= kDungeonLooks; ++look) {
+        SCOPED_TRACE("backdrop " + std::to_string(look));
+        const engine::Image& backdrop = *dungeonTile(look);
+        const Standout mine = standout(*pibuBulletArt(), backdrop);
+        const Standout orb = standout(*bulletArt(1), backdrop);  // the enemies' commonest shot
+        // In its smaller box it shows at least as much as the enemies' orb, and it fills
+        // that box instead of being a speck in it.
+        EXPECT_GE(mine.strength, orb.strength);
+        EXPECT_GE(mine.clearShare, 0.75);
+    }
 }
 
 TEST(PibuBattleArt, EveryCreatureLookAndFrameSharesItsAnchorAndHitBoxSitsOnTheBody) {

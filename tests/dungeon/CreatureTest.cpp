@@ -201,3 +201,50 @@ TEST_F(Creature, ItsFirstStepPullsItIntoItsBand) {
     EXPECT_GT(p->atariHeight, 20);
     EXPECT_LT(p->atariHeight, 100);
 }
+
+TEST_F(Creature, AMovementWorksFromTheWholeNumberTarget) {
+    GameScene2* s = quietBattle(1);
+    Pibu2* p = fieldOf(s)->pibu;
+    struct Case {
+        double x, y, tx, ty;
+        int targetX, targetY, kyoriX, kyoriY, muki;
+    };
+    const Case cases[] = {
+        {100.5, 500.5, 150.9, 500.9, 150, 500, 49, 0, 1},    // 150 − 100.5 = 49.5 → 49 (not 50.4 → 50)
+        {300.25, 500, 200.75, 600.5, 200, 600, -100, 100, 0},  // 200 − 300.25 → −100 (not −99.5 → −99)
+        {150.5, 480.5, 150.9, 400.2, 150, 400, 0, -80, 0},    // the target 150 lies left of 150.5: facing left
+        {150, 480, 150.9, 480.9, 150, 480, 0, 0, 0},          // no distance: no direction
+        {-20.5, 480, -10.5, 480, -10, 480, 10, 0, 1},         // cut toward zero
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tx) + ", " + std::to_string(c.ty));
+        p->x = c.x;
+        p->y = c.y;
+        p->setMove(c.tx, c.ty, 2);
+        EXPECT_EQ(p->targetX, c.targetX);
+        EXPECT_EQ(p->targetY, c.targetY);
+        EXPECT_EQ(p->kyoriX, c.kyoriX);
+        EXPECT_EQ(p->kyoriY, c.kyoriY);
+        EXPECT_EQ(p->muki, c.muki);
+        const double d = std::hypot(double(c.kyoriX), double(c.kyoriY));
+        EXPECT_DOUBLE_EQ(p->moveX, d > 0 ? c.kyoriX / d : 0);
+        EXPECT_DOUBLE_EQ(p->moveY, d > 0 ? c.kyoriY / d : 0);
+        EXPECT_EQ(p->speed, 2);
+    }
+}
+
+TEST_F(Creature, ItsHpGaugeShowsFromTheBattlesFirstStepOnTheCreature) {
+    phone("Apple iOS", 1125, 2436);  // a tall screen: the stage's corner is on it
+    GameScene2* s = enterDungeon(1);
+    CharaField* f = fieldOf(s);
+    ASSERT_LT(s->stdY, 0);
+    frames(5);
+    EXPECT_TRUE(s->start_pop->visible);
+    EXPECT_FALSE(f->pibuGauge->visible) << "hidden while the start popup is open";
+    s->closeStartPop();
+    EXPECT_FALSE(f->pibuGauge->visible);
+    frames(1);
+    ASSERT_EQ(s->battleFrame(), 1);
+    EXPECT_TRUE(f->pibuGauge->visible);
+    EXPECT_EQ(std::make_pair(f->pibuGauge->x, f->pibuGauge->y), std::make_pair(f->pibu->x, f->pibu->y));
+}

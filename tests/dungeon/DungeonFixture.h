@@ -91,4 +91,11 @@ struct DungeonFixture : HomeFixture {
         return n;
     }
     int64_t stored(const char* key) { return intOf(onDisk(), key); }
+    // The events of one type recorded since the test began, as JSON lines.
+    std::vector<std::string> events(const std::string& type) const {
+        std::vector<std::string> out;
+        for (const std::string& line : lines)
+            if (line.find("\"type\":\"" + type + "\"") != std::string::npos) out.push_back(line);
+        return out;
+    }
 };

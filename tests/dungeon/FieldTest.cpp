@@ -153,6 +153,51 @@ TEST_F(Field, TheBossLosesAtMostTwoHpAFrameAndTheBeatingHitStillScores) {
     EXPECT_FALSE(boss->isActive());
     EXPECT_EQ(s->goFlg, 1);
     EXPECT_GE(s->score, score0 + 60 + 50);
+    // The clear's event carries the final score, the beating hit's points in it, as saved.
+    std::vector<std::string> clears;
+    for (const std::string& e : events("battle"))
+        if (e.find("\"state\":\"clear\"") != std::string::npos) clears.push_back(e);
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_NE(clears[0].find("\"score\":" + std::to_string(s->score) + ","), std::string::npos) << clears[0];
+    EXPECT_EQ(stored("hiscore1"), s->score);
+}
+
+TEST_F(Field, AFrameInWhichTheCreatureDiesAndTheBossFallsEndsInGameOverOnly) {
+    GameScene2* s = quietBattle(1, 0, {{"stageNo", 1}, {"lv", 99}});
+    CharaField* f = fieldOf(s);
+    while (s->battleFrame() < 1441) frames(1);
+    Boss* boss = f->boss;
+    holdPibu(f->pibu, 320, 600);
+    f->pibu->shootCnt = -1000;
+    boss->x = 320;
+    boss->y = 300;
+    for (PibuBullet* b : f->pibuBulletArray) b->_delete();
+    for (TekiBullet* b : f->tekiBulletArray) b->_delete();
+    // In one frame: a bullet takes the creature's last HP, and a shot of its own reaches
+    // the boss's last HP.
+    boss->hp = 1;
+    s->hp = CharaField::damagePointArray[1];
+    bulletAt(f, 0, 320, 600);
+    f->pibu->yokeBulNo = 0;  // it has just dodged this one: it stays put
+    f->pibu->damageFlg = 0;
+    f->pibuBulletArray[0]->x = 320;
+    f->pibuBulletArray[0]->y = 300;
+    f->pibuBulletArray[0]->_set(1, 0, 0);
+    frames(1);
+    EXPECT_EQ(s->goFlg, 1);
+    EXPECT_EQ(s->gameFlg, 0);
+    EXPECT_TRUE(boss->isActive()) << "the boss takes no hit once the battle is lost";
+    EXPECT_EQ(s->stageNo, 1);
+    EXPECT_EQ(stored("stageNo"), 1);
+    frames(70);
+    EXPECT_TRUE(s->go_pop->visible);
+    EXPECT_FALSE(s->clear_pop->visible);
+    std::vector<std::string> ends;
+    for (const std::string& e : events("battle"))
+        if (e.find("\"state\":\"gameover\"") != std::string::npos || e.find("\"state\":\"clear\"") != std::string::npos)
+            ends.push_back(e);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_NE(ends[0].find("\"state\":\"gameover\""), std::string::npos);
 }
 
 TEST_F(Field, AtTheBossArrivalEnemiesVanishButTheirBulletsFlyOn) {

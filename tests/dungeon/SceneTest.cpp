@@ -1,6 +1,7 @@
 // The dungeon scene: the run's flow, its numbers and what it writes to the save record.
 #include "tests/dungeon/DungeonFixture.h"
 
+#include <functional>
 #include <set>
 
 #include "game/story/MangaPlayPop.h"
@@ -38,6 +39,31 @@ TEST_F(DungeonScene, TheScrollWarnsAtFrame1345ChangesTheMusicAt1417AndBringsTheB
     EXPECT_TRUE(f->boss->isActive());
     EXPECT_TRUE(s->bossHp_gauge->visible);
     EXPECT_EQ(f->boss->y, s->stdY - 150.0 + 0 * 1);  // placed above the field (it moves from its next step)
+}
+
+TEST_F(DungeonScene, TheWarningLeavesTheCreaturesBandInSightOnEveryScreen) {
+    struct Screen {
+        const char* device;  // nullptr: the desktop's 640 × 960
+        int w, h;
+    };
+    const Screen screens[] = {{nullptr, 0, 0}, {"Apple iOS", 1125, 2436}, {"Android", 1080, 1920},
+                              {"Apple iOS", 1536, 2048}, {"Android", 1080, 2160}};
+    for (const Screen& sc : screens) {
+        SCOPED_TRACE(std::to_string(sc.w) + " x " + std::to_string(sc.h));
+        restart();
+        if (sc.device) phone(sc.device, sc.w, sc.h);
+        GameScene2* s = quietBattle(1);
+        CharaField* f = fieldOf(s);
+        stepTo(*this, s, 1345);
+        ASSERT_TRUE(s->warning->visible);
+        // The banner, in the scene's coordinates (the field's too), and the band the
+        // creature roams: the banner ends above the band and spans the visible width.
+        const engine::Rect banner = s->warning->getBounds(s);
+        EXPECT_LE(banner.y + banner.height, f->KUSA_AREA_TOP) << "the banner reaches down to " << banner.y + banner.height;
+        EXPECT_GE(banner.y, s->stdY);
+        EXPECT_LE(banner.x, s->stdX);
+        EXPECT_GE(banner.x + banner.width, s->stdX + s->displayWidth);
+    }
 }
 
 TEST_F(DungeonScene, BossMusicDependsOnTheStageGroup) {
@@ -174,6 +200,52 @@ TEST_F(DungeonScene, TheWKeyGlowsCountsTenSecondsAndComesBackForAStockedKey) {
     frames(1);
     EXPECT_EQ(s->wTimeFlg, 2);
     EXPECT_EQ(activeCount(f->wBulletArray), 2);
+}
+
+TEST_F(DungeonScene, WPressesTheWKeyOnlyWhereAFingerCouldTouchIt) {
+    // Each case opens a popup over the glowing w-key; W, like a tap on the key, does nothing then.
+    struct Case {
+        const char* popup;
+        std::function<void(GameScene2*)> open;
+        std::function<bool(GameScene2*)> shown;
+    };
+    const Case cases[] = {
+        {"pause", [](GameScene2* s) { s->_pause_btn(); }, [](GameScene2* s) { return s->pause_pop->visible; }},
+        {"game over", [](GameScene2* s) { s->openGOPop(); }, [](GameScene2* s) { return s->go_pop->visible; }},
+        {"clear", [](GameScene2* s) { s->openClearPop(); }, [](GameScene2* s) { return s->clear_pop->visible; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popup);
+        restart();
+        GameScene2* s = quietBattle(1);
+        CharaField* f = fieldOf(s);
+        s->startWkey();
+        c.open(s);
+        frames(1);
+        ASSERT_TRUE(c.shown(s));
+        takeSounds();
+        key("W", true);
+        key("W", false);
+        frames(1);
+        press(s->wkey->_in);
+        frames(1);
+        EXPECT_EQ(s->wTimeFlg, 1) << "the countdown has not started";
+        EXPECT_EQ(s->wkey->_in->currentFrame(), 1);
+        EXPECT_EQ(activeCount(f->wBulletArray), 0);
+        EXPECT_EQ(count(takeSounds(), "clickSound"), 0);
+    }
+    // With nothing over it, W is a tap.
+    restart();
+    GameScene2* s = quietBattle(1);
+    s->startWkey();
+    key("W", true);
+    frames(1);
+    EXPECT_EQ(s->wTimeFlg, 2);
+    EXPECT_EQ(s->wkey->_in->currentFrame(), 2);
+    key("W", false);
+    frames(1);
+    EXPECT_EQ(s->wkey->_in->currentFrame(), 1);
+    EXPECT_EQ(activeCount(fieldOf(s)->wBulletArray), 1);
 }
 
 TEST_F(DungeonScene, TheWKeyFollowsThePointerSideways) {

@@ -75,14 +75,6 @@ struct BattleTest : DungeonFixture {
             }
         return out;
     }
-    // The events of one type recorded since the test began, as JSON lines.
-    std::vector<std::string> events(const std::string& type) const {
-        std::vector<std::string> out;
-        for (const std::string& line : lines)
-            if (line.find("\"type\":\"" + type + "\"") != std::string::npos) out.push_back(line);
-        return out;
-    }
-
 private:
     CharaField* field_ = nullptr;
 };

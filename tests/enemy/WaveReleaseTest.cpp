@@ -3,6 +3,7 @@
 // entries drop the key item; a stage outside 1 … 10 has nothing; and the five
 // process-wide instances refuse any other construction.
 #include <set>
+#include <type_traits>
 
 #include "tests/enemy/BattleFixture.h"
 
@@ -124,6 +125,13 @@ TEST_F(WaveRelease, AStageOutsideTheTenHasNoEntriesAndRemovingEmptiesTheTable) {
     maker().makeTeki(24);
     EXPECT_EQ(activeSlots(), std::vector<int>{0});
 }
+
+// Nor can a second object be made from the first, by copy or by move.
+template <class T>
+constexpr bool kOnlyOne = !std::is_copy_constructible_v<T> && !std::is_move_constructible_v<T> &&
+                          !std::is_copy_assignable_v<T> && !std::is_move_assignable_v<T>;
+static_assert(kOnlyOne<TekiMaker> && kOnlyOne<TekiUgokiPro> && kOnlyOne<TekiShotPro> && kOnlyOne<BossUgokiPro> &&
+              kOnlyOne<BossShotPro>);
 
 TEST(OneInstance, AnyOtherConstructionIsRefused) {
     auto refused = [](auto make) {

@@ -165,16 +165,22 @@ TEST(WaveTables, StageSixEndsInAStreamThatSweepsWithEverShorterGaps) {
     EXPECT_EQ(stream.front().startCnt, 1022);
     EXPECT_EQ(stream.back().startCnt, 1259);
     for (const TekiOrder& o : stream) EXPECT_EQ(std::make_pair(o.ugokiNo, o.shotNo), std::make_pair(35, 17));
-    // The sweep: from x 50 out to 590 and back to 50, each gap no longer than the one before, down to 6.
+    // No gap of the stream is longer than the one before it.
+    for (size_t i = 2; i < stream.size(); ++i)
+        EXPECT_LE(stream[i].startCnt - stream[i - 1].startCnt, stream[i - 1].startCnt - stream[i - 2].startCnt)
+            << "at " << stream[i].startCnt;
+    // The sweep: from x 50 out to 590 and back to 50, each gap shorter than the one before
+    // (the one that leads into it too), down to 6.
     auto out = std::find_if(stream.begin(), stream.end(), [](const TekiOrder& o) { return o.posX == 50; });
+    ASSERT_NE(out, stream.begin());
     auto turn = std::find_if(out, stream.end(), [](const TekiOrder& o) { return o.posX == 590; });
     ASSERT_NE(turn, stream.end());
     EXPECT_EQ(stream.back().posX, 50);
-    int gap = 1 << 30;
+    int gap = out->startCnt - (out - 1)->startCnt;
     for (auto it = out + 1; it != stream.end(); ++it) {
         EXPECT_EQ(it->posX > (it - 1)->posX, it <= turn) << "at " << it->startCnt;
         int g = it->startCnt - (it - 1)->startCnt;
-        EXPECT_LE(g, gap) << "at " << it->startCnt;
+        EXPECT_LT(g, gap) << "at " << it->startCnt;
         gap = g;
     }
     EXPECT_EQ(gap, 6);
@@ -218,7 +224,8 @@ TEST(WaveTables, AMalformedTableNamesItsFileAndLine) {
         {"24 0 540 0 3 0\n24 zero 540 0 3 0", "stage07.waves line 2: \"zero\" is not a whole number"},
         {"24 0 540 0 3 +1", "stage07.waves line 1: \"+1\" is not a whole number"},
         {"99999999999 0 540 0 3 0", "stage07.waves line 1: \"99999999999\" is not a whole number"},
-        {"1440 0 540 0 3 0", "stage07.waves line 1: startCnt 1440 is outside 0 … 1439"},
+        {"1401 0 540 0 3 0", "stage07.waves line 1: startCnt 1401 is outside 0 … 1400"},
+        {"1440 100 320 250 0 0", "stage07.waves line 1: startCnt 1440 is outside 0 … 1400"},
         {"-1 0 540 0 3 0", "stage07.waves line 1: startCnt -1 is outside"},
         {"24 30 540 0 3 0", "stage07.waves line 1: shurui 30 is neither an enemy kind (0 … 29) nor the key item (100)"},
         {"24 0 540 0 40 0", "stage07.waves line 1: ugokiNo 40 is outside 0 … 39"},
