@@ -176,10 +176,13 @@ private:
     void mergeReserves();
     Loaded loadLegacy();
     bool initialise(const save::Record* carry);
+    enum class Wrote { Done, Failed, Refused };  // Refused: the codec refused the record
     bool save(int copy);
-    bool writePrimary();
+    Wrote writePrimary();
     platform::FileStatus writeSlot(const std::vector<uint8_t>& slot, uint64_t sequence, bool whole = false);
-    bool writeSecondary(const save::Record& record);
+    Wrote writeSecondary(const save::Record& record);
+    void refuseRecord(int copy, save::EncodeStatus why);
+    bool startKvAfresh();
     bool writeMarker(const std::string& name, int* errorFlg);
     void writePending();
     void troubled(Trouble why);
@@ -203,7 +206,13 @@ private:
     Slots slots_;
     std::vector<uint8_t> pending_;  // the slot a flush of this frame asked for (empty: none)
     std::vector<uint8_t> writing_;  // the slot being written at the frame's end
+    std::vector<uint8_t> asking_;   // a flush's slot until the codec has taken it
     uint64_t pendingSequence_ = 0;
     bool deactivationTick_ = false;  // a deactivation arrived in the frame that runs now
     Trouble lastTrouble_ = Trouble::None;  // what the last failed write met
+    bool kvDamaged_ = false;               // the key-value store reported its data damaged
+    // A copy failing this many writes in a row while the other is written is told once.
+    static constexpr int kKeepsFailing = 3;
+    int primFailures_ = 0, secoFailures_ = 0;  // writes failed in a row, per copy
+    bool primFailingTold_ = false, secoFailingTold_ = false;
 };
