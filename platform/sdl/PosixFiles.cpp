@@ -133,12 +133,13 @@ FileRead PosixFiles::read(std::string_view name, uint64_t maxBytes) {
     int fd = openRegular(path(name), O_RDONLY, r.status);
     if (fd < 0) return r;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) > maxBytes) {
+    const uint64_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    if (size > maxBytes) {
         r.status = FileStatus::TooLarge;  // no byte of it is read
         if (::close(fd) != 0) r.closeFailed = true;
         return r;
     }
-    if (st.st_size > 0) r.bytes.reserve(static_cast<size_t>(st.st_size));
+    r.bytes.reserve(static_cast<size_t>(size));
     r.status = FileStatus::Ok;
     uint8_t buf[16384];
     for (;;) {
