@@ -31,6 +31,15 @@
 //   it to itself before the first getLocal. While the fullscreen ad frame is shown (a
 //   child of that root), `zengamenFrame` returns it and it stays above the alert; the
 //   alert stays above everything else.
+// - A record the save format cannot hold (past save::kMaxPayload or save::kMaxDepth, the
+//   limits its reader keeps) is never written: flush() returns false and writes nothing.
+// - Only regular files are read as copies, and none longer than save::kMaxPrimaryFile:
+//   anything else is a damaged copy, and is never replaced or deleted.
+// - A key-value store that reports its data damaged is set aside (kept for the player) and
+//   started afresh when the primary is whole, or when the store initialises; otherwise it
+//   is left as it is.
+// - A copy that fails its last 3 writes while the other one is written is told once a
+//   session (the log, and `failing` in the other copy's `flush` event).
 // - Never throws: failures show as statuses, error types, the alert and `flush` events.
 #include <cstdint>
 #include <functional>
