@@ -72,7 +72,7 @@ void BM_FlushAgainstSqlite(benchmark::State& state) {
     RealStore s;
     savetest::TempDir replaceDir{"bench_replace"};
     platform::sdl::PosixFiles replaceFiles{replaceDir.path()};
-    const std::vector<uint8_t> wholeFile = s.files.read("tovra_prim").bytes;
+    const std::vector<uint8_t> wholeFile = s.files.read("tovra_prim", UINT64_MAX).bytes;
     std::vector<double> flushUs, sqliteUs, replaceUs;
     int n = 0;
     for (auto _ : state) {

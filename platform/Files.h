@@ -13,8 +13,11 @@
 //   keeps its size, so nothing but the data reaches the disk (one sync, no directory
 //   update). A crash in the middle may leave that range half old, half new; the caller
 //   keeps another copy elsewhere in the file (see the save store's two slots).
-// - read gives the whole file; a failure to close it after reading is reported aside
-//   (closeFailed) because the bytes read are still good.
+// - read gives the whole file, up to a length the caller names; a failure to close it
+//   after reading is reported aside (closeFailed) because the bytes read are still good.
+// - Only regular files are read, replaced, overwritten or removed. Anything else at a
+//   name (a directory, a FIFO, a device, a symbolic link) is NotRegular: it is never
+//   opened in a way that could wait, never read, never renamed over and never deleted.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -32,6 +35,8 @@ enum class FileStatus {
     NoSpace,     // write: the volume is full
     CloseError,  // read or write: closing or syncing the file failed
     BadName,     // the name is not a plain file name
+    NotRegular,  // something other than a regular file is at the name (nothing touched)
+    TooLarge,    // read: the file is longer than the caller takes (no more of it read)
 };
 
 inline const char* fileStatusName(FileStatus s) {
@@ -43,12 +48,14 @@ inline const char* fileStatusName(FileStatus s) {
         case FileStatus::NoSpace: return "no space";
         case FileStatus::CloseError: return "close error";
         case FileStatus::BadName: return "bad name";
+        case FileStatus::NotRegular: return "not a regular file";
+        case FileStatus::TooLarge: return "too large";
     }
     return "?";
 }
 
 struct FileRead {
-    FileStatus status = FileStatus::NotFound;  // Ok, NotFound, ReadError or BadName
+    FileStatus status = FileStatus::NotFound;  // Ok, NotFound, ReadError, BadName, NotRegular or TooLarge
     std::vector<uint8_t> bytes;                // the whole file when status is Ok
     bool closeFailed = false;                  // the file was read but closing it failed
 };
@@ -56,7 +63,8 @@ struct FileRead {
 class Files {
 public:
     virtual ~Files() = default;
-    virtual FileRead read(std::string_view name) = 0;
+    // The whole regular file `name`, when it is at most `maxBytes` long (else TooLarge).
+    virtual FileRead read(std::string_view name, uint64_t maxBytes) = 0;
     virtual FileStatus writeAtomic(std::string_view name, std::span<const uint8_t> bytes) = 0;
     // Writes `bytes` at `offset` of the regular file `name`, which must be exactly
     // `fileSize` bytes long, and syncs its data. NotFound: the file is missing or has
@@ -64,7 +72,8 @@ public:
     virtual FileStatus overwrite(std::string_view name, uint64_t offset, std::span<const uint8_t> bytes,
                                  uint64_t fileSize) = 0;
     virtual bool exists(std::string_view name) = 0;
-    // True when the file is gone afterwards (also when it never existed).
+    // True when the file is gone afterwards (also when it never existed); false, and
+    // nothing removed, for anything but a regular file.
     virtual bool remove(std::string_view name) = 0;
     // Last modification, milliseconds since 1970; nullopt when unknown or missing.
     virtual std::optional<int64_t> modifiedMs(std::string_view name) = 0;

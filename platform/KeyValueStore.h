@@ -6,6 +6,9 @@
 //   transaction has committed durably. Pending: the store could not take the data now
 //   (no room); nothing changed. Failed: the store itself failed (the equivalent of an
 //   exception); nothing changed, or the outcome is unknown.
+// - Damaged: the store's own data is damaged (its file fails the store's checks): nothing
+//   in it can be trusted. startAfresh() then sets that data aside, kept whole under a name
+//   that says so, and starts an empty store.
 // - Entry names follow Files::isSafeName; other names give Failed and touch nothing.
 #include <cstdint>
 #include <map>
@@ -17,7 +20,7 @@ namespace platform {
 
 class KeyValueStore {
 public:
-    enum class Status { Ok, NotFound, Pending, Failed };
+    enum class Status { Ok, NotFound, Pending, Failed, Damaged };
     using Rows = std::map<std::string, std::vector<uint8_t>, std::less<>>;
     struct Entry {
         Rows rows;
@@ -31,6 +34,12 @@ public:
     // removed first, so the entry holds exactly `rows`.
     virtual Status write(std::string_view entry, const Rows& rows, bool replaceAll) = 0;
     virtual Status remove(std::string_view entry) = 0;
+    // After Damaged: keeps the damaged data aside (its name in `keptAs`) and starts an empty
+    // store. Failed where the store cannot (the default), or when the data is not damaged.
+    virtual Status startAfresh(std::string& keptAs) {
+        keptAs.clear();
+        return Status::Failed;
+    }
 };
 
 inline const char* kvStatusName(KeyValueStore::Status s) {
@@ -39,6 +48,7 @@ inline const char* kvStatusName(KeyValueStore::Status s) {
         case KeyValueStore::Status::NotFound: return "not found";
         case KeyValueStore::Status::Pending: return "pending";
         case KeyValueStore::Status::Failed: return "failed";
+        case KeyValueStore::Status::Damaged: return "damaged";
     }
     return "?";
 }

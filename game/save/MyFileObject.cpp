@@ -34,7 +34,7 @@ void setKey(save::Record& record, std::string_view key, save::Value value) {
 // Services used when the platform has none: nothing can be read or written.
 class NoFiles : public platform::Files {
 public:
-    platform::FileRead read(std::string_view) override { return {}; }
+    platform::FileRead read(std::string_view, uint64_t) override { return {}; }
     FileStatus writeAtomic(std::string_view, std::span<const uint8_t>) override { return FileStatus::WriteError; }
     FileStatus overwrite(std::string_view, uint64_t, std::span<const uint8_t>, uint64_t) override {
         return FileStatus::WriteError;
@@ -64,6 +64,7 @@ void copyInto(save::Record& to, const save::Record& from) {
     for (const auto& [k, v] : from) to[k] = v;
 }
 
+// Something other than a regular file, or a file longer than any save, is a damaged copy.
 int readErrorType(FileStatus s) {
     switch (s) {
         case FileStatus::NotFound: return MyFileObject::ERROR_TYPE_NOTFOUND;
@@ -72,22 +73,28 @@ int readErrorType(FileStatus s) {
     }
 }
 
-// Reads an entry of the key-value store (no rows when there is none); false when the
-// store cannot be reached, which puts the stores into the low-storage state.
-bool readEntry(platform::KeyValueStore& kv, const std::string& name, platform::KeyValueStore::Entry& entry) {
+// Reads an entry of the key-value store (no rows when there is none). Unreachable: the
+// store cannot be reached, which puts the stores into the low-storage state. Damaged: the
+// store's data is damaged, so the entry is a damaged copy.
+enum class EntryRead { Read, Unreachable, Damaged };
+EntryRead readEntry(platform::KeyValueStore& kv, const std::string& name, platform::KeyValueStore::Entry& entry) {
     KvStatus st;
     try {
         st = kv.read(name, entry);
     } catch (const std::exception&) {
         st = KvStatus::Failed;
     }
+    if (st == KvStatus::Damaged) {
+        entry = {};
+        return EntryRead::Damaged;
+    }
     if (st == KvStatus::Failed || st == KvStatus::Pending) {
         MyFileObject::LESS_MEMORY_FLG = 1;  // the store could not be reached: no error of the entry itself
         MyFileObject::trouble = MyFileObject::Trouble::KeyValueStore;
-        return false;
+        return EntryRead::Unreachable;
     }
     if (st != KvStatus::Ok) entry = {};
-    return true;
+    return EntryRead::Read;
 }
 
 MyFileObject::Trouble troubleOf(FileStatus s) {
@@ -199,19 +206,19 @@ bool MyFileObject::useNewer(Loaded& prim, Loaded& seco) {
         FILE_STATUS = READ_SUCCESS;
         if (p > s) {
             use(prim, 1);
-            if (p - s > 5 && writeSecondary(data)) seco.previous = false;
+            if (p - s > 5 && writeSecondary(data) == Wrote::Done) seco.previous = false;
         } else {
             use(seco, 2);
-            if (s - p > 5 && writePrimary()) prim.previous = false;
+            if (s - p > 5 && writePrimary() == Wrote::Done) prim.previous = false;
         }
     } else if (prim.ok) {
         FILE_STATUS = READ_PRIM_ONLY;
         use(prim, 1);
-        if (writeSecondary(data)) seco.previous = false;
+        if (writeSecondary(data) == Wrote::Done) seco.previous = false;
     } else if (seco.ok) {
         FILE_STATUS = READ_SECO_ONLY;
         use(seco, 2);
-        if (writePrimary()) prim.previous = false;
+        if (writePrimary() == Wrote::Done) prim.previous = false;
     } else {
         return false;
     }
@@ -242,6 +249,14 @@ void MyFileObject::open() {
     Loaded prim, seco;
     if (master || f.exists(primName())) prim = loadPrimary();
     seco = loadSecondary();
+    if (kvDamaged_) {
+        // A damaged database holds nothing to trust. With a whole primary the data is not
+        // lost: the database is set aside for the player and a fresh one gets the entry
+        // from the record (the copy is repaired below as any unreadable secondary is).
+        // Without one it stays as it is, the last place the data may still be found.
+        if (prim.ok) startKvAfresh();
+        else engine::log("MyFileObject: the key-value store is damaged and " + primName() + " cannot be read");
+    }
     if (seco.ok && seco.previous && prim.layout == save::kSlotVersion) {
         // An entry without its check row next to a primary of this layout has lost rows.
         engine::log("MyFileObject: " + secoName() + " has no check row: unreadable");
@@ -358,7 +373,7 @@ MyFileObject::Loaded MyFileObject::loadFile(const std::string& name, int* errorF
     Loaded out;
     platform::FileRead r;
     try {
-        r = files().read(name);
+        r = files().read(name, save::kMaxPrimaryFile);  // a longer file is damage, read no further
     } catch (const std::exception&) {
         r.status = FileStatus::ReadError;
     }
@@ -409,7 +424,14 @@ MyFileObject::Loaded MyFileObject::loadSecondary() {
     Loaded out;
     secoErrorFlg = 0;
     platform::KeyValueStore::Entry entry;
-    if (!readEntry(kv(), secoName(), entry)) return out;
+    switch (readEntry(kv(), secoName(), entry)) {
+        case EntryRead::Read: break;
+        case EntryRead::Unreachable: return out;
+        case EntryRead::Damaged:
+            kvDamaged_ = true;
+            secoErrorFlg = ERROR_TYPE_READ_DEF;
+            return out;
+    }
     switch (entry.rows.empty() ? save::EntryCheck::Whole : save::decodeEntry(entry.rows, out.record)) {
         case save::EntryCheck::Whole: break;
         case save::EntryCheck::Unchecked: out.previous = true; break;
@@ -429,7 +451,7 @@ MyFileObject::Loaded MyFileObject::loadSecondary() {
 MyFileObject::Loaded MyFileObject::loadLegacy() {
     Loaded out;
     platform::KeyValueStore::Entry entry;
-    if (!readEntry(kv(), fileName, entry)) return out;
+    if (readEntry(kv(), fileName, entry) != EntryRead::Read) return out;
     for (const auto& [key, bytes] : entry.rows) {
         save::Value v;
         if (key == save::kEntryCheckKey) continue;
@@ -469,15 +491,49 @@ void MyFileObject::noteSpace() {
     if (auto s = files().freeSpace()) _spaceAvailable = static_cast<double>(*s);
 }
 
+// Records the flush event of a write of one copy (or of a refusal, copy "none"). A copy
+// that has failed its last kKeepsFailing writes while the other one is written is told
+// once a session, in the log and as the field `failing` of the other copy's event: the
+// record then lives in one copy only.
 void MyFileObject::recordFlush(const char* copy, bool ok, const char* why) {
+    const std::string_view name(copy);
+    const bool primary = name == "primary", secondary = name == "secondary";
+    const char* failing = nullptr;
+    if (primary || secondary) {
+        int& mine = primary ? primFailures_ : secoFailures_;
+        mine = ok ? 0 : mine + 1;
+        int other = primary ? secoFailures_ : primFailures_;
+        bool& told = primary ? secoFailingTold_ : primFailingTold_;
+        if (ok && other >= kKeepsFailing && !told) {
+            told = true;
+            failing = primary ? "secondary" : "primary";
+            engine::log("MyFileObject: " + (primary ? secoName() : primName()) + " failed its last " +
+                        std::to_string(other) + " writes: " + fileName + " is saved in " +
+                        (primary ? primName() : secoName()) + " alone");
+        }
+    }
     if (!engine::Runtime::has()) return;
     auto& events = engine::Runtime::get().events();
-    if (ok) events.record("flush", {{"store", fileName}, {"copy", copy}, {"ok", true}});
-    else if (std::string_view(copy) == "none")  // refused: nothing was written
+    if (ok && failing) events.record("flush", {{"store", fileName}, {"copy", copy}, {"ok", true}, {"failing", failing}});
+    else if (ok) events.record("flush", {{"store", fileName}, {"copy", copy}, {"ok", true}});
+    else if (name == "none")  // refused: nothing was written
         events.record("flush", {{"store", fileName}, {"copy", copy}, {"ok", false}, {"why", why}});
     else
         events.record("flush", {{"store", fileName}, {"copy", copy}, {"ok", false},
                                 {"error", ERROR_TYPE_WRITE_Error}, {"why", why}});
+}
+
+// A record past the codec's limits is not written at all: the flush fails, reported as a
+// failed write of the copy it was meant for (its failure streak is not counted: the copy
+// did nothing wrong).
+void MyFileObject::refuseRecord(int copy, save::EncodeStatus why) {
+    (copy == 1 ? primErrorFlg : secoErrorFlg) = ERROR_TYPE_WRITE_Error;
+    engine::log("MyFileObject: " + fileName + " not saved: the record is " + save::encodeStatusName(why) +
+                " to be read back (nothing written)");
+    int& streak = copy == 1 ? primFailures_ : secoFailures_;
+    int kept = streak;
+    recordFlush(copy == 1 ? "primary" : "secondary", false, save::encodeStatusName(why));
+    streak = kept;
 }
 
 // Writes one slot of the primary: in place over the older slot, or, when the file is not
@@ -516,20 +572,28 @@ FileStatus MyFileObject::writeSlot(const std::vector<uint8_t>& slot, uint64_t se
     return st;
 }
 
-bool MyFileObject::writePrimary() {
+MyFileObject::Wrote MyFileObject::writePrimary() {
     pending_.clear();  // this write supersedes one the frame was waiting to make
     data[KEY_VERSION] = save::Value(version());
     std::vector<uint8_t> slot;
-    save::encodeSlot(data, slots_.sequence + 1, slot);
-    return writeSlot(slot, slots_.sequence + 1) == FileStatus::Ok;
+    if (save::EncodeStatus es = save::encodeSlot(data, slots_.sequence + 1, slot); es != save::EncodeStatus::Ok) {
+        refuseRecord(1, es);
+        return Wrote::Refused;
+    }
+    return writeSlot(slot, slots_.sequence + 1) == FileStatus::Ok ? Wrote::Done : Wrote::Failed;
 }
 
 // The secondary is rewritten whole: the entry becomes an exact copy of the record, with
 // the check row in the same transaction.
-bool MyFileObject::writeSecondary(const save::Record& record) {
+MyFileObject::Wrote MyFileObject::writeSecondary(const save::Record& record) {
+    save::Rows rows;
+    if (save::EncodeStatus es = save::encodeEntry(record, rows); es != save::EncodeStatus::Ok) {
+        refuseRecord(2, es);
+        return Wrote::Refused;
+    }
     KvStatus st = KvStatus::Failed;
     try {
-        st = kv().write(secoName(), save::encodeEntry(record), true);
+        st = kv().write(secoName(), rows, true);
     } catch (const std::exception& e) {
         engine::log("MyFileObject: writing " + secoName() + " failed: " + e.what());
     }
@@ -540,15 +604,16 @@ bool MyFileObject::writeSecondary(const save::Record& record) {
         engine::log("MyFileObject: writing " + secoName() + " failed: " + platform::kvStatusName(st));
     }
     recordFlush("secondary", ok, platform::kvStatusName(st));
-    return ok;
+    return ok ? Wrote::Done : Wrote::Failed;
 }
 
 // Writes the record to `copy` (1 primary, 2 secondary), or, when that fails, to the other
-// copy. Both failing is the low-storage state.
+// copy. Both failing is the low-storage state. A record the codec refuses goes to neither.
 bool MyFileObject::save(int copy) {
-    if (copy == 1 ? writePrimary() : writeSecondary(data)) return true;
+    Wrote w = copy == 1 ? writePrimary() : writeSecondary(data);
+    if (w != Wrote::Failed) return w == Wrote::Done;
     engine::log("MyFileObject: " + fileName + " writes the other copy instead");
-    if (copy == 1 ? writeSecondary(data) : writePrimary()) return true;
+    if ((copy == 1 ? writeSecondary(data) : writePrimary()) == Wrote::Done) return true;
     troubled(lastTrouble_);
     return false;
 }
@@ -563,8 +628,28 @@ void MyFileObject::writePending() {
     save::Record asked;  // the record exactly as that flush left it
     save::decodeFile(writing_, asked);
     engine::log("MyFileObject: " + fileName + " writes the other copy instead");
-    if (writeSecondary(asked)) return;
+    if (writeSecondary(asked) == Wrote::Done) return;
     troubled(lastTrouble_);
+}
+
+// The key-value store's data is damaged: it is set aside, kept for the player, and an
+// empty store takes its place.
+bool MyFileObject::startKvAfresh() {
+    std::string kept;
+    KvStatus st = KvStatus::Failed;
+    try {
+        st = kv().startAfresh(kept);
+    } catch (const std::exception&) {
+    }
+    if (st != KvStatus::Ok) {
+        engine::log("MyFileObject: the key-value store is damaged and cannot be set aside: " +
+                    std::string(platform::kvStatusName(st)));
+        return false;
+    }
+    kvDamaged_ = false;
+    engine::log("MyFileObject: the key-value store was damaged: kept as " + kept + ", a fresh one takes " +
+                secoName() + " from " + primName());
+    return true;
 }
 
 void MyFileObject::troubled(Trouble why) {
@@ -603,7 +688,13 @@ bool MyFileObject::initialise(const save::Record* carry) {
 
     // A new file: the versions of the old one are gone.
     std::vector<uint8_t> slot;
-    save::encodeSlot(data, slots_.sequence + 1, slot);
+    save::Rows rows;
+    if (save::EncodeStatus es = save::encodeSlot(data, slots_.sequence + 1, slot); es == save::EncodeStatus::Ok) {
+        save::encodeEntry(data, rows);
+    } else {
+        refuseRecord(1, es);  // data carried over that no copy can hold
+        return false;
+    }
     FileStatus st = writeSlot(slot, slots_.sequence + 1, true);
     if (st == FileStatus::Ok) {
         _size = static_cast<int64_t>(2 * slots_.slotSize);
@@ -614,10 +705,17 @@ bool MyFileObject::initialise(const save::Record* carry) {
     }
 
     KvStatus ks = KvStatus::Failed;
-    try {
-        ks = kv().write(secoName(), save::encodeEntry(data), true);  // the entry holds exactly the fresh record
-    } catch (const std::exception&) {
-    }
+    auto writeEntry = [&] {
+        try {
+            ks = kv().write(secoName(), rows, true);  // the entry holds exactly the fresh record
+        } catch (const std::exception&) {
+            ks = KvStatus::Failed;
+        }
+    };
+    writeEntry();
+    // Initialising gives up what the copies held, so a damaged key-value store is set
+    // aside (kept for the player) and a fresh one takes the entry.
+    if (ks == KvStatus::Damaged && startKvAfresh()) writeEntry();
     if (ks != KvStatus::Ok) {
         secoErrorFlg = ERROR_TYPE_WRITE_Error;
         if (ks == KvStatus::Failed) LESS_MEMORY_FLG = 1;
@@ -658,10 +756,16 @@ bool MyFileObject::flush() {
         return false;
     }
     if (target == 1 && mayWait()) {
-        // The frame's end writes it, with the record as this flush leaves it.
+        // The frame's end writes it, with the record as this flush leaves it. A record the
+        // codec refuses fails here, and the frame's end writes what an earlier flush of
+        // the frame asked for, if any.
         setKey(data, KEY_VERSION, save::Value(version()));
+        if (save::EncodeStatus es = save::encodeSlot(data, slots_.sequence + 1, asking_); es != save::EncodeStatus::Ok) {
+            refuseRecord(1, es);
+            return false;
+        }
         pendingSequence_ = slots_.sequence + 1;
-        save::encodeSlot(data, pendingSequence_, pending_);
+        pending_.swap(asking_);
         return true;
     }
     return save(target);

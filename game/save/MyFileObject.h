@@ -31,6 +31,15 @@
 //   it to itself before the first getLocal. While the fullscreen ad frame is shown (a
 //   child of that root), `zengamenFrame` returns it and it stays above the alert; the
 //   alert stays above everything else.
+// - A record the save format cannot hold (past save::kMaxPayload or save::kMaxDepth, the
+//   limits its reader keeps) is never written: flush() returns false and writes nothing.
+// - Only regular files are read as copies, and none longer than save::kMaxPrimaryFile:
+//   anything else is a damaged copy, and is never replaced or deleted.
+// - A key-value store that reports its data damaged is set aside (kept for the player) and
+//   started afresh when the primary is whole, or when the store initialises; otherwise it
+//   is left as it is.
+// - A copy that fails its last 3 writes while the other one is written is told once a
+//   session (the log, and `failing` in the other copy's `flush` event).
 // - Never throws: failures show as statuses, error types, the alert and `flush` events.
 #include <cstdint>
 #include <functional>
@@ -176,10 +185,13 @@ private:
     void mergeReserves();
     Loaded loadLegacy();
     bool initialise(const save::Record* carry);
+    enum class Wrote { Done, Failed, Refused };  // Refused: the codec refused the record
     bool save(int copy);
-    bool writePrimary();
+    Wrote writePrimary();
     platform::FileStatus writeSlot(const std::vector<uint8_t>& slot, uint64_t sequence, bool whole = false);
-    bool writeSecondary(const save::Record& record);
+    Wrote writeSecondary(const save::Record& record);
+    void refuseRecord(int copy, save::EncodeStatus why);
+    bool startKvAfresh();
     bool writeMarker(const std::string& name, int* errorFlg);
     void writePending();
     void troubled(Trouble why);
@@ -203,7 +215,13 @@ private:
     Slots slots_;
     std::vector<uint8_t> pending_;  // the slot a flush of this frame asked for (empty: none)
     std::vector<uint8_t> writing_;  // the slot being written at the frame's end
+    std::vector<uint8_t> asking_;   // a flush's slot until the codec has taken it
     uint64_t pendingSequence_ = 0;
     bool deactivationTick_ = false;  // a deactivation arrived in the frame that runs now
     Trouble lastTrouble_ = Trouble::None;  // what the last failed write met
+    bool kvDamaged_ = false;               // the key-value store reported its data damaged
+    // A copy failing this many writes in a row while the other is written is told once.
+    static constexpr int kKeepsFailing = 3;
+    int primFailures_ = 0, secoFailures_ = 0;  // writes failed in a row, per copy
+    bool primFailingTold_ = false, secoFailingTold_ = false;
 };

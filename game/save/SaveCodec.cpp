@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -10,6 +11,15 @@
 #include "game/save/SaveRead.h"
 
 namespace save {
+
+const char* encodeStatusName(EncodeStatus s) {
+    switch (s) {
+        case EncodeStatus::Ok: return "ok";
+        case EncodeStatus::TooDeep: return "too deep";
+        case EncodeStatus::TooLarge: return "too large";
+    }
+    return "?";
+}
 
 const char* decodeStatusName(DecodeStatus s) {
     switch (s) {
@@ -136,17 +146,22 @@ void putText(std::vector<uint8_t>& out, const std::string& text) {
     out.insert(out.end(), fixed.begin(), fixed.end());
 }
 
-void put(std::vector<uint8_t>& out, const Value& v);
+// The encoders count depth as the decoder does (see kMaxDepth) and stop at the first item
+// the decoder would refuse: false then, `out` holding a part.
+bool put(std::vector<uint8_t>& out, const Value& v, int depth);
 
-void putObject(std::vector<uint8_t>& out, const Object& o) {
+bool putObject(std::vector<uint8_t>& out, const Object& o, int depth) {
+    if (depth > kMaxDepth) return false;
     putHead(out, 5, o.size());
     for (const auto& [k, e] : o) {
         putText(out, k);
-        put(out, e);
+        if (!put(out, e, depth + 1)) return false;
     }
+    return true;
 }
 
-void put(std::vector<uint8_t>& out, const Value& v) {
+bool put(std::vector<uint8_t>& out, const Value& v, int depth) {
+    if (depth > kMaxDepth) return false;
     switch (v.kind()) {
         case Value::Kind::Undefined: out.push_back(0xF7); break;
         case Value::Kind::Null: out.push_back(0xF6); break;
@@ -168,11 +183,13 @@ void put(std::vector<uint8_t>& out, const Value& v) {
         case Value::Kind::Array: {
             const Array& a = *v.asArray();
             putHead(out, 4, a.size());
-            for (const Value& e : a) put(out, e);
+            for (const Value& e : a)
+                if (!put(out, e, depth + 1)) return false;
             break;
         }
-        case Value::Kind::Object: putObject(out, *v.asObject()); break;
+        case Value::Kind::Object: return putObject(out, *v.asObject(), depth);
         case Value::Kind::Picture: {
+            if (depth + 1 > kMaxDepth) return false;  // the bytes lie inside the tag
             const auto& b = v.asPicture()->bytes;
             putHead(out, 6, kPictureTag);
             putHead(out, 2, b.size());
@@ -180,6 +197,15 @@ void put(std::vector<uint8_t>& out, const Value& v) {
             break;
         }
     }
+    return true;
+}
+
+// A record as the payload of a file, appended to `out`: refused past the limits.
+EncodeStatus putRecord(std::vector<uint8_t>& out, const Record& record) {
+    const size_t start = out.size();
+    if (!putObject(out, record, 0)) return EncodeStatus::TooDeep;
+    if (out.size() - start > kMaxPayload) return EncodeStatus::TooLarge;
+    return EncodeStatus::Ok;
 }
 
 // ---------------------------------------------------------------- decoding
@@ -402,11 +428,13 @@ constexpr uint8_t kMagic[4] = {'T', 'V', 'R', 'S'};
 
 }  // namespace
 
-void encodeValue(const Value& v, std::vector<uint8_t>& out) { put(out, v); }
+// A single value has no depth limit of its own (deeper than any decoder takes is the
+// caller's matter): it is written whole.
+void encodeValue(const Value& v, std::vector<uint8_t>& out) { put(out, v, INT_MIN / 2); }
 
 std::vector<uint8_t> encodeValue(const Value& v) {
     std::vector<uint8_t> out;
-    put(out, v);
+    encodeValue(v, out);
     return out;
 }
 
@@ -419,7 +447,7 @@ DecodeStatus decodeValue(std::span<const uint8_t> bytes, Value& out) {
     return DecodeStatus::Ok;
 }
 
-void encodeFile(const Record& record, std::vector<uint8_t>& out) {
+EncodeStatus encodeFile(const Record& record, std::vector<uint8_t>& out) {
     out.clear();
     out.insert(out.end(), kMagic, kMagic + 4);
     out.push_back(static_cast<uint8_t>(kFileVersion >> 8));
@@ -427,16 +455,20 @@ void encodeFile(const Record& record, std::vector<uint8_t>& out) {
     out.push_back(0);
     out.push_back(0);
     out.resize(kFileHeaderSize);
-    putObject(out, record);
+    if (EncodeStatus st = putRecord(out, record); st != EncodeStatus::Ok) {
+        out.clear();
+        return st;
+    }
     putBe32(out, 8, static_cast<uint32_t>(out.size() - kFileHeaderSize));
     uint32_t crc = crc32(out);
     out.resize(out.size() + 4);
     putBe32(out, out.size() - 4, crc);
+    return EncodeStatus::Ok;
 }
 
 std::vector<uint8_t> encodeFile(const Record& record) {
     std::vector<uint8_t> out;
-    encodeFile(record, out);
+    encodeFile(record, out);  // empty when refused
     return out;
 }
 
@@ -483,22 +515,21 @@ DecodeStatus decodeFile(std::span<const uint8_t> bytes, Record& out) {
     return decodePrimary(bytes, out, layout);
 }
 
-void encodeSlot(const Record& record, uint64_t sequence, std::vector<uint8_t>& out) {
+EncodeStatus encodeSlot(const Record& record, uint64_t sequence, std::vector<uint8_t>& out) {
     out.clear();
     out.insert(out.end(), kMagic, kMagic + 4);
     appendBe(out, kSlotVersion, 2);
     appendBe(out, 0, 2);
     appendBe(out, 0, 4);  // the length, filled in below
     appendBe(out, sequence, 8);
-    putObject(out, record);
+    if (EncodeStatus st = putRecord(out, record); st != EncodeStatus::Ok) {
+        out.clear();
+        return st;
+    }
     putBe32(out, 8, static_cast<uint32_t>(out.size() - kSlotHeaderSize));
     uint32_t crc = crc32(out);
     appendBe(out, crc, 4);
-}
-
-uint64_t slotSizeFor(size_t slotBytes) {
-    uint64_t want = uint64_t(slotBytes) + slotBytes / 2;
-    return std::max<uint64_t>(kSlotAlign, (want + kSlotAlign - 1) / kSlotAlign * kSlotAlign);
+    return EncodeStatus::Ok;
 }
 
 std::vector<uint8_t> slotFile(std::span<const uint8_t> slot, uint64_t slotSize) {
@@ -511,20 +542,47 @@ DecodeStatus decodePrimary(std::span<const uint8_t> bytes, Record& out, PrimaryL
     layout = {};
     out.clear();
     layout.version = versionOf(bytes);
-    if (layout.version != kSlotVersion) return decodeFramed(bytes, kFileVersion, out, nullptr);
-    // Two slots: S is half the file. A file of another shape keeps only slot 0.
-    uint64_t slotSize = bytes.size() / 2;
-    bool shaped = bytes.size() % (2 * kSlotAlign) == 0 && slotSize > 0;
+    if (bytes.size() > kMaxPrimaryFile) return DecodeStatus::Damaged;  // longer than any file written
+    if (layout.version == kFileVersion) return decodeFramed(bytes, kFileVersion, out, nullptr);
+    // Two slots, told from either one: slot 0 at the start, slot 1 at half the file for a
+    // file of two equal slots, else at a multiple of 4096 past slot 0 (a file cut inside
+    // slot 1, or with bytes appended). A slot 0 whose first bytes are damaged does not
+    // hide a whole slot 1.
+    const uint64_t size = bytes.size();
+    const bool shaped = size > 0 && size % (2 * kSlotAlign) == 0;
     Record rec[2];
     uint64_t seq[2] = {0, 0};
-    DecodeStatus st[2];
-    st[0] = decodeFramed(shaped ? bytes.first(static_cast<size_t>(slotSize)) : bytes, kSlotVersion, rec[0], &seq[0]);
-    st[1] = shaped ? decodeFramed(bytes.subspan(static_cast<size_t>(slotSize)), kSlotVersion, rec[1], &seq[1])
-                   : DecodeStatus::Damaged;
-    bool ok0 = st[0] == DecodeStatus::Ok, ok1 = st[1] == DecodeStatus::Ok;
-    if (!ok0 && !ok1) return st[0];  // slot 0 says whether the file is short or damaged
+    DecodeStatus st0 = decodeFramed(shaped ? bytes.first(static_cast<size_t>(size / 2)) : bytes, kSlotVersion, rec[0], &seq[0]);
+    bool ok0 = st0 == DecodeStatus::Ok, ok1 = false;
+    // Checksums over at most twice the file's length in all: a file full of false slot
+    // headers costs no more than reading it twice.
+    uint64_t budget = 2 * size;
+    auto trySlot1 = [&](uint64_t at) {
+        const uint8_t* p = bytes.data() + at;
+        if (size - at < kSlotOverhead || std::memcmp(p, kMagic, 4) != 0 || (p[4] << 8 | p[5]) != kSlotVersion) return;
+        // a slot at S fits in S bytes
+        uint64_t whole = kSlotOverhead + be32(p + 8);
+        if (whole > at || whole > size - at || whole > budget) return;
+        budget -= whole;
+        Record r;
+        uint64_t q = 0;
+        if (decodeFramed(bytes.subspan(static_cast<size_t>(at)), kSlotVersion, r, &q) != DecodeStatus::Ok) return;
+        if (ok1 && q <= seq[1]) return;
+        rec[1] = std::move(r);
+        seq[1] = q;
+        ok1 = true;
+    };
+    if (shaped) {
+        trySlot1(size / 2);
+    } else {
+        // past slot 0's own bytes when it is whole
+        uint64_t from = ok0 ? kSlotOverhead + be32(bytes.data() + 8) : 1;
+        for (uint64_t at = (from + kSlotAlign - 1) / kSlotAlign * kSlotAlign; at < size; at += kSlotAlign) trySlot1(at);
+    }
+    if (!ok0 && !ok1) return st0;  // slot 0 says whether the file is short or damaged
     int pick = ok0 && ok1 ? (seq[1] > seq[0] ? 1 : 0) : ok0 ? 0 : 1;
-    layout.slotSize = shaped ? slotSize : 0;
+    layout.version = kSlotVersion;
+    layout.slotSize = shaped ? size / 2 : 0;
     layout.slot = pick;
     layout.sequence = seq[pick];
     layout.otherWhole = ok0 && ok1;
@@ -559,11 +617,35 @@ int64_t counterOf(const Record& r) { return readInt(r, "savelastIterator", 0); }
 
 }  // namespace
 
+EncodeStatus encodeEntry(const Record& record, Rows& rows) {
+    rows.clear();
+    // The record's values lie at depth 1, as in a file; the record's map as a file's
+    // payload would be is counted for the size limit.
+    std::vector<uint8_t> key;
+    putHead(key, 5, record.size());
+    uint64_t payload = key.size();
+    for (const auto& [k, v] : record) {
+        std::vector<uint8_t> value;
+        if (!put(value, v, 1)) {
+            rows.clear();
+            return EncodeStatus::TooDeep;
+        }
+        key.clear();
+        putText(key, k);
+        payload += key.size() + value.size();
+        if (payload > kMaxPayload) {
+            rows.clear();
+            return EncodeStatus::TooLarge;
+        }
+        if (k != kEntryCheckKey) rows.emplace_hint(rows.end(), k, std::move(value));
+    }
+    rows[kEntryCheckKey] = encodeValue(Value(int64_t(entryChecksum(rows, counterOf(record)))));
+    return EncodeStatus::Ok;
+}
+
 Rows encodeEntry(const Record& record) {
     Rows rows;
-    for (const auto& [k, v] : record)
-        if (k != kEntryCheckKey) rows.emplace_hint(rows.end(), k, encodeValue(v));
-    rows[kEntryCheckKey] = encodeValue(Value(int64_t(entryChecksum(rows, counterOf(record)))));
+    encodeEntry(record, rows);
     return rows;
 }
 

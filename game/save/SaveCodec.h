@@ -55,8 +55,23 @@ inline constexpr size_t kSlotHeaderSize = 20;
 inline constexpr size_t kSlotOverhead = 24;
 inline constexpr uint64_t kSlotAlign = 4096;
 inline constexpr const char* kEntryCheckKey = "mfo_entry_check";
-inline constexpr uint32_t kMaxPayload = 16u << 20;  // a longer length field is damage
-inline constexpr int kMaxDepth = 64;                 // nesting deeper than this is damage
+// The limits of a record, kept alike by the encoder and the decoder: a record that breaks
+// one is refused when it is written (nothing is written), and bytes that break one are
+// damage when they are read.
+// - kMaxPayload: the record's CBOR map is at most this many bytes.
+// - kMaxDepth: the record's map is at depth 0, each element of an array or value of a map
+//   one deeper than its container, the bytes inside a picture's tag one deeper than the
+//   tag; nothing may lie deeper than this.
+inline constexpr uint32_t kMaxPayload = 16u << 20;
+inline constexpr int kMaxDepth = 64;
+
+enum class EncodeStatus {
+    Ok,
+    TooDeep,   // nested deeper than kMaxDepth
+    TooLarge,  // the record's map is longer than kMaxPayload
+};
+
+const char* encodeStatusName(EncodeStatus s);
 
 enum class DecodeStatus {
     Ok,
@@ -66,25 +81,32 @@ enum class DecodeStatus {
 
 const char* decodeStatusName(DecodeStatus s);
 
-// One value as CBOR, appended to `out`.
+// One value as CBOR, appended to `out` (no limits: a record's encoders apply them).
 void encodeValue(const Value& v, std::vector<uint8_t>& out);
 std::vector<uint8_t> encodeValue(const Value& v);
 // Exactly one CBOR item, nothing after it.
 DecodeStatus decodeValue(std::span<const uint8_t> bytes, Value& out);
 
-// A single-record save file for a record.
-void encodeFile(const Record& record, std::vector<uint8_t>& out);
-std::vector<uint8_t> encodeFile(const Record& record);
+// A single-record save file for a record. Refused (out empty) past the limits.
+EncodeStatus encodeFile(const Record& record, std::vector<uint8_t>& out);
+std::vector<uint8_t> encodeFile(const Record& record);  // empty when refused
 // Either layout: a single-record file, or the newest whole slot of a two-slot file. On Ok,
 // `out` is the record; otherwise `out` is left empty.
 DecodeStatus decodeFile(std::span<const uint8_t> bytes, Record& out);
 
 // ---- the two-slot primary file
 
-// One slot's bytes (without the padding up to S).
-void encodeSlot(const Record& record, uint64_t sequence, std::vector<uint8_t>& out);
+// One slot's bytes (without the padding up to S). Refused (out empty) past the limits.
+EncodeStatus encodeSlot(const Record& record, uint64_t sequence, std::vector<uint8_t>& out);
 // The slot size for a file whose slots hold `slotBytes` now: room to grow by half.
-uint64_t slotSizeFor(size_t slotBytes);
+constexpr uint64_t slotSizeFor(uint64_t slotBytes) {
+    uint64_t want = slotBytes + slotBytes / 2;
+    want = (want + kSlotAlign - 1) / kSlotAlign * kSlotAlign;
+    return want < kSlotAlign ? kSlotAlign : want;
+}
+// The longest primary file a reader takes: two slots sized for the largest record the
+// limits allow. A longer file is damage, and no more of it is read.
+inline constexpr uint64_t kMaxPrimaryFile = 2 * slotSizeFor(kSlotOverhead + kMaxPayload);
 // A whole new two-slot file: `slot` (from encodeSlot) in slot 0, zeros in slot 1.
 std::vector<uint8_t> slotFile(std::span<const uint8_t> slot, uint64_t slotSize);
 
@@ -96,15 +118,21 @@ struct PrimaryLayout {
     uint64_t sequence = 0;    // its sequence number
     bool otherWhole = false;  // the other slot holds a whole (older) record too
 };
-// Decodes the primary file in either layout and says which.
+// Decodes the primary file in either layout and says which. The two-slot layout is told
+// from either slot: slot 0 at the start; slot 1 at half the file's length, or, when the
+// file is not two equal slots (cut short, or with bytes appended), at a multiple of 4096
+// past slot 0. The newest whole slot is read; `layout.slotSize` is S only for a file of
+// exactly two slots (any other is replaced whole by the next write).
 DecodeStatus decodePrimary(std::span<const uint8_t> bytes, Record& out, PrimaryLayout& layout);
 
 // ---- the secondary entry
 
 using Rows = std::map<std::string, std::vector<uint8_t>, std::less<>>;
 // The rows of the entry for a record, the check row included. A record key equal to
-// kEntryCheckKey is left out (the store owns that name).
-Rows encodeEntry(const Record& record);
+// kEntryCheckKey is left out (the store owns that name). The record's limits are those of
+// the files (the same record goes to both copies): refused (out empty) past them.
+EncodeStatus encodeEntry(const Record& record, Rows& out);
+Rows encodeEntry(const Record& record);  // empty when refused
 enum class EntryCheck { Whole, Unchecked, Broken };
 // Decodes the rows. Whole: the check row matches. Unchecked: an entry of an earlier
 // version, without a check row. Broken: the check fails or a row is no CBOR item; `out`

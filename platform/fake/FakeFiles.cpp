@@ -20,10 +20,14 @@ void FakeFiles::put(const std::string& name, std::vector<uint8_t> bytes, std::op
     files[name] = File{std::move(bytes), date == kNoDate ? std::nullopt : std::optional<int64_t>(date)};
 }
 
-FileRead FakeFiles::read(std::string_view name) {
+FileRead FakeFiles::read(std::string_view name, uint64_t maxBytes) {
     FileRead r;
     if (!isSafeName(name)) {
         r.status = FileStatus::BadName;
+        return r;
+    }
+    if (notRegular.count(name)) {
+        r.status = FileStatus::NotRegular;
         return r;
     }
     auto it = files.find(name);
@@ -36,8 +40,13 @@ FileRead FakeFiles::read(std::string_view name) {
         r.status = FileStatus::ReadError;
         return r;
     }
+    if (it->second.bytes.size() > maxBytes) {
+        r.status = FileStatus::TooLarge;
+        return r;
+    }
     r.status = FileStatus::Ok;
     r.bytes = it->second.bytes;
+    bytesRead += r.bytes.size();
     r.closeFailed = hit && faults.closeError;
     return r;
 }
@@ -54,6 +63,7 @@ FileStatus FakeFiles::injected(std::string_view name, size_t size, size_t sizeBe
 
 FileStatus FakeFiles::writeAtomic(std::string_view name, std::span<const uint8_t> bytes) {
     if (!isSafeName(name)) return FileStatus::BadName;
+    if (notRegular.count(name)) return FileStatus::NotRegular;
     ++writes;
     auto it = files.find(name);
     FileStatus st = injected(name, bytes.size(), it == files.end() ? 0 : it->second.bytes.size());
@@ -66,6 +76,7 @@ FileStatus FakeFiles::writeAtomic(std::string_view name, std::span<const uint8_t
 FileStatus FakeFiles::overwrite(std::string_view name, uint64_t offset, std::span<const uint8_t> bytes,
                                 uint64_t fileSize) {
     if (!isSafeName(name)) return FileStatus::BadName;
+    if (notRegular.count(name)) return FileStatus::NotRegular;
     auto it = files.find(name);
     if (it == files.end() || it->second.bytes.size() != fileSize) return FileStatus::NotFound;
     if (offset > fileSize || bytes.size() > fileSize - offset) return FileStatus::WriteError;
@@ -82,10 +93,12 @@ FileStatus FakeFiles::overwrite(std::string_view name, uint64_t offset, std::spa
     return FileStatus::Ok;
 }
 
-bool FakeFiles::exists(std::string_view name) { return isSafeName(name) && files.find(name) != files.end(); }
+bool FakeFiles::exists(std::string_view name) {
+    return isSafeName(name) && (files.find(name) != files.end() || notRegular.count(name));
+}
 
 bool FakeFiles::remove(std::string_view name) {
-    if (!isSafeName(name)) return false;
+    if (!isSafeName(name) || notRegular.count(name)) return false;
     auto it = files.find(name);
     if (it != files.end()) files.erase(it);
     return true;

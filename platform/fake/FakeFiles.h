@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/Files.h"
@@ -27,7 +28,7 @@ public:
     };
     Faults faults;
 
-    FileRead read(std::string_view name) override;
+    FileRead read(std::string_view name, uint64_t maxBytes) override;
     FileStatus writeAtomic(std::string_view name, std::span<const uint8_t> bytes) override;
     FileStatus overwrite(std::string_view name, uint64_t offset, std::span<const uint8_t> bytes,
                          uint64_t fileSize) override;
@@ -42,6 +43,9 @@ public:
         std::optional<int64_t> modifiedMs;  // nullopt: the date cannot be read
     };
     std::map<std::string, File, std::less<>> files;
+    // Names at which something other than a regular file lies (a FIFO, a directory): they
+    // exist, but are never read, written or removed (NotRegular).
+    std::set<std::string, std::less<>> notRegular;
     // Puts a file as it is; its date is `modified` (nowMs when not given; kNoDate: unreadable).
     static constexpr int64_t kNoDate = INT64_MIN;
     void put(const std::string& name, std::vector<uint8_t> bytes, std::optional<int64_t> modified = std::nullopt);
@@ -51,6 +55,7 @@ public:
     int overwrites = 0;  // of them, overwrites in place
     int spaceQueries = 0;  // freeSpace calls
     int dateQueries = 0;   // modifiedMs calls
+    uint64_t bytesRead = 0;  // bytes handed out by read
     uint64_t used() const;
 
 private:

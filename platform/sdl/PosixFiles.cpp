@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -93,23 +94,59 @@ bool PosixFiles::makeDirs(const std::string& dir) {
 
 bool PosixFiles::ensureDir() { return makeDirs(dir_); }
 
-FileRead PosixFiles::read(std::string_view name) {
+int PosixFiles::openRegular(const char* p, int flags, FileStatus& why) {
+    int fd = ::open(p, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        int e = errno;
+        // a link (ELOOP), a FIFO without a reader (ENXIO), a directory opened for writing
+        why = e == ENOENT || e == ENOTDIR ? FileStatus::NotFound
+            : e == ELOOP || e == ENXIO || e == EISDIR ? FileStatus::NotRegular
+            : (flags & (O_WRONLY | O_RDWR)) ? writeFailure(e)
+                                            : FileStatus::ReadError;
+        return -1;
+    }
+    struct stat st;
+    bool statted = ::fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
+        why = !statted ? ((flags & (O_WRONLY | O_RDWR)) ? FileStatus::WriteError : FileStatus::ReadError)
+                       : FileStatus::NotRegular;
+        ::close(fd);
+        return -1;
+    }
+    why = FileStatus::Ok;
+    return fd;
+}
+
+bool PosixFiles::removeRegular(const char* p) {
+    struct stat st;
+    if (::lstat(p, &st) != 0) return errno == ENOENT;
+    if (!S_ISREG(st.st_mode)) return false;  // never deleted: not ours to remove
+    return ::unlink(p) == 0 || errno == ENOENT;
+}
+
+FileRead PosixFiles::read(std::string_view name, uint64_t maxBytes) {
     FileRead r;
     if (!isSafeName(name)) {
         r.status = FileStatus::BadName;
         return r;
     }
-    int fd = ::open(path(name), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        r.status = errno == ENOENT || errno == ENOTDIR ? FileStatus::NotFound : FileStatus::ReadError;
+    int fd = openRegular(path(name), O_RDONLY, r.status);
+    if (fd < 0) return r;
+    struct stat st;
+    const uint64_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    if (size > maxBytes) {
+        r.status = FileStatus::TooLarge;  // no byte of it is read
+        if (::close(fd) != 0) r.closeFailed = true;
         return r;
     }
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) r.bytes.reserve(static_cast<size_t>(st.st_size));
+    r.bytes.reserve(static_cast<size_t>(size));
     r.status = FileStatus::Ok;
     uint8_t buf[16384];
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        // never more than one byte past the limit: a file that grows while it is read
+        uint64_t left = maxBytes - std::min<uint64_t>(maxBytes, r.bytes.size());
+        size_t want = left >= sizeof buf ? sizeof buf : static_cast<size_t>(left) + 1;
+        ssize_t n = ::read(fd, buf, want);
         if (n < 0) {
             if (errno == EINTR) continue;
             r.status = FileStatus::ReadError;
@@ -118,6 +155,11 @@ FileRead PosixFiles::read(std::string_view name) {
         }
         if (n == 0) break;
         r.bytes.insert(r.bytes.end(), buf, buf + n);
+        if (r.bytes.size() > maxBytes) {
+            r.status = FileStatus::TooLarge;
+            r.bytes.clear();
+            break;
+        }
     }
     if (::close(fd) != 0) r.closeFailed = true;
     return r;
@@ -130,13 +172,14 @@ FileStatus PosixFiles::writeAtomic(std::string_view name, std::span<const uint8_
     const char* target = path(name);
     struct stat st;
     bool targetExists = ::lstat(target, &st) == 0;
-    if (targetExists && !S_ISREG(st.st_mode)) return FileStatus::WriteError;  // only files are replaced
+    if (targetExists && !S_ISREG(st.st_mode)) return FileStatus::NotRegular;  // only files are replaced
     // The temporary file is reused, not recreated: after the exchange below it is the
     // previous version, whose blocks are already allocated, so overwriting it and syncing
     // its data needs no file-system metadata to be written (most of the time the size is
     // the same too). That keeps a replacement near the cost of one data write.
-    int fd = ::open(tmp, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return writeFailure(errno);
+    FileStatus opened;
+    int fd = openRegular(tmp, O_WRONLY | O_CREAT, opened);
+    if (fd < 0) return opened;  // a temporary name taken by something else is left alone
     int err = 0;
     bool written = writeAll(fd, bytes.data(), bytes.size(), err);
     if (written && (::fstat(fd, &st) != 0 || st.st_size != static_cast<off_t>(bytes.size()))) {
@@ -182,10 +225,11 @@ FileStatus PosixFiles::overwrite(std::string_view name, uint64_t offset, std::sp
     if (!isSafeName(name)) return FileStatus::BadName;
     if (offset > fileSize || bytes.size() > fileSize - offset) return FileStatus::WriteError;
     // Never through a link: a link planted in the file's place is a failure, not a target.
-    int fd = ::open(path(name), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return errno == ENOENT ? FileStatus::NotFound : writeFailure(errno);
+    FileStatus opened;
+    int fd = openRegular(path(name), O_WRONLY, opened);
+    if (fd < 0) return opened;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return FileStatus::WriteError;
     }
@@ -221,8 +265,8 @@ bool PosixFiles::exists(std::string_view name) {
 
 bool PosixFiles::remove(std::string_view name) {
     if (!isSafeName(name)) return false;
-    ::unlink(tempPath(name));  // the previous version kept for the next swap
-    return ::unlink(path(name)) == 0 || errno == ENOENT;
+    removeRegular(tempPath(name));  // the previous version kept for the next swap
+    return removeRegular(path(name));
 }
 
 std::optional<int64_t> PosixFiles::modifiedMs(std::string_view name) {

@@ -12,6 +12,11 @@
 // sync. overwrite is cheaper still: it writes into blocks the file already has and syncs
 // only their data (fdatasync), so neither the inode nor the directory is written.
 //
+// Only regular files are touched: every file is opened without following a link and
+// without waiting (O_NOFOLLOW | O_NONBLOCK) and its type checked on the open descriptor
+// before any byte moves, so a FIFO, a device, a directory or a link in a file's place is
+// reported (NotRegular) and left as it is, and never makes a call wait.
+//
 // lockDirectory takes an exclusive lock (flock) on the directory itself, held until this
 // object is gone, so that two processes never write the same files; it creates nothing.
 #include <string>
@@ -27,7 +32,7 @@ public:
     PosixFiles(const PosixFiles&) = delete;
     PosixFiles& operator=(const PosixFiles&) = delete;
 
-    FileRead read(std::string_view name) override;
+    FileRead read(std::string_view name, uint64_t maxBytes) override;
     FileStatus writeAtomic(std::string_view name, std::span<const uint8_t> bytes) override;
     FileStatus overwrite(std::string_view name, uint64_t offset, std::span<const uint8_t> bytes,
                          uint64_t fileSize) override;
@@ -59,6 +64,11 @@ private:
     mutable std::string paths_[2];
     bool ensureDir();
     bool syncDir();
+    // Opens the regular file at `p` (flags added to O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // -1 with the reason in `why` (NotRegular for anything else at the name).
+    static int openRegular(const char* p, int flags, FileStatus& why);
+    // Unlinks `p` when it is a regular file; true when nothing regular is left there.
+    static bool removeRegular(const char* p);
 
     std::string dir_;
     bool exchange_ = true;  // the file system can swap two names atomically

@@ -1,9 +1,15 @@
 #include "platform/sdl/SqliteKeyValueStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 
 #include "platform/Files.h"
 #include "platform/sdl/PosixFiles.h"
@@ -50,10 +56,11 @@ bool bindText(sqlite3_stmt* s, int i, std::string_view t) {
 
 }  // namespace
 
-SqliteKeyValueStore::SqliteKeyValueStore(std::string dir, std::string fileName) : dir_(std::move(dir)) {
+SqliteKeyValueStore::SqliteKeyValueStore(std::string dir, std::string fileName)
+    : dir_(std::move(dir)), fileName_(std::move(fileName)) {
     while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
-    badName_ = !Files::isSafeName(fileName);
-    path_ = dir_ + "/" + fileName;
+    badName_ = !Files::isSafeName(fileName_);
+    path_ = dir_ + "/" + fileName_;
 }
 
 SqliteKeyValueStore::~SqliteKeyValueStore() { close(); }
@@ -65,43 +72,60 @@ void SqliteKeyValueStore::close() {
 }
 
 KeyValueStore::Status SqliteKeyValueStore::fail(int rc) {
-    lastError_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    if (db_) lastError_ = sqlite3_errmsg(db_);
+    else if (lastError_.empty()) lastError_ = sqlite3_errstr(rc);
     // A full disk is not a broken store: the data simply did not fit this time.
     int primary = rc & 0xFF;
-    return primary == SQLITE_FULL ? Status::Pending : Status::Failed;
+    damaged_ = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    return damaged_ ? Status::Damaged : primary == SQLITE_FULL ? Status::Pending : Status::Failed;
 }
 
-bool SqliteKeyValueStore::exec(const char* sql) {
+bool SqliteKeyValueStore::exec(const char* sql, int* failed) {
     char* err = nullptr;
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) lastError_ = err ? err : sqlite3_errstr(rc);
+    if (rc != SQLITE_OK) {
+        lastError_ = err ? err : sqlite3_errstr(rc);
+        if (failed) *failed = rc;
+    }
     sqlite3_free(err);
     return rc == SQLITE_OK;
 }
 
-bool SqliteKeyValueStore::open() {
-    if (db_) return true;
+int SqliteKeyValueStore::open() {
+    if (db_) return SQLITE_OK;
+    lastError_.clear();
     if (badName_) {
         lastError_ = "bad database file name";
-        return false;
+        return SQLITE_MISUSE;
     }
     if (!PosixFiles::makeDirs(dir_)) {
         lastError_ = "cannot create " + dir_;
-        return false;
+        return SQLITE_CANTOPEN;
     }
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // A FIFO, device or directory in the database's place would make SQLite wait or fail
+    // later; a link is refused by SQLite itself (NOFOLLOW).
+    struct stat st;
+    if (::lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        lastError_ = "the database path is not a regular file";
+        return SQLITE_CANTOPEN;
+    }
+    int rc = sqlite3_open_v2(path_.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     if (rc != SQLITE_OK) {
         lastError_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         close();
-        return false;
+        return rc;
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
     ::chmod(path_.c_str(), 0600);
-    bool ok = exec("PRAGMA journal_mode=WAL;") && exec("PRAGMA synchronous=FULL;") &&
+    int failed = SQLITE_OK;
+    bool ok = exec("PRAGMA journal_mode=WAL;", &failed) && exec("PRAGMA synchronous=FULL;", &failed) &&
               exec("CREATE TABLE IF NOT EXISTS entry(name TEXT PRIMARY KEY NOT NULL, modified_ms INTEGER NOT NULL);"
                    "CREATE TABLE IF NOT EXISTS row(entry TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL,"
-                   " PRIMARY KEY(entry, key)) WITHOUT ROWID;");
+                   " PRIMARY KEY(entry, key)) WITHOUT ROWID;",
+                   &failed);
     if (ok) {
         st_ = std::make_unique<Statements>();
         struct {
@@ -122,7 +146,7 @@ bool SqliteKeyValueStore::open() {
             {&st_->deleteEntry, "DELETE FROM entry WHERE name = ?1"},
         };
         for (auto& p : prep) {
-            if (sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.s, nullptr) != SQLITE_OK) {
+            if ((failed = sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.s, nullptr)) != SQLITE_OK) {
                 lastError_ = sqlite3_errmsg(db_);
                 ok = false;
                 break;
@@ -130,12 +154,14 @@ bool SqliteKeyValueStore::open() {
         }
     }
     if (!ok) close();
-    return ok;
+    return ok ? SQLITE_OK : failed == SQLITE_OK ? SQLITE_ERROR : failed;
 }
 
 KeyValueStore::Status SqliteKeyValueStore::read(std::string_view entry, Entry& out) {
     out = Entry{};
-    if (!Files::isSafeName(entry) || !open()) return Status::Failed;
+    if (!Files::isSafeName(entry)) return Status::Failed;
+    damaged_ = false;
+    if (int rc = open(); rc != SQLITE_OK) return fail(rc);
     // One read transaction, so the rows and the date belong to the same commit.
     int rc = sqlite3_step(st_->beginRead);
     sqlite3_reset(st_->beginRead);
@@ -172,7 +198,9 @@ KeyValueStore::Status SqliteKeyValueStore::read(std::string_view entry, Entry& o
 }
 
 KeyValueStore::Status SqliteKeyValueStore::write(std::string_view entry, const Rows& rows, bool replaceAll) {
-    if (!Files::isSafeName(entry) || !open()) return Status::Failed;
+    if (!Files::isSafeName(entry)) return Status::Failed;
+    damaged_ = false;
+    if (int rc = open(); rc != SQLITE_OK) return fail(rc);
     int rc = sqlite3_step(st_->begin);
     sqlite3_reset(st_->begin);
     if (rc != SQLITE_DONE) return fail(rc);
@@ -214,7 +242,9 @@ KeyValueStore::Status SqliteKeyValueStore::write(std::string_view entry, const R
 }
 
 KeyValueStore::Status SqliteKeyValueStore::remove(std::string_view entry) {
-    if (!Files::isSafeName(entry) || !open()) return Status::Failed;
+    if (!Files::isSafeName(entry)) return Status::Failed;
+    damaged_ = false;
+    if (int rc = open(); rc != SQLITE_OK) return fail(rc);
     int rc = sqlite3_step(st_->begin);
     sqlite3_reset(st_->begin);
     if (rc != SQLITE_DONE) return fail(rc);
@@ -238,6 +268,58 @@ KeyValueStore::Status SqliteKeyValueStore::remove(std::string_view entry) {
         sqlite3_reset(st_->rollback);
     }
     return s;
+}
+
+namespace {
+
+// The path `p` moved to `to`, when something regular is at `p`; true when nothing is left.
+bool moveAside(const std::string& p, const std::string& to) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode) && ::rename(p.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
+
+KeyValueStore::Status SqliteKeyValueStore::startAfresh(std::string& keptAs) {
+    keptAs.clear();
+    if (!damaged_ || badName_) return Status::Failed;
+    close();
+    struct stat st;
+    if (::lstat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        lastError_ = "the damaged database is not a regular file";
+        return Status::Failed;
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    std::string kept = fileName_ + ".damaged-" + stamp;
+    for (int n = 2; ::lstat((dir_ + "/" + kept).c_str(), &st) == 0 || ::lstat((dir_ + "/" + kept + "-wal").c_str(), &st) == 0;
+         ++n) {
+        if (n > 99) {
+            lastError_ = "no free name to keep the damaged database under";
+            return Status::Failed;
+        }
+        kept = fileName_ + ".damaged-" + stamp + "-" + std::to_string(n);
+    }
+    const std::string keptPath = dir_ + "/" + kept;
+    // The log and the shared index go with their database, so the kept one opens as it was
+    // and the new one starts with neither.
+    if (::rename(path_.c_str(), keptPath.c_str()) != 0 || !moveAside(path_ + "-wal", keptPath + "-wal") ||
+        !moveAside(path_ + "-shm", keptPath + "-shm")) {
+        lastError_ = std::string("cannot set the damaged database aside: ") + std::strerror(errno);
+        return Status::Failed;
+    }
+    if (int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+        ::fsync(dfd);  // the names last once the directory is on the disk
+        ::close(dfd);
+    }
+    damaged_ = false;
+    if (int rc = open(); rc != SQLITE_OK) return fail(rc);
+    keptAs = kept;
+    return Status::Ok;
 }
 
 }  // namespace platform::sdl

@@ -30,7 +30,7 @@ class WebFiles : public Files {
 public:
     // `inner` reads and writes the directory; quotaBytes 0 = no quota of our own.
     WebFiles(std::unique_ptr<Files> inner, std::string dir, uint64_t quotaBytes);
-    FileRead read(std::string_view name) override { return inner_->read(name); }
+    FileRead read(std::string_view name, uint64_t maxBytes) override { return inner_->read(name, maxBytes); }
     FileStatus writeAtomic(std::string_view name, std::span<const uint8_t> bytes) override;
     FileStatus overwrite(std::string_view name, uint64_t offset, std::span<const uint8_t> bytes,
                          uint64_t fileSize) override;

@@ -73,7 +73,7 @@ struct HomeFixture : ShellFixture {
     // The record as the primary file on the disk holds it now.
     save::Record onDisk() {
         save::Record disk;
-        platform::FileRead r = files->read(store()->primName());
+        platform::FileRead r = files->read(store()->primName(), UINT64_MAX);
         if (r.status == platform::FileStatus::Ok) save::decodeFile(r.bytes, disk);
         return disk;
     }

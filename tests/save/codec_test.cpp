@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "game/save/SaveCodec.h"
@@ -319,5 +320,161 @@ TEST(SaveCodec, TheSecondaryEntryCarriesACheckOverItsRowsAndCounter) {
         EXPECT_EQ(decodeEntry(c.rows, out), c.check) << c.what;
         if (c.check == EntryCheck::Broken) EXPECT_TRUE(out.empty()) << c.what;
         else EXPECT_EQ(out, r) << c.what;
+    }
+}
+
+TEST(SaveCodec, TheTwoSlotLayoutIsFoundFromEitherSlot) {
+    Record older{{"who", "older"}}, newer{{"who", "newer"}};
+    std::vector<uint8_t> a, b;
+    encodeSlot(older, 7, a);
+    encodeSlot(newer, 8, b);
+    // S = 4096 (the size these records get) and S = 8192 (slot 1 further on)
+    auto file = [&](uint64_t size) {
+        auto f = slotFile(a, size);
+        std::copy(b.begin(), b.end(), f.begin() + static_cast<std::ptrdiff_t>(size));
+        return f;
+    };
+    using Change = std::function<void(std::vector<uint8_t>&, uint64_t)>;
+    auto slot0First = [](std::vector<uint8_t>& f, uint64_t) { f[0] ^= 0xFF; };
+    auto slot0Version = [](std::vector<uint8_t>& f, uint64_t) { f[5] ^= 0x01; };
+    auto slot0Length = [](std::vector<uint8_t>& f, uint64_t) { f[8] = 0xFF; };
+    auto firstPageZeroed = [](std::vector<uint8_t>& f, uint64_t) { std::fill(f.begin(), f.begin() + 4096, 0); };
+    auto junk = [](size_t n) { return [n](std::vector<uint8_t>& f, uint64_t) { f.insert(f.end(), n, 0xA5); }; };
+    auto cutAfterSlot1 = [&](size_t extra) {
+        return [&, extra](std::vector<uint8_t>& f, uint64_t size) { f.resize(static_cast<size_t>(size) + b.size() + extra); };
+    };
+    struct Case {
+        const char* what;
+        std::vector<Change> changes;
+        bool twoSlots;  // the file is still exactly two slots
+    };
+    const Case cases[] = {
+        {"slot 0's magic damaged", {slot0First}, true},
+        {"slot 0's version damaged", {slot0Version}, true},
+        {"slot 0's length damaged", {slot0Length}, true},
+        {"the first page zeroed", {firstPageZeroed}, true},
+        {"a few bytes appended", {junk(100)}, false},
+        {"a page of junk appended", {junk(4096)}, false},
+        {"cut inside slot 1's padding", {cutAfterSlot1(10)}, false},
+        {"cut right after slot 1's checksum", {cutAfterSlot1(0)}, false},
+        {"slot 0 zeroed and bytes appended", {firstPageZeroed, junk(77)}, false},
+        {"slot 0 damaged and cut inside slot 1's padding", {slot0First, cutAfterSlot1(1)}, false},
+    };
+    for (uint64_t size : {uint64_t(4096), uint64_t(8192)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", S = " << size);
+            auto bytes = file(size);
+            for (const Change& change : c.changes) change(bytes, size);
+            Record out;
+            PrimaryLayout layout;
+            ASSERT_EQ(decodePrimary(bytes, out, layout), DecodeStatus::Ok);
+            EXPECT_EQ(out, newer);
+            EXPECT_EQ(layout.version, kSlotVersion);
+            EXPECT_EQ(layout.slot, 1);
+            EXPECT_EQ(layout.sequence, 8u);
+            // the next write goes over slot 0 in place, or replaces a file of another shape whole
+            EXPECT_EQ(layout.slotSize, c.twoSlots ? size : 0u);
+        }
+    }
+    // Slot 1 cut inside its record, or damaged, leaves the older slot 0; both gone is damage.
+    auto cutInside = file(4096);
+    cutInside.resize(4096 + b.size() - 1);
+    Record out;
+    PrimaryLayout layout;
+    ASSERT_EQ(decodePrimary(cutInside, out, layout), DecodeStatus::Ok);
+    EXPECT_EQ(out, older);
+    auto bothDamaged = file(4096);
+    bothDamaged[0] ^= 0xFF;
+    bothDamaged[4096 + b.size() / 2] ^= 0x10;
+    EXPECT_EQ(decodePrimary(bothDamaged, out, layout), DecodeStatus::Damaged);
+    bothDamaged.insert(bothDamaged.end(), 50, 0);
+    EXPECT_EQ(decodePrimary(bothDamaged, out, layout), DecodeStatus::Damaged);
+}
+
+TEST(SaveCodec, APrimaryLongerThanTwoLargestSlotsIsDamage) {
+    Record r{{"who", "first"}};
+    std::vector<uint8_t> slot;
+    ASSERT_EQ(encodeSlot(r, 1, slot), EncodeStatus::Ok);
+    // two slots for the largest record the limits allow: 16 MiB, its overhead and room to grow
+    EXPECT_EQ(kMaxPrimaryFile, 2 * slotSizeFor(kSlotOverhead + kMaxPayload));
+    EXPECT_GE(kMaxPrimaryFile, 2 * (kSlotOverhead + uint64_t(kMaxPayload)));
+    auto bytes = slotFile(slot, 4096);
+    bytes.resize(static_cast<size_t>(kMaxPrimaryFile), 0);
+    Record out;
+    PrimaryLayout layout;
+    EXPECT_EQ(decodePrimary(bytes, out, layout), DecodeStatus::Ok);  // at the limit: slot 0 with bytes appended
+    bytes.push_back(0);
+    EXPECT_EQ(decodePrimary(bytes, out, layout), DecodeStatus::Damaged);
+    EXPECT_TRUE(out.empty());
+}
+
+namespace {
+
+// A single-record file around any payload, written without the encoder's limits.
+std::vector<uint8_t> framed(const std::vector<uint8_t>& payload) {
+    std::vector<uint8_t> f{'T', 'V', 'R', 'S', 0, 1, 0, 0};
+    for (int s = 24; s >= 0; s -= 8) f.push_back(static_cast<uint8_t>(payload.size() >> s));
+    f.insert(f.end(), payload.begin(), payload.end());
+    uint32_t crc = crc32(f);
+    for (int s = 24; s >= 0; s -= 8) f.push_back(static_cast<uint8_t>(crc >> s));
+    return f;
+}
+
+// `levels` arrays one inside the other around `inner`.
+Value nestedIn(int levels, Value inner) {
+    for (int i = 0; i < levels; ++i) inner = Value(Array{std::move(inner)});
+    return inner;
+}
+
+}  // namespace
+
+TEST(SaveCodec, TheEncodersRefuseExactlyTheRecordsTheDecoderRefuses) {
+    // The record's map is at depth 0 and its values at depth 1: n arrays around an integer
+    // put the integer at depth 1 + n, the bytes of a picture one deeper than its tag.
+    const size_t text = kMaxPayload - 8;  // map head, key "t", 5-byte text head: exactly kMaxPayload
+    Object deepObject{{"x", 1}};
+    for (int i = 2; i < kMaxDepth; ++i) deepObject = Object{{"x", Value(std::move(deepObject))}};  // 63 maps
+    struct Case {
+        const char* what;
+        Record record;
+        EncodeStatus status;
+    };
+    const Case cases[] = {
+        {"an integer at the deepest depth", {{"a", nestedIn(kMaxDepth - 1, 1)}}, EncodeStatus::Ok},
+        {"an integer one deeper", {{"a", nestedIn(kMaxDepth, 1)}}, EncodeStatus::TooDeep},
+        {"a picture whose bytes are at the deepest depth", {{"a", nestedIn(kMaxDepth - 2, Picture{{1, 2}})}},
+         EncodeStatus::Ok},
+        {"a picture whose bytes are one deeper", {{"a", nestedIn(kMaxDepth - 1, Picture{{1, 2}})}}, EncodeStatus::TooDeep},
+        {"maps down to the deepest depth", {{"a", Value(deepObject)}}, EncodeStatus::Ok},
+        {"maps one deeper", {{"a", Value(Object{{"y", Value(deepObject)}})}}, EncodeStatus::TooDeep},
+        {"a record of exactly the longest payload", {{"t", std::string(text, 'x')}}, EncodeStatus::Ok},
+        {"one byte longer", {{"t", std::string(text + 1, 'x')}}, EncodeStatus::TooLarge},
+        {"a 17 MiB text", {{"t", std::string(17u << 20, 'x')}}, EncodeStatus::TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> file, slot;
+        Rows rows;
+        EXPECT_EQ(encodeFile(c.record, file), c.status);
+        EXPECT_EQ(encodeSlot(c.record, 1, slot), c.status);
+        EXPECT_EQ(encodeEntry(c.record, rows), c.status);
+        // what the decoder says of the same record, framed without the encoder's limits
+        Record back;
+        const DecodeStatus read = decodeFile(framed(encodeValue(Value(c.record))), back);
+        if (c.status == EncodeStatus::Ok) {
+            EXPECT_EQ(read, DecodeStatus::Ok);
+            EXPECT_EQ(back, c.record);
+            ASSERT_EQ(decodeFile(file, back), DecodeStatus::Ok);
+            EXPECT_EQ(back, c.record);
+            ASSERT_EQ(decodeFile(slotFile(slot, slotSizeFor(slot.size())), back), DecodeStatus::Ok);
+            EXPECT_EQ(back, c.record);
+            ASSERT_EQ(decodeEntry(rows, back), EntryCheck::Whole);
+            EXPECT_EQ(back, c.record);
+        } else {
+            EXPECT_EQ(read, DecodeStatus::Damaged);
+            EXPECT_TRUE(file.empty());
+            EXPECT_TRUE(slot.empty());
+            EXPECT_TRUE(rows.empty());
+        }
     }
 }

@@ -74,11 +74,11 @@ TEST_F(RealStoreTest, ReplacingAFileLeavesNoTemporaryFileAndKeepsItPrivate) {
     ASSERT_EQ(files->writeAtomic("x", a), platform::FileStatus::Ok);
     EXPECT_EQ(dir.list(), std::vector<std::string>{"x"});
     ASSERT_EQ(files->writeAtomic("x", b), platform::FileStatus::Ok);  // longer
-    EXPECT_EQ(files->read("x").bytes, b);
+    EXPECT_EQ(files->read("x", UINT64_MAX).bytes, b);
     ASSERT_EQ(files->writeAtomic("x", a), platform::FileStatus::Ok);  // shorter again
-    EXPECT_EQ(files->read("x").bytes, a);
+    EXPECT_EQ(files->read("x", UINT64_MAX).bytes, a);
     ASSERT_EQ(files->writeAtomic("x", b), platform::FileStatus::Ok);
-    EXPECT_EQ(files->read("x").bytes, b);
+    EXPECT_EQ(files->read("x", UINT64_MAX).bytes, b);
     // besides the file, at most its previous version waits for the next swap (where the
     // file system can swap names), as private as the file
     auto names = dir.list();
@@ -95,7 +95,7 @@ TEST_F(RealStoreTest, ReplacingAFileLeavesNoTemporaryFileAndKeepsItPrivate) {
     EXPECT_TRUE(files->remove("x"));
     EXPECT_TRUE(dir.list().empty());
     EXPECT_TRUE(files->remove("x"));  // already gone
-    EXPECT_EQ(files->read("x").status, platform::FileStatus::NotFound);
+    EXPECT_EQ(files->read("x", UINT64_MAX).status, platform::FileStatus::NotFound);
     EXPECT_FALSE(files->modifiedMs("x").has_value());
 }
 
@@ -103,7 +103,7 @@ TEST_F(RealStoreTest, FilesRefuseNamesOutsideTheirDirectory) {
     savetest::writeFile(dir.path() + "/../tovra_outside_probe", {1});
     const std::string names[] = {"../tovra_outside_probe", "a/b", "..", ".", "", std::string("x\0y", 3), "dir/../x"};
     for (const std::string& name : names) {
-        EXPECT_EQ(files->read(name).status, platform::FileStatus::BadName) << name;
+        EXPECT_EQ(files->read(name, UINT64_MAX).status, platform::FileStatus::BadName) << name;
         EXPECT_EQ(files->writeAtomic(name, std::vector<uint8_t>{1}), platform::FileStatus::BadName) << name;
         EXPECT_FALSE(files->exists(name)) << name;
         EXPECT_FALSE(files->remove(name)) << name;
@@ -117,21 +117,23 @@ TEST_F(RealStoreTest, FilesRefuseNamesOutsideTheirDirectory) {
 
 TEST_F(RealStoreTest, FilesMakeTheirDirectoryAndReportWhatFails) {
     platform::sdl::PosixFiles deep(dir.path() + "/a/b/c");
-    EXPECT_EQ(deep.read("x").status, platform::FileStatus::NotFound);
+    EXPECT_EQ(deep.read("x", UINT64_MAX).status, platform::FileStatus::NotFound);
     ASSERT_EQ(deep.writeAtomic("x", std::vector<uint8_t>{9}), platform::FileStatus::Ok);
-    EXPECT_EQ(deep.read("x").bytes, std::vector<uint8_t>{9});
+    EXPECT_EQ(deep.read("x", UINT64_MAX).bytes, std::vector<uint8_t>{9});
     // a directory where the file should be: reading and replacing fail, nothing else
     mkdir(dir.file("adir").c_str(), 0700);
     mkdir(dir.file("adir/inner").c_str(), 0700);
-    EXPECT_EQ(files->read("adir").status, platform::FileStatus::ReadError);
-    EXPECT_EQ(files->writeAtomic("adir", std::vector<uint8_t>{1}), platform::FileStatus::WriteError);
+    EXPECT_EQ(files->read("adir", UINT64_MAX).status, platform::FileStatus::NotRegular);
+    EXPECT_EQ(files->writeAtomic("adir", std::vector<uint8_t>{1}), platform::FileStatus::NotRegular);
+    EXPECT_FALSE(files->remove("adir"));
     struct stat st;  // the directory is left alone
     ASSERT_EQ(stat(dir.file("adir").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     symlink("/etc/hostname", dir.file("link").c_str());  // nor is a link followed or replaced
-    EXPECT_EQ(files->writeAtomic("link", std::vector<uint8_t>{1}), platform::FileStatus::WriteError);
+    EXPECT_EQ(files->writeAtomic("link", std::vector<uint8_t>{1}), platform::FileStatus::NotRegular);
+    EXPECT_EQ(files->read("link", UINT64_MAX).status, platform::FileStatus::NotRegular);
     symlink("/nonexistent_tovra_target", dir.file(".y.tmp").c_str());  // a planted temporary link
-    EXPECT_EQ(files->writeAtomic("y", std::vector<uint8_t>{1}), platform::FileStatus::WriteError);
+    EXPECT_EQ(files->writeAtomic("y", std::vector<uint8_t>{1}), platform::FileStatus::NotRegular);
     platform::sdl::PosixFiles underAFile(dir.file("x") + "/sub");  // x is a file
     savetest::writeFile(dir.file("x"), {1});
     EXPECT_EQ(underAFile.writeAtomic("y", std::vector<uint8_t>{1}), platform::FileStatus::WriteError);

@@ -164,9 +164,11 @@ TEST_F(FailureRules, AFullDiskAtADeactivationEntersTheLowStorageStateAndSaysSo) 
     EXPECT_EQ(reopen()->data.at("lv"), Value(7));  // the last flush that was saved
 }
 
-TEST_F(FailureRules, ADamagedDatabaseStopsSavingAndARefusedInitialiseSaysWhy) {
+TEST_F(FailureRules, ADatabaseThatCannotBeOpenedStopsSavingAndARefusedInitialiseSaysWhy) {
     kv.reset();
-    savetest::writeFile(dir.file("tovra_store.sqlite3"), std::vector<uint8_t>(4096, 0x5A));
+    // A directory in the database's place (a damaged database is set aside instead, see
+    // damage_test): SQLite cannot open it, and it is left as it is.
+    ASSERT_EQ(mkdir(dir.file("tovra_store.sqlite3").c_str(), 0700), 0);
     kv = std::make_unique<platform::sdl::SqliteKeyValueStore>(dir.path());
     plat.kv = kv.get();
     auto so = MyFileObject::getLocal("tovra");
