@@ -68,7 +68,7 @@ BreakClass breakClass(char32_t c) {
     if (c == 0x203C || c == 0x203D || in(c, 0x2047, 0x2049)) return C::NS;  // ‼ ‽ ⁇ ⁈ ⁉
     if (in(c, 0x2000, 0x200A)) return C::BA;
     // CJK symbols and punctuation.
-    if (c == 0x3000) return C::BA;  // the ideographic space: a line may break after it
+    if (c == 0x3000) return C::SP;  // the ideographic space is a space (it breaks after, and takes no room at a line's end)
     if (c == 0x3001 || c == 0x3002 || c == 0xFF0C || c == 0xFF0E || c == 0xFF61 || c == 0xFF64) return C::CL;  // 、。，．｡､
     if (oneOf(c, U"「『（［｛〔〈《【〘〖〝｟｢")) return C::OP;
     if (oneOf(c, U"」』｝〕〉》】〙〗〞〟｠｣")) return C::CL;
@@ -91,6 +91,24 @@ BreakClass breakClass(char32_t c) {
 bool isKatakanaWordPart(char32_t c) {
     return in(c, 0x30A1, 0x30FA) || in(c, 0x30FC, 0x30FE) || in(c, 0x31F0, 0x31FF) || in(c, 0xFF66, 0xFF9F);
 }
+
+namespace {
+
+// What a character is to a phrase: a Japanese phrase is a run of kanji, katakana or Latin
+// followed by its hiragana (the okurigana and particles): "ダンジョンで", "強くなる！".
+enum Script : uint8_t { kSpace, kHiragana, kWord, kPunct };
+
+Script scriptOf(char32_t c, BreakClass cls) {
+    if (cls == C::SP) return kSpace;
+    if (in(c, 0x3041, 0x309F)) return kHiragana;
+    if (isKatakanaWordPart(c) || in(c, 0x3400, 0x9FFF) || in(c, 0xF900, 0xFAFF) || c >= 0x20000 || c == 0x3005 ||
+        c == 0x3006 || in(c, 0xFF10, 0xFF19) || in(c, 0xFF21, 0xFF3A) || in(c, 0xFF41, 0xFF5A) ||
+        ((cls == C::AL || cls == C::NU) && c != 0xFFFD))
+        return kWord;
+    return kPunct;
+}
+
+}  // namespace
 
 const std::vector<LineSpan>& LineBreaker::run(std::string_view text, double maxWidth, Measure width) {
     lines_.clear();
@@ -115,7 +133,8 @@ void LineBreaker::paragraph(std::string_view para, size_t offset, double maxWidt
     for (size_t i = 0; i < para.size();) {
         size_t len;
         const char32_t c = decodeUtf8(para, i, len);
-        Char ch{i, breakClass(c), false, isKatakanaWordPart(c)};
+        const BreakClass cls = breakClass(c);
+        Char ch{i, cls, false, isKatakanaWordPart(c), scriptOf(c, cls)};
         if (ch.cls == C::CM) {
             // A mark takes the class of what it sits on; at the start or on a space it
             // stands as a letter.
@@ -123,8 +142,10 @@ void LineBreaker::paragraph(std::string_view para, size_t offset, double maxWidt
                 ch.cls = chars_.back().cls;
                 ch.attached = true;
                 ch.kana = chars_.back().kana;
+                ch.script = chars_.back().script;
             } else {
                 ch.cls = C::AL;
+                ch.script = kPunct;
             }
         }
         chars_.push_back(ch);
@@ -174,6 +195,12 @@ void LineBreaker::paragraph(std::string_view para, size_t offset, double maxWidt
             return kAllowed;                                                          // LB31
         };
         breaks_[i] = rule();
+        // Between phrases: after a space or punctuation, before an opening bracket, or
+        // where a phrase's hiragana ends and a word begins.
+        if (breaks_[i] == kAllowed) {
+            const uint8_t sa = chars_[i - 1].script, sb = chars_[i].script;
+            if (!(sa == kSpace || sa == kPunct || b == C::OP || (sa == kHiragana && sb == kWord))) breaks_[i] = kInsidePhrase;
+        }
     }
 
     // A katakana word that fits on a line breaks inside only when nothing else fits.
@@ -187,7 +214,7 @@ void LineBreaker::paragraph(std::string_view para, size_t offset, double maxWidt
         const size_t to = j < n ? chars_[j].at : para.size();
         if (j - i > 1 && width(para.substr(chars_[i].at, to - chars_[i].at)) <= maxWidth)
             for (size_t k = i + 1; k < j; ++k)
-                if (breaks_[k] == kAllowed) breaks_[k] = kInsideKatakana;
+                if (breaks_[k] != kNever) breaks_[k] = kInsideKatakana;
         i = j;
     }
 
@@ -199,20 +226,28 @@ void LineBreaker::paragraph(std::string_view para, size_t offset, double maxWidt
     auto fits = [&](size_t start, size_t end) {
         return width(para.substr(byteAt(start), byteAt(end) - byteAt(start))) <= maxWidth;
     };
+    // The furthest opportunity of a level whose line fits (0: none).
+    auto furthest = [&](size_t start, uint8_t level) {
+        size_t best = 0;
+        for (size_t j = start + 1; j <= n; ++j) {
+            if (breaks_[j] < level) continue;
+            const size_t e = contentEnd(start, j);
+            if (e == start) continue;  // nothing but spaces
+            if (!fits(start, e)) break;
+            best = j;
+        }
+        return best;
+    };
     size_t start = 0;
     while (start < n) {
-        // The furthest opportunity whose line fits; inside a katakana word only if none does.
-        size_t best = 0;
-        for (uint8_t level : {kAllowed, kInsideKatakana}) {
-            for (size_t j = start + 1; j <= n; ++j) {
-                if (breaks_[j] < level) continue;
-                const size_t e = contentEnd(start, j);
-                if (e == start) continue;  // nothing but spaces
-                if (!fits(start, e)) break;
-                best = j;
-            }
-            if (best) break;
+        // Between phrases where that fills at least half the line; else inside a phrase;
+        // inside a katakana word only when nothing else fits.
+        size_t best = furthest(start, kAllowed);
+        if (!best || width(para.substr(byteAt(start), byteAt(contentEnd(start, best)) - byteAt(start))) < maxWidth / 2) {
+            const size_t inside = furthest(start, kInsidePhrase);
+            if (inside > best) best = inside;
         }
+        if (!best) best = furthest(start, kInsideKatakana);
         if (!best) {
             // Nothing fits: cut between characters, as many as fit and at least one.
             best = start + 1;

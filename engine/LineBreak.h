@@ -8,6 +8,10 @@
 //   - Japanese breaks between two characters, Latin words and numbers at spaces;
 //   - no line starts with a closing bracket, 、。，．！？, small kana, ー, 々, ・, 〜, … or
 //     a space, and none ends with an opening bracket;
+//   - Japanese breaks between phrases (after a space or punctuation, before an opening
+//     bracket, where hiragana ends and kanji, katakana or Latin begins: "ダンジョンで|
+//     HPと|ショットが|強くなる！") where the line is then at least half full, else inside
+//     a phrase;
 //   - a katakana word (a run of katakana, small katakana and ー) stays whole when it fits
 //     on a line by itself; only a longer one breaks inside, by the rules above;
 //   - a piece that no rule lets break and that is wider than a line is cut between
@@ -18,7 +22,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -29,7 +32,7 @@ char32_t decodeUtf8(std::string_view s, size_t i, size_t& len);
 
 // The line-breaking classes of UAX #14 that the rules below need (CJ is resolved to NS,
 // the strict way; ambiguous symbols such as ※ ♪ → to ID, as Japanese text uses them;
-// fullwidth digits to NU, so a number stays whole).
+// fullwidth digits to NU, so a number stays whole; the ideographic space to SP).
 enum class BreakClass : uint8_t {
     AL, ID, NU, SP, BA, HY, B2, OP, CL, CP, QU, EX, IS, SY, NS, IN, PR, PO, GL, WJ, ZW, CM,
 };
@@ -50,8 +53,9 @@ public:
     // next call; the breaker keeps its storage between texts.
     template <class Width>
     const std::vector<LineSpan>& breakLines(std::string_view text, double maxWidth, Width&& width) {
-        return run(text, maxWidth, Measure{&width, [](void* w, std::string_view line) -> double {
-                                               return (*static_cast<std::remove_reference_t<Width>*>(w))(line);
+        auto call = [&width](std::string_view line) -> double { return width(line); };
+        return run(text, maxWidth, Measure{&call, [](void* c, std::string_view line) -> double {
+                                               return (*static_cast<decltype(call)*>(c))(line);
                                            }});
     }
 
@@ -66,9 +70,10 @@ private:
         BreakClass cls;
         bool attached;  // a combining mark on the character before: never split from it
         bool kana;      // part of a katakana word
+        uint8_t script;  // its part in a phrase
     };
     // How freely a line may break before a character.
-    enum : uint8_t { kNever = 0, kInsideKatakana = 1, kAllowed = 2 };
+    enum : uint8_t { kNever = 0, kInsideKatakana = 1, kInsidePhrase = 2, kAllowed = 3 };
 
     const std::vector<LineSpan>& run(std::string_view text, double maxWidth, Measure width);
     void paragraph(std::string_view para, size_t offset, double maxWidth, const Measure& width);
