@@ -170,6 +170,7 @@ void LineBreaker::paragraph(std::string_view para, size_t offset, double maxWidt
             if (a == C::GL) return kNever;                         // LB12
             if (b == C::GL && a != C::SP && a != C::BA && a != C::HY) return kNever;  // LB12a
             if (b == C::CL || b == C::CP || b == C::EX || b == C::IS || b == C::SY) return kNever;  // LB13
+            if (b == C::NS || b == C::IN) return kNever;  // kinsoku: not even after a space
             if (s == C::OP) return kNever;                                            // LB14
             if (s == C::QU && b == C::OP) return kNever;                              // LB15
             if ((s == C::CL || s == C::CP) && b == C::NS) return kNever;              // LB16

@@ -42,6 +42,28 @@ StbText::StbText(const std::string& fontPath) : font_(std::make_unique<Font>()) 
 
 StbText::~StbText() = default;
 
+double StbText::lineWidth(std::string_view line, const engine::TextStyle& st) const {
+    const float scale = stbtt_ScaleForMappingEmToPixels(&font_->info, static_cast<float>(st.size));
+    float w = 0;
+    for (size_t i = 0, len = 0; i < line.size(); i += len) {
+        int adv = 0, lsb = 0;
+        stbtt_GetCodepointHMetrics(&font_->info, static_cast<int>(engine::decodeUtf8(line, i, len)), &adv, &lsb);
+        w += adv * scale;
+    }
+    return w;
+}
+
+const std::vector<engine::LineSpan>& StbText::breakLines(std::string_view utf8, const engine::TextStyle& st, int wrapWidth) {
+    return breaker_.breakLines(utf8, wrapWidth, [&](std::string_view line) { return lineWidth(line, st); });
+}
+
+std::vector<std::string> StbText::lines(std::string_view utf8, const engine::TextStyle& st, int wrapWidth) {
+    std::vector<std::string> out;
+    if (!ok_) return out;
+    for (const engine::LineSpan& span : breakLines(utf8, st, wrapWidth)) out.emplace_back(utf8.substr(span.begin, span.end - span.begin));
+    return out;
+}
+
 engine::ImageRef StbText::render(std::string_view utf8, const engine::TextStyle& st, int wrapWidth) {
     Key key{std::string(utf8), st.size, st.color, st.bold, static_cast<int>(st.align), st.leading, st.outline,
             st.outlineWidth, wrapWidth};
@@ -60,14 +82,9 @@ engine::ImageRef StbText::render(std::string_view utf8, const engine::TextStyle&
     };
 
     // Break into lines.
-    auto width = [&](std::string_view line) {
-        float w = 0;
-        for (size_t i = 0, len = 0; i < line.size(); i += len) w += advance(engine::decodeUtf8(line, i, len));
-        return double(w);
-    };
     std::vector<std::vector<char32_t>> lines;
     std::vector<float> widths;
-    for (const engine::LineSpan& span : breaker_.breakLines(utf8, wrapWidth, width)) {
+    for (const engine::LineSpan& span : breakLines(utf8, st, wrapWidth)) {
         lines.push_back(decode(utf8.substr(span.begin, span.end - span.begin)));
         float w = 0;
         for (char32_t c : lines.back()) w += advance(c);

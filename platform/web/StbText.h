@@ -26,8 +26,12 @@ public:
     ~StbText() override;
     bool ok() const { return ok_; }
     engine::ImageRef render(std::string_view utf8, const engine::TextStyle& style, int wrapWidth) override;
+    // The lines `render` would draw, after breaking, and the width of one line.
+    std::vector<std::string> lines(std::string_view utf8, const engine::TextStyle& style, int wrapWidth);
+    double lineWidth(std::string_view line, const engine::TextStyle& style) const;
 
 private:
+    const std::vector<engine::LineSpan>& breakLines(std::string_view utf8, const engine::TextStyle& style, int wrapWidth);
     struct Font;
     std::unique_ptr<Font> font_;
     bool ok_ = false;

@@ -1,0 +1,34 @@
+// Every text of the game broken by the desktop's rasterizer at widths from 8 to 30
+// characters a line, with the real font: the breaking rules hold for each line.
+#include <gtest/gtest.h>
+
+#include "platform/sdl/SdlText.h"
+#include "tests/GameTexts.h"
+
+namespace {
+
+TEST(GameTextBreaks, EveryTextOfTheGameKeepsTheRulesAtEveryWidth) {
+    platform::sdl::SdlText font;
+    ASSERT_TRUE(font.ok()) << font.error();
+    const engine::TextStyle style{20, 0xFF000000};
+    auto width = [&](std::string_view s) {
+        auto img = font.render(s, style, 0);
+        return img ? double(img->width) : 0.0;
+    };
+    const auto texts = gametexts::all();
+    ASSERT_GT(texts.size(), 400u);  // the tables and every balloon of the manga
+    size_t checked = 0;
+    for (const gametexts::GameText& t : texts)
+        for (const std::string& para : gametexts::paragraphs(t.text)) {
+            if (para.find_first_not_of(" ") == std::string::npos) continue;
+            for (int ems = 8; ems <= 30; ++ems) {
+                const int w = ems * 20;
+                const std::string p = gametexts::problems(para, font.lines(para, style, w), w, width);
+                EXPECT_EQ(p, "") << t.where << ": " << para << " @" << w;
+                ++checked;
+            }
+        }
+    EXPECT_GT(checked, 10000u);
+}
+
+}  // namespace
