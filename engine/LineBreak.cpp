@@ -170,15 +170,13 @@ void LineBreaker::paragraph(std::string_view para, size_t offset, double maxWidt
             if (a == C::GL) return kNever;                         // LB12
             if (b == C::GL && a != C::SP && a != C::BA && a != C::HY) return kNever;  // LB12a
             if (b == C::CL || b == C::CP || b == C::EX || b == C::IS || b == C::SY) return kNever;  // LB13
-            if (b == C::NS || b == C::IN) return kNever;  // kinsoku: not even after a space
+            if (b == C::NS || b == C::IN) return kNever;  // LB16, LB21, LB22, strict: not even after a space
             if (s == C::OP) return kNever;                                            // LB14
             if (s == C::QU && b == C::OP) return kNever;                              // LB15
-            if ((s == C::CL || s == C::CP) && b == C::NS) return kNever;              // LB16
             if (s == C::B2 && b == C::B2) return kNever;                              // LB17
             if (spaced) return kAllowed;                                              // LB18
             if (a == C::QU || b == C::QU) return kNever;                              // LB19
-            if (b == C::BA || b == C::HY || b == C::NS) return kNever;                // LB21
-            if (b == C::IN) return kNever;                                            // LB22
+            if (b == C::BA || b == C::HY) return kNever;                              // LB21
             if ((a == C::AL && b == C::NU) || (a == C::NU && b == C::AL)) return kNever;  // LB23
             if ((a == C::PR && b == C::ID) || (a == C::ID && b == C::PO)) return kNever;  // LB23a
             if ((a == C::PR || a == C::PO) && b == C::AL) return kNever;                  // LB24

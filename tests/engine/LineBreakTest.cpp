@@ -51,6 +51,8 @@ TEST(LineBreak, TheGamesLinesBreakBetweenPhrasesAndKeepKatakanaWordsWhole) {
         {"キミは うしろで おうえん してね！", 10, "キミは うしろで|おうえん してね！"},
         {"ぴぶは 目を まわしてしまった…\nおうちで ｗを 食べて 出なおそう！", 10,
          "ぴぶは 目を|まわしてしまった…|おうちで ｗを 食べて|出なおそう！"},
+        // a small kana does not begin a line even after a space (mail 11)
+        {"つい笑って、ｗｗｗ って打ってしまう。", 9, "つい笑って、|ｗｗｗ って|打ってしまう。"},
         // the encyclopedias' descriptions
         {"セルからセルへぐるぐる回る数式に何年も付き合わされ、ついに自分自身を参照しはじめた。", 26,
          "セルからセルへぐるぐる回る数式に何年も付き合わされ、|ついに自分自身を参照しはじめた。"},
