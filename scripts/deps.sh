@@ -11,7 +11,7 @@ packages=(
   fonts-vlgothic fonts-ipafont-gothic
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(clang libclang-rt-14-dev sox)
+  packages+=(clang libclang-rt-14-dev sox libstb-dev)
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi

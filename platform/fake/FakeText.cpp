@@ -4,29 +4,29 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/LineBreak.h"
+
 namespace platform::fake {
+
+namespace {
+
+size_t codePoints(std::string_view s) {
+    size_t n = 0;
+    for (char ch : s) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    return n;
+}
+
+}  // namespace
 
 std::vector<size_t> FakeText::lineLengths(std::string_view utf8, const engine::TextStyle& style, int wrapWidth) {
     const double glyph = 0.6 * style.size;
-    const size_t perLine = wrapWidth > 0 && glyph > 0 ? std::max<size_t>(1, static_cast<size_t>(wrapWidth / glyph)) : 0;
+    auto width = [glyph](std::string_view line) { return glyph * double(codePoints(line)); };
+    engine::LineBreaker breaker;
     std::vector<size_t> lines;
-    size_t n = 0;
-    for (size_t i = 0; i <= utf8.size(); ++i) {
-        if (i == utf8.size() || utf8[i] == '\n') {
-            lines.push_back(n);
-            n = 0;
-            continue;
-        }
-        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;  // continuation byte
-        if (perLine && n == perLine) {
-            lines.push_back(n);
-            n = 0;
-        }
-        ++n;
-    }
+    for (const engine::LineSpan& l : breaker.breakLines(utf8, glyph > 0 ? wrapWidth : 0, width))
+        lines.push_back(codePoints(utf8.substr(l.begin, l.end - l.begin)));
     return lines;
 }
-
 engine::ImageRef FakeText::render(std::string_view utf8, const engine::TextStyle& style, int wrapWidth) {
     ++calls;
     if (utf8.empty()) return nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // A text rasterizer for tests, with no font: each character is a box of the style's
 // colour, 0.6 × size wide; each line is 1.2 × size high (plus `leading` between lines).
-// "\n" breaks; a wrap width breaks after as many characters as fit (at least one).
+// Lines break where the real rasterizers break them (engine::LineBreaker), a line's width
+// being 0.6 × size a character.
 // Lines are aligned like the real rasterizer: within the wrap width, or the widest line.
 #include <string>
 #include <vector>

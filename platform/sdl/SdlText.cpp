@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/LineBreak.h"
 #include "engine/Log.h"
 
 namespace platform::sdl {
@@ -26,50 +27,6 @@ const char* const kFonts[] = {
 bool readable(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return f.good() && f.peek() != std::ifstream::traits_type::eof();
-}
-
-// One UTF-8 character at `i`: its code point and byte length (a stray byte counts as one).
-char32_t decode(std::string_view s, size_t i, size_t& len) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) {
-        len = 1;
-        return 0xFFFD;
-    }
-    char32_t cp = n == 1 ? c : c & (0x7F >> n);
-    for (size_t k = 1; k < n; ++k) {
-        unsigned char cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc >> 6) != 2) {
-            len = 1;
-            return 0xFFFD;
-        }
-        cp = cp << 6 | (cc & 0x3F);
-    }
-    len = n;
-    return cp;
-}
-
-// Characters that may not begin a line: closing brackets and punctuation, small kana,
-// the long-vowel and iteration marks.
-bool noLineStart(char32_t c) {
-    static const std::u32string_view set =
-        U"、。，．・：；？！゛゜ヽヾゝゞ々ー」』）］｝〕〉》】〙〗〟’”»ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ"
-        U"ㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ…‥〜～｡､｣ﾞﾟｰｧｨｩｪｫｯｬｭｮ)]},.!?:;";
-    return set.find(c) != std::u32string_view::npos;
-}
-
-// Characters that may not end a line: opening brackets.
-bool noLineEnd(char32_t c) {
-    static const std::u32string_view set = U"「『（［｛〔〈《【〘〖〝‘“«｢([{";
-    return set.find(c) != std::u32string_view::npos;
-}
-
-bool isSpace(char32_t c) { return c == U' ' || c == U'\t'; }
-
-// A character that stands alone for breaking: Japanese and other wide scripts break
-// between any two characters. Latin letters, digits and ASCII punctuation form words.
-bool standsAlone(char32_t c) {
-    return c >= 0x2E80 || (c >= 0x80 && (noLineStart(c) || noLineEnd(c))) || (c >= 0x2000 && c <= 0x206F);
 }
 
 // Does the font file hold a 'kern' table, the only kerning SDL_ttf reports? A collection
@@ -223,7 +180,7 @@ SdlText::Line SdlText::measure(Face& f, std::string_view text) {
     char32_t prev = 0;
     for (size_t i = 0; i < text.size();) {
         size_t len;
-        const char32_t c = decode(text, i, len);
+        const char32_t c = engine::decodeUtf8(text, i, len);
         i += len;
         if (c == 0xFEFF) continue;  // a byte-order mark takes no room
         const Glyph& g = glyph(f, c);
@@ -243,86 +200,12 @@ SdlText::Line SdlText::measure(Face& f, std::string_view text) {
 
 void SdlText::layout(std::string_view text, Face& f, int maxWidth) {
     lines_.clear();
-    auto emit = [&](size_t begin, size_t end) {
-        Line l = measure(f, text.substr(begin, end - begin));
-        l.begin = begin;
-        l.end = end;
+    auto width = [&](std::string_view line) { return double(measure(f, line).width); };
+    for (const engine::LineSpan& span : breaker_.breakLines(text, maxWidth, width)) {
+        Line l = measure(f, text.substr(span.begin, span.end - span.begin));
+        l.begin = span.begin;
+        l.end = span.end;
         lines_.push_back(l);
-    };
-    size_t pos = 0;
-    while (true) {
-        const size_t nl = text.find('\n', pos);
-        size_t paraEnd = nl == std::string_view::npos ? text.size() : nl;
-        if (paraEnd > pos && text[paraEnd - 1] == '\r') --paraEnd;
-        const std::string_view para = text.substr(pos, paraEnd - pos);
-        auto width = [&](size_t from, size_t to) { return measure(f, para.substr(from, to - from)).width; };
-
-        if (maxWidth <= 0 || para.empty()) {
-            emit(pos, paraEnd);
-        } else {
-            // Units: a Latin word with its trailing spaces, or one standalone character.
-            units_.clear();
-            bool wordOpen = false;
-            for (size_t i = 0; i < para.size();) {
-                size_t len;
-                char32_t c = decode(para, i, len);
-                if (isSpace(c)) {
-                    if (units_.empty()) units_.push_back({i, i + len, i + len, c, c});  // leading indent
-                    else units_.back().end = i + len;
-                    wordOpen = false;
-                } else if (standsAlone(c)) {
-                    units_.push_back({i, i + len, i + len, c, c});
-                    wordOpen = false;
-                } else if (wordOpen && units_.back().end == units_.back().contentEnd) {
-                    units_.back().contentEnd = units_.back().end = i + len;
-                    units_.back().last = c;
-                } else {
-                    units_.push_back({i, i + len, i + len, c, c});
-                    wordOpen = true;
-                }
-                i += len;
-            }
-            // Break opportunities: before unit k unless the rules glue it to unit k-1.
-            breaks_.clear();
-            for (size_t k = 1; k < units_.size(); ++k) {
-                const Unit& prev = units_[k - 1];
-                bool glued = noLineStart(units_[k].first) || (noLineEnd(prev.last) && prev.end == prev.contentEnd);
-                if (!glued) breaks_.push_back({prev.contentEnd, units_[k].begin});
-            }
-            breaks_.push_back({units_.back().contentEnd, para.size()});
-
-            size_t start = 0, b = 0;
-            while (start < para.size()) {
-                // The furthest break whose line still fits.
-                long best = -1;
-                for (size_t k = b; k < breaks_.size(); ++k) {
-                    if (breaks_[k].next <= start) continue;
-                    if (width(start, breaks_[k].contentEnd) > maxWidth) break;
-                    best = static_cast<long>(k);
-                }
-                if (best >= 0) {
-                    const Break& br = breaks_[static_cast<size_t>(best)];
-                    emit(pos + start, pos + br.contentEnd);
-                    start = br.next;
-                    b = static_cast<size_t>(best) + 1;
-                    continue;
-                }
-                // Even the first piece is too wide: cut it by characters (at least one).
-                size_t end = start, len = 0;
-                decode(para, end, len);
-                end += len;
-                while (end < para.size()) {
-                    decode(para, end, len);
-                    if (width(start, end + len) > maxWidth) break;
-                    end += len;
-                }
-                emit(pos + start, pos + end);
-                start = end;
-                while (start < para.size() && (para[start] == ' ' || para[start] == '\t')) ++start;
-            }
-        }
-        if (nl == std::string_view::npos) break;
-        pos = nl + 1;
     }
 }
 
@@ -373,7 +256,7 @@ void SdlText::paint(engine::Image& img, std::string_view utf8, const engine::Tex
         const std::string_view text = utf8.substr(l.begin, l.end - l.begin);
         for (size_t k = 0; k < text.size();) {
             size_t len;
-            const char32_t c = decode(text, k, len);
+            const char32_t c = engine::decodeUtf8(text, k, len);
             k += len;
             if (c == 0xFEFF) continue;
             if (prev) pen += kerning(*fillFace_, prev, c);

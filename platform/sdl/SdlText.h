@@ -14,11 +14,8 @@
 // nothing of SDL_ttf and, through renderInto into a picture large enough, allocates nothing.
 // The glyph cache is not bounded: it holds the characters the game shows, at its sizes.
 //
-// Line breaking: "\n" always breaks. With a wrap width, Japanese may break between any
-// two characters and Latin words break at spaces (a word longer than a line is cut);
-// no line starts with closing punctuation, small kana or a long-vowel mark (、。」』！？ー…)
-// and none ends with an opening bracket (「『（…): such characters take their neighbour
-// with them to the next line.
+// Line breaking: engine::LineBreaker's rules (Japanese strict kinsoku, katakana words kept
+// whole, Latin words broken at spaces), with the widths measured as lines are drawn.
 //
 // render's pictures are kept in an LRU cache keyed by (text, style, wrap width), so asking
 // again for the same text returns the same image.
@@ -34,6 +31,7 @@
 #include <vector>
 
 #include "engine/Canvas.h"
+#include "engine/LineBreak.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -113,15 +111,7 @@ private:
     std::map<std::tuple<int, bool, int>, Face> faces_;
 
     // Working storage of one layout and drawing, kept between texts.
-    struct Unit {
-        size_t begin, contentEnd, end;
-        char32_t first, last;
-    };
-    struct Break {
-        size_t contentEnd, next;
-    };
-    std::vector<Unit> units_;
-    std::vector<Break> breaks_;
+    engine::LineBreaker breaker_;
     std::vector<Line> lines_;
     std::vector<uint8_t> fill_, ring_;  // the text's and the outline's coverage
     Face* fillFace_ = nullptr;

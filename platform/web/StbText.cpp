@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/LineBreak.h"
 #include "engine/Log.h"
 
 namespace platform::web {
@@ -23,20 +24,11 @@ namespace {
 std::vector<char32_t> decode(std::string_view s) {
     std::vector<char32_t> out;
     for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        char32_t cp = n == 1 ? c : c & (0x7F >> n);
-        for (int k = 1; k < n && i + k < s.size(); ++k) cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back(cp);
-        i += n;
+        size_t len;
+        out.push_back(engine::decodeUtf8(s, i, len));
+        i += len;
     }
     return out;
-}
-
-bool wide(char32_t c) { return c >= 0x2E80; }
-bool noLineStart(char32_t c) {
-    static const std::u32string_view closing = U"、。，．」』）】〕！？ー…ぁぃぅぇぉっゃゅょァィゥェォッャュョ,.!?)";
-    return closing.find(c) != std::u32string_view::npos;
 }
 
 }  // namespace
@@ -49,6 +41,28 @@ StbText::StbText(const std::string& fontPath) : font_(std::make_unique<Font>()) 
 }
 
 StbText::~StbText() = default;
+
+double StbText::lineWidth(std::string_view line, const engine::TextStyle& st) const {
+    const float scale = stbtt_ScaleForMappingEmToPixels(&font_->info, static_cast<float>(st.size));
+    float w = 0;
+    for (size_t i = 0, len = 0; i < line.size(); i += len) {
+        int adv = 0, lsb = 0;
+        stbtt_GetCodepointHMetrics(&font_->info, static_cast<int>(engine::decodeUtf8(line, i, len)), &adv, &lsb);
+        w += adv * scale;
+    }
+    return w;
+}
+
+const std::vector<engine::LineSpan>& StbText::breakLines(std::string_view utf8, const engine::TextStyle& st, int wrapWidth) {
+    return breaker_.breakLines(utf8, wrapWidth, [&](std::string_view line) { return lineWidth(line, st); });
+}
+
+std::vector<std::string> StbText::lines(std::string_view utf8, const engine::TextStyle& st, int wrapWidth) {
+    std::vector<std::string> out;
+    if (!ok_) return out;
+    for (const engine::LineSpan& span : breakLines(utf8, st, wrapWidth)) out.emplace_back(utf8.substr(span.begin, span.end - span.begin));
+    return out;
+}
 
 engine::ImageRef StbText::render(std::string_view utf8, const engine::TextStyle& st, int wrapWidth) {
     Key key{std::string(utf8), st.size, st.color, st.bold, static_cast<int>(st.align), st.leading, st.outline,
@@ -68,38 +82,13 @@ engine::ImageRef StbText::render(std::string_view utf8, const engine::TextStyle&
     };
 
     // Break into lines.
-    std::vector<std::vector<char32_t>> lines(1);
-    std::vector<float> widths(1, 0.0f);
-    for (char32_t c : decode(utf8)) {
-        if (c == U'\n') {
-            lines.emplace_back();
-            widths.push_back(0);
-            continue;
-        }
-        float a = advance(c);
-        auto& line = lines.back();
-        if (wrapWidth > 0 && !line.empty() && widths.back() + a > wrapWidth && c != U' ') {
-            size_t cut = line.size();
-            if (!wide(c)) {
-                // A Latin word goes down whole, when a space comes before it on the line.
-                size_t sp = line.size();
-                while (sp > 0 && line[sp - 1] != U' ' && !wide(line[sp - 1])) --sp;
-                if (sp > 0) cut = sp;
-            }
-            if (cut == line.size() && noLineStart(c) && cut > 1) cut = line.size() - 1;
-            std::vector<char32_t> rest(line.begin() + static_cast<long>(cut), line.end());
-            line.resize(cut);
-            while (!line.empty() && line.back() == U' ') line.pop_back();
-            float w = 0;
-            for (char32_t k : line) w += advance(k);
-            widths.back() = w;
-            float rw = 0;
-            for (char32_t k : rest) rw += advance(k);
-            lines.push_back(std::move(rest));
-            widths.push_back(rw);
-        }
-        lines.back().push_back(c);
-        widths.back() += a;
+    std::vector<std::vector<char32_t>> lines;
+    std::vector<float> widths;
+    for (const engine::LineSpan& span : breakLines(utf8, st, wrapWidth)) {
+        lines.push_back(decode(utf8.substr(span.begin, span.end - span.begin)));
+        float w = 0;
+        for (char32_t c : lines.back()) w += advance(c);
+        widths.push_back(w);
     }
     float widest = 0;
     for (float w : widths) widest = std::max(widest, w);

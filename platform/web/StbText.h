@@ -4,9 +4,9 @@
 // glyph a second time one pixel to the right; an outline is the glyphs' coverage grown by
 // the outline width, in its own colour, behind the text.
 //
-// Line breaking: "\n" always breaks; with a wrap width, Japanese breaks between any two
-// characters and Latin words at spaces, and no line starts with closing punctuation or a
-// long-vowel mark. Pictures are kept by (text, style, wrap width), the last 256 of them.
+// Line breaking: engine::LineBreaker's rules (Japanese strict kinsoku, katakana words kept
+// whole, Latin words broken at spaces), a line's width being its characters' advances.
+// Pictures are kept by (text, style, wrap width), the last 256 of them.
 #include <list>
 #include <map>
 #include <memory>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/Canvas.h"
+#include "engine/LineBreak.h"
 
 namespace platform::web {
 
@@ -25,11 +26,16 @@ public:
     ~StbText() override;
     bool ok() const { return ok_; }
     engine::ImageRef render(std::string_view utf8, const engine::TextStyle& style, int wrapWidth) override;
+    // The lines `render` would draw, after breaking, and the width of one line.
+    std::vector<std::string> lines(std::string_view utf8, const engine::TextStyle& style, int wrapWidth);
+    double lineWidth(std::string_view line, const engine::TextStyle& style) const;
 
 private:
+    const std::vector<engine::LineSpan>& breakLines(std::string_view utf8, const engine::TextStyle& style, int wrapWidth);
     struct Font;
     std::unique_ptr<Font> font_;
     bool ok_ = false;
+    engine::LineBreaker breaker_;
     using Key = std::tuple<std::string, double, uint32_t, bool, int, double, uint32_t, int, int>;
     std::map<Key, engine::ImageRef> cache_;
     std::list<Key> order_;

@@ -17,3 +17,12 @@ endif()
 # The browser's frame buffer is plain C++ (its painter is the desktop's software canvas):
 # its tests run natively in test_web.
 target_sources(test_web PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/SoftCanvas.cpp)
+
+# The browser's text rasterizer is plain C++ over stb_truetype too: where its header is
+# installed (libstb-dev), it breaks and measures the game's texts natively in test_web.
+find_path(TOVRA_STB_INCLUDE stb_truetype.h PATH_SUFFIXES stb)
+if(TOVRA_STB_INCLUDE)
+  target_sources(test_web PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/StbText.cpp)
+  target_include_directories(test_web SYSTEM PRIVATE ${TOVRA_STB_INCLUDE})
+  target_compile_definitions(test_web PRIVATE TOVRA_HAVE_STB=1)
+endif()
