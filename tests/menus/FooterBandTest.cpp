@@ -212,3 +212,42 @@ TEST_F(FooterBand, NothingThePlayerNeedsLiesUnderTheBanner) {
         EXPECT_EQ(problems.str(), "");
     }
 }
+
+// With no banner shown (offline here), the band shows the scene's own floor, the
+// desktop's wallpaper or the dungeon's background: not one pixel of the canvas's black.
+TEST_F(FooterBand, WithoutABannerTheBandShowsTheScenesFloor) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    for (const Screen& sc : {kScreens[0], kScreens[2], kScreens[5]}) {
+        SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h));
+        onScreen(sc);
+        std::string err;
+        auto canvas = platform::sdl::SdlCanvas::headless(visible, err);
+        ASSERT_TRUE(canvas) << err;
+        auto blackInBand = [&] {
+            canvas->clear(0xFF000000);
+            rt->stage().render(*canvas);
+            canvas->present();
+            const engine::Image shot = canvas->snapshot();
+            int black = 0;
+            for (int y = int(footer.y - visible.y); y < int(footer.bottom() - visible.y); ++y)
+                for (int x = int(footer.x - visible.x); x < int(footer.right() - visible.x); ++x)
+                    black += shot.at(x, y) == 0xFF000000u;
+            return black;
+        };
+        for (int wallpaper = 1; wallpaper <= 4; ++wallpaper) {
+            enterPlaying({{"kabegamiNo", wallpaper}});
+            frames(2);
+            ASSERT_FALSE(main->ad_fotter->shown());
+            EXPECT_EQ(blackInBand(), 0) << "wallpaper " << wallpaper;
+        }
+        for (int stage : {1, 6}) {
+            GameScene2* s = battle(stage);
+            frames(2);
+            ASSERT_FALSE(main->ad_fotter->shown());
+            EXPECT_EQ(blackInBand(), 0) << "stage " << stage;
+            s->gotoGame1();
+            frames(12);
+        }
+    }
+}
