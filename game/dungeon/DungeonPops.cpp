@@ -95,7 +95,9 @@ StartPop::StartPop() : DungeonPop(1) {
         head.outline = pal::kPinkDark;
         head.outlineWidth = 3;
         addText(*s, "title", page.title, head, l.title.x, l.title.y + (l.title.height - 38) / 2, l.title.width, 38);
-        s->addChild(bitmap(art::startPageArt(n), picX, picY));
+        auto picture = bitmap(art::startPageArt(n), picX, picY);
+        picture->name = "picture";
+        pictures_[n - 1] = s->add(std::move(picture));
         for (int i = 0; i < 3; ++i)
             addText(*s, "caption" + std::to_string(i + 1), page.captions[i],
                     style(16, pal::kInk, engine::TextAlign::Center, true), picX + i * art::kStartSceneStep - 8,
@@ -115,6 +117,9 @@ StartPop::StartPop() : DungeonPop(1) {
 
 void StartPop::_open(int pageNo) {
     visible = true;
+    // the pages show the creature the player sends in
+    const int chara = parentMC ? parentMC->charaNo : 0;
+    for (int n = 1; n <= 3; ++n) pictures_[n - 1]->setImage(art::startPageArt(n, chara));
     _in->gotoAndStop(std::clamp(pageNo, 1, 3));
     onDown(close_btn, [this] {
         if (parentMC) parentMC->closeStartPop();

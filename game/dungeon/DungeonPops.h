@@ -6,6 +6,7 @@
 // free for the big ad rectangle.
 #include <cstdint>
 
+#include "engine/Bitmap.h"
 #include "engine/MovieClip.h"
 #include "engine/TextField.h"
 #include "game/ui/PopupKit.h"
@@ -13,13 +14,17 @@
 class GameScene2;
 using DungeonPop = uikit::PopOf<GameScene2>;
 
-// Three teaching pages (`_in` frames 1 … 3) and a close button that starts the battle.
+// Three teaching pages (`_in` frames 1 … 3), each with its `picture` of the creature
+// going in (the scene's charaNo), and a close button that starts the battle.
 class StartPop : public DungeonPop {
 public:
     StartPop();
     engine::MovieClip* _in = nullptr;
     void _open(int pageNo);
     void _close() override;
+
+private:
+    engine::Bitmap* pictures_[3] = {nullptr, nullptr, nullptr};
 };
 
 class PausePop : public DungeonPop {

@@ -3,6 +3,8 @@
 
 #include <set>
 
+#include "content/art/Palette.h"
+#include "engine/Bitmap.h"
 #include "game/story/MangaPlayPop.h"
 
 using DungeonScene = DungeonFixture;
@@ -285,6 +287,29 @@ TEST_F(DungeonScene, StagesOneAndTwoAlwaysTeachPageOne) {
         pages.insert(enterDungeon(4)->start_pop->_in->currentFrame());
     }
     EXPECT_EQ(pages, (std::set<int>{1, 2, 3}));
+}
+
+TEST_F(DungeonScene, StartPagesShowTheCreatureGoingIn) {
+    // The pages' little scenes star the chosen creature: its body colour is drawn on
+    // every page, the other creatures' never.
+    auto colours = [](const engine::DisplayObject* page) {
+        std::set<uint32_t> seen;
+        auto* pic = dynamic_cast<const engine::Bitmap*>(
+            static_cast<const engine::DisplayObjectContainer*>(page)->getChildByName("picture"));
+        if (pic && pic->image())
+            for (uint32_t px : pic->image()->pixels) seen.insert(px);
+        return seen;
+    };
+    for (int chara : {0, 3, 7}) {
+        restart();
+        GameScene2* s = enterDungeon(1, chara);
+        for (int n = 1; n <= 3; ++n) {
+            const std::set<uint32_t> seen = colours(s->start_pop->_in->getChildByName("page" + std::to_string(n)));
+            for (int other = 0; other < int(content::palette::kPibuBody.size()); ++other)
+                EXPECT_EQ(seen.count(content::palette::kPibuBody[size_t(other)]), other == chara ? 1u : 0u)
+                    << "creature " << chara << ", page " << n << ", colour of creature " << other;
+        }
+    }
 }
 
 TEST_F(DungeonScene, HitPointsComeFromTheLevelAndBadRecordValuesKeepTheDefaults) {
