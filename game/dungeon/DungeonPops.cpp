@@ -240,7 +240,10 @@ ClearPop::ClearPop() : DungeonPop(1) {
     for (int i = 0; i < 4; ++i)
         win->addChild(bitmap(sparkleArt(int(spark[i][2]), i % 2 ? pal::kGold : pal::kYellow), spark[i][0], spark[i][1]));
     std::vector<engine::ImageRef> creatures;
-    for (int no = 0; no < art::kPibuCount; ++no) creatures.push_back(art::pibuLarge(no, art::PibuLook::TappedAgain));
+    // standing on nothing but the window: without the lawn's ground shadow, which shows
+    // as a grey block beside its feet at this size
+    for (int no = 0; no < art::kPibuCount; ++no)
+        creatures.push_back(pibuPicture(no, art::PibuLook::TappedAgain, 0, art::kPibuLargeScale));
     auto chara = framePictures(creatures, (kClearW - art::kPibuLargeSize) / 2.0, 150);
     chara->name = "pibu";
     pibu = win->add(std::move(chara));
