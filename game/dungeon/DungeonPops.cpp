@@ -42,7 +42,7 @@ engine::Sprite* tonedWindow(DungeonPop& pop, int w, int h, const std::string& ti
     pop.addChild(dimLayer());
     auto win = tonedDialog(w, h, title, tone);
     win->x = (640 - w) / 2;
-    win->y = (960 - h) / 2;
+    win->y = windowTop(h);
     return pop.add(std::move(win));
 }
 
@@ -104,7 +104,7 @@ StartPop::StartPop() : DungeonPop(1) {
     addChild(dimLayer());
     auto win = dialog("window", kStartW, kStartH, "", nullptr);
     win->x = (640 - kStartW) / 2;
-    win->y = (960 - kStartH) / 2;
+    win->y = windowTop(kStartH);
     const art::DialogLayout l = art::uiDialogLayout(kStartW, kStartH);
 
     auto pages = std::make_shared<engine::MovieClip>(3);

@@ -101,7 +101,7 @@ struct FooterBand : DungeonFixture {
         const bool wholeScreen = r.x <= visible.x && r.y <= visible.y && r.right() >= visible.right() &&
                                  r.bottom() >= visible.bottom();
         auto* text = dynamic_cast<const engine::TextField*>(&o);
-        if ((control && !wholeScreen) || (text && !text->text().empty())) need(path, &o);
+        if ((control && !wholeScreen) || (text && !text->text().empty()) || o.name == "window") need(path, &o);
         if (auto* c = const_cast<engine::DisplayObject&>(o).asContainer())
             for (const auto& ch : c->children()) needAllOf(path, *ch);
     }
