@@ -189,8 +189,8 @@ Pix heartPix() {
     return p;
 }
 
-Pix creaturePix(PibuLook look, int frame = 0) {
-    Pix p = pibuPix(0, look, frame);
+Pix creaturePix(int no, PibuLook look, int frame = 0) {
+    Pix p = pibuPix(no, look, frame);
     p.keepOpaque();
     return p;
 }
@@ -211,9 +211,9 @@ void arrowRight(Pix& p, int x, int y) {
     p.pattern(x, y, {"#...", "##..", "###.", "####", "###.", "##..", "#..."}, {{'#', pal::kPaper}});
 }
 
-// The three scenes of each page, in design pixels on a 72 × 76 backdrop.
-void drawScene(Pix& s, int page, int scene) {
-    const Pix pibu = creaturePix(PibuLook::Normal);
+// The three scenes of each page with creature `no`, in design pixels on a 72 × 76 backdrop.
+void drawScene(Pix& s, int page, int scene, int no) {
+    const Pix pibu = creaturePix(no, PibuLook::Normal);
     const int cw = s.width();
     // Pale touches are mixed into the backdrop, so the scene stays opaque.
     const uint32_t faint = mix(kNight, pal::kWhite, 0.55), fainter = mix(kNight, pal::kWhite, 0.3);
@@ -269,7 +269,7 @@ void drawScene(Pix& s, int page, int scene) {
             break;
         }
         case 31: {  // the key brings the w-key
-            s.blit(creaturePix(PibuLook::Tapped), 4, 8);
+            s.blit(creaturePix(no, PibuLook::Tapped), 4, 8);
             s.blit(keyPix(), 36, 18);
             twinkle(s, 36, 14, pal::kYellow);
             twinkle(s, 56, 32, pal::kYellow);
@@ -291,7 +291,7 @@ void drawScene(Pix& s, int page, int scene) {
             break;
         }
         default: {  // 33: the creature eats a ｗ and heals
-            s.blit(creaturePix(PibuLook::Eating), cw / 2 - 14, 40);
+            s.blit(creaturePix(no, PibuLook::Eating), cw / 2 - 14, 40);
             Pix w = pixelText("ｗ", {pal::kGrass, pal::kInk, 0, 1, 1});
             s.blit(w, cw / 2 - 10, 52);
             s.blit(heartPix(), cw / 2 + 6, 16);
@@ -556,13 +556,14 @@ engine::ImageRef stageTitleArt(int stage) {
 
 // ---- the start pages ----
 
-engine::ImageRef startPageArt(int page) {
+engine::ImageRef startPageArt(int page, int chara) {
     page = std::clamp(page, 1, 3);
-    return cached(Pic::Page, page, 0, 0, [page] {
+    chara = std::clamp(chara, 0, kPibuCount - 1);
+    return cached(Pic::Page, page, chara, 0, [page, chara] {
         Pix p(kStartPageWidth / kPx, kStartPageHeight / kPx);
         for (int s = 1; s <= 3; ++s) {
             Pix scene = sceneBackdrop();
-            drawScene(scene, page, s);
+            drawScene(scene, page, s, chara);
             const int x = (s - 1) * kStartSceneStep / kPx;
             p.blit(scene, x, 0);
             if (page > 1 && s < 3) {

@@ -109,10 +109,11 @@ engine::ImageRef stageTitleArt(int stage);
 
 // Page `page` (1 … 3, clamped): three little battle scenes side by side, each
 // kStartSceneWidth wide, the first at x = 0 and each next one kStartSceneStep further;
-// arrows in the gaps where the scenes are steps of one story.
+// arrows in the gaps where the scenes are steps of one story. The scenes star creature
+// `chara` (0 … 9, clamped), the one going into battle.
 constexpr int kStartPageWidth = 464, kStartPageHeight = 152;
 constexpr int kStartSceneWidth = 144, kStartSceneStep = 160;
-engine::ImageRef startPageArt(int page);
+engine::ImageRef startPageArt(int page, int chara = 0);
 
 // ---- popups ----
 

@@ -18,8 +18,10 @@ constexpr double kPauseX = 560, kPauseY = 84;       // the pause button (top-lef
 // whole gauge ends left of the pause button.
 constexpr double kBossGaugeX = 28, kBossGaugeY = 120;
 constexpr double kScrollX = 608, kScrollY = 190;    // the scroll bar's track (top of the slider's travel)
-constexpr double kWkeyY = 870;                      // the w-key's centre line
-constexpr double kKeyStocX = 24, kKeyStocY = 840;   // the key-stock sign (top-left)
+// The w-key (its glow 148 high, its gauge down to 66 below the centre) and the key-stock
+// sign stand above the footer banner's band (its top at 860 before the −stdY shift).
+constexpr double kWkeyY = 770;                      // the w-key's centre line
+constexpr double kKeyStocX = 24, kKeyStocY = 740;   // the key-stock sign (top-left)
 }  // namespace dungeonlayout
 
 // The ten stage titles as a clip: frame n shows stage n's program icon and its lettered

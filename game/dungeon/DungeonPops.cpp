@@ -9,12 +9,14 @@
 #include "content/art/DungeonMovie.h"
 #include "content/art/Palette.h"
 #include "content/art/Pibu.h"
+#include "content/text/Collections.h"
 #include "content/text/DungeonTexts.h"
 #include "engine/Bitmap.h"
 #include "game/ads/Ad.h"
 #include "game/dungeon/DungeonHud.h"
 #include "game/dungeon/GameScene2.h"
 #include "game/shell/Main.h"
+#include "game/story/ZukanParts.h"
 
 namespace art = content::art;
 namespace pal = content::palette;
@@ -40,7 +42,7 @@ engine::Sprite* tonedWindow(DungeonPop& pop, int w, int h, const std::string& ti
     pop.addChild(dimLayer());
     auto win = tonedDialog(w, h, title, tone);
     win->x = (640 - w) / 2;
-    win->y = (960 - h) / 2;
+    win->y = windowTop(h);
     return pop.add(std::move(win));
 }
 
@@ -61,11 +63,16 @@ void wireHome(DungeonPop* pop, engine::DisplayObject* btn, void (GameScene2::*cl
     });
 }
 
-// The frame where the big ad will show, named as the ad work finds it.
-engine::DisplayObject* adPlace(engine::Sprite& win, double x, double y) {
-    auto frame = bitmap(art::adFrameArt(), x, y);
-    frame->name = "icon_600_500";
-    return win.add(std::move(frame));
+// The frame where the big ad will show, named as the ad work finds it, and under the ad
+// the game's own fill (`fill`, an AdFill) for while no ad covers it.
+engine::DisplayObject* adPlace(engine::Sprite& win, double x, double y, AdFill** fill) {
+    auto place = std::make_shared<engine::Sprite>();
+    place->name = "icon_600_500";
+    place->x = x;
+    place->y = y;
+    place->addChild(bitmap(art::adFrameArt()));
+    *fill = place->add(std::make_shared<AdFill>());
+    return win.add(std::move(place));
 }
 
 }  // namespace
@@ -74,6 +81,22 @@ engine::DisplayObject* adPlace(engine::Sprite& win, double x, double y) {
 
 namespace {
 constexpr int kStartW = 560, kStartH = 480;
+
+// Start page n's picture (its top-left at picX, picY), the captions under its scenes and
+// its closing line, on a body `width` wide; returns the picture.
+engine::Bitmap* addPageBody(engine::Sprite& s, int n, double picX, double picY, double width) {
+    const txt::StartPage& page = txt::kStartPages[n - 1];
+    auto picture = bitmap(art::startPageArt(n), picX, picY);
+    picture->name = "picture";
+    engine::Bitmap* pic = s.add(std::move(picture));
+    for (int i = 0; i < 3; ++i)
+        addText(s, "caption" + std::to_string(i + 1), page.captions[i], style(16, pal::kInk, engine::TextAlign::Center, true),
+                picX + i * art::kStartSceneStep - 8, picY + art::kStartPageHeight + 8, art::kStartSceneWidth + 16, 40,
+                true);
+    addText(s, "footer", page.footer, style(20, pal::kPinkDark, engine::TextAlign::Center, true), 24,
+            picY + art::kStartPageHeight + 62, width - 48, 30);
+    return pic;
+}
 }  // namespace
 
 StartPop::StartPop() : DungeonPop(1) {
@@ -81,7 +104,7 @@ StartPop::StartPop() : DungeonPop(1) {
     addChild(dimLayer());
     auto win = dialog("window", kStartW, kStartH, "", nullptr);
     win->x = (640 - kStartW) / 2;
-    win->y = (960 - kStartH) / 2;
+    win->y = windowTop(kStartH);
     const art::DialogLayout l = art::uiDialogLayout(kStartW, kStartH);
 
     auto pages = std::make_shared<engine::MovieClip>(3);
@@ -95,13 +118,7 @@ StartPop::StartPop() : DungeonPop(1) {
         head.outline = pal::kPinkDark;
         head.outlineWidth = 3;
         addText(*s, "title", page.title, head, l.title.x, l.title.y + (l.title.height - 38) / 2, l.title.width, 38);
-        s->addChild(bitmap(art::startPageArt(n), picX, picY));
-        for (int i = 0; i < 3; ++i)
-            addText(*s, "caption" + std::to_string(i + 1), page.captions[i],
-                    style(16, pal::kInk, engine::TextAlign::Center, true), picX + i * art::kStartSceneStep - 8,
-                    picY + art::kStartPageHeight + 8, art::kStartSceneWidth + 16, 40, true);
-        addText(*s, "footer", page.footer, style(20, pal::kPinkDark, engine::TextAlign::Center, true), 24,
-                picY + art::kStartPageHeight + 62, kStartW - 48, 30);
+        pictures_[n - 1] = addPageBody(*s, n, picX, picY, kStartW);
         pages->showOnFrames(pages->add(std::move(s)), n, n);
     }
     _in = win->add(std::move(pages));
@@ -115,6 +132,9 @@ StartPop::StartPop() : DungeonPop(1) {
 
 void StartPop::_open(int pageNo) {
     visible = true;
+    // the pages show the creature the player sends in
+    const int chara = parentMC ? parentMC->charaNo : 0;
+    for (int n = 1; n <= 3; ++n) pictures_[n - 1]->setImage(art::startPageArt(n, chara));
     _in->gotoAndStop(std::clamp(pageNo, 1, 3));
     onDown(close_btn, [this] {
         if (parentMC) parentMC->closeStartPop();
@@ -126,6 +146,62 @@ void StartPop::_close() {
     unwire(close_btn);
 }
 
+// ---- the big ad's frame while no ad covers it ----
+
+namespace {
+constexpr double kCardTitleY = 22, kFightersY = 84, kCardLabelY = 452;
+constexpr double kTipTitleY = 92, kTipPicY = 150;
+}  // namespace
+
+AdFill::AdFill() {
+    name = "fill";
+    mouseEnabled = false;
+    mouseChildren = false;
+    auto c = std::make_shared<engine::Sprite>();
+    c->name = "card";
+    auto t = makeStageTitle(1.5, true);
+    t->x = art::kAdWidth / 2.0;
+    t->y = kCardTitleY;
+    title = c->add(std::move(t));
+    auto f = std::make_shared<zukan::StageFighters>();
+    f->x = (art::kAdWidth - zukan::StageFighters::kWidth) / 2.0;
+    f->y = kFightersY;
+    fighters = c->add(std::move(f));
+    addText(*c, "label", content::text::kTekiTitle, style(18, pal::kInkSoft, engine::TextAlign::Center, true), 0,
+            kCardLabelY, art::kAdWidth, 28);
+    card = add(std::move(c));
+
+    auto k = std::make_shared<engine::Sprite>();
+    k->name = "tip";
+    const txt::StartPage& page = txt::kStartPages[kKeyPage - 1];
+    engine::TextStyle head = style(26, pal::kWhite, engine::TextAlign::Center, true);
+    head.outline = pal::kPinkDark;
+    head.outlineWidth = 3;
+    addText(*k, "title", page.title, head, 0, kTipTitleY, art::kAdWidth, 38);
+    tipPicture = addPageBody(*k, kKeyPage, (art::kAdWidth - art::kStartPageWidth) / 2.0, kTipPicY, art::kAdWidth);
+    tip = add(std::move(k));
+    show(1, false, 0);
+}
+
+void AdFill::show(int stage, bool open, int chara) {
+    card->visible = open;
+    tip->visible = !open;
+    if (open) {
+        title->gotoAndStop(std::clamp(stage, 1, 10));
+        fighters->show(stage);
+    } else {
+        tipPicture->setImage(art::startPageArt(kKeyPage, chara));
+    }
+}
+
+namespace {
+// The fill for the scene's run: the stage's card once it is open in the enemy
+// encyclopedia (cleared before), else the key and the w-key.
+void fillFor(AdFill* fill, const GameScene2* scene) {
+    if (scene) fill->show(scene->selectStageNo, scene->selectStageNo < scene->stageNo, scene->charaNo);
+}
+}  // namespace
+
 // ---- pause and game over ----
 
 namespace {
@@ -133,10 +209,10 @@ constexpr int kAdWinW = art::kAdWidth + 32;  // the ad frame fills the body's wi
 
 // The pause and game-over window: its line (`lines` high) and under it the ad's place.
 engine::Sprite* adWindow(DungeonPop& pop, int h, const char* title, art::PopTone tone, const char* line, int lines,
-                         engine::DisplayObject** ad) {
+                         engine::DisplayObject** ad, AdFill** fill) {
     engine::Sprite* win = tonedWindow(pop, kAdWinW, h, title, tone);
     const engine::TextField* t = bodyLine(*win, "line", line, 20, pal::kInkSoft, 66, kAdWinW, lines);
-    *ad = adPlace(*win, 16, t->y + t->boxHeight() + 12);
+    *ad = adPlace(*win, 16, t->y + t->boxHeight() + 12, fill);
     return win;
 }
 }  // namespace
@@ -144,7 +220,7 @@ engine::Sprite* adWindow(DungeonPop& pop, int h, const char* title, art::PopTone
 PausePop::PausePop() : DungeonPop(1) {
     name = "pause_pop";
     constexpr int kH = 740;
-    engine::Sprite* win = adWindow(*this, kH, txt::kPauseTitle, art::PopTone::Pause, txt::kPauseLine, 1, &icon_600_500);
+    engine::Sprite* win = adWindow(*this, kH, txt::kPauseTitle, art::PopTone::Pause, txt::kPauseLine, 1, &icon_600_500, &fill);
     auto home = button("game1_btn", 280, 84, content::art::UiColor::Sky, txt::kToHome, 30);
     home->x = 26;
     home->y = kH - 84 - 28;
@@ -157,6 +233,7 @@ PausePop::PausePop() : DungeonPop(1) {
 
 void PausePop::_open() {
     visible = true;
+    fillFor(fill, parentMC);
     startBigAd();
     onDown(restart_btn, [this] {
         if (parentMC) parentMC->closePausePop();
@@ -175,7 +252,7 @@ GameOverPop::GameOverPop() : DungeonPop(1) {
     name = "go_pop";
     constexpr int kH = 776;
     engine::Sprite* win =
-        adWindow(*this, kH, txt::kGameOverTitle, art::PopTone::GameOver, txt::kGameOverLine, 2, &icon_600_500);
+        adWindow(*this, kH, txt::kGameOverTitle, art::PopTone::GameOver, txt::kGameOverLine, 2, &icon_600_500, &fill);
     auto home = button("game1_btn", 300, 84, content::art::UiColor::Sky, txt::kToHome, 30);
     home->x = (kAdWinW - 300) / 2.0;
     home->y = kH - 84 - 28;
@@ -184,6 +261,7 @@ GameOverPop::GameOverPop() : DungeonPop(1) {
 
 void GameOverPop::_open() {
     visible = true;
+    fillFor(fill, parentMC);
     startBigAd();
     wireHome(this, game1_btn, &GameScene2::closeGOPop);
 }
@@ -235,7 +313,10 @@ ClearPop::ClearPop() : DungeonPop(1) {
     for (int i = 0; i < 4; ++i)
         win->addChild(bitmap(sparkleArt(int(spark[i][2]), i % 2 ? pal::kGold : pal::kYellow), spark[i][0], spark[i][1]));
     std::vector<engine::ImageRef> creatures;
-    for (int no = 0; no < art::kPibuCount; ++no) creatures.push_back(art::pibuLarge(no, art::PibuLook::TappedAgain));
+    // standing on nothing but the window: without the lawn's ground shadow, which shows
+    // as a grey block beside its feet at this size
+    for (int no = 0; no < art::kPibuCount; ++no)
+        creatures.push_back(pibuPicture(no, art::PibuLook::TappedAgain, 0, art::kPibuLargeScale));
     auto chara = framePictures(creatures, (kClearW - art::kPibuLargeSize) / 2.0, 150);
     chara->name = "pibu";
     pibu = win->add(std::move(chara));

@@ -6,6 +6,7 @@
 // free for the big ad rectangle.
 #include <cstdint>
 
+#include "engine/Bitmap.h"
 #include "engine/MovieClip.h"
 #include "engine/TextField.h"
 #include "game/ui/PopupKit.h"
@@ -13,13 +14,39 @@
 class GameScene2;
 using DungeonPop = uikit::PopOf<GameScene2>;
 
-// Three teaching pages (`_in` frames 1 … 3) and a close button that starts the battle.
+// Three teaching pages (`_in` frames 1 … 3), each with its `picture` of the creature
+// going in (the scene's charaNo), and a close button that starts the battle.
 class StartPop : public DungeonPop {
 public:
     StartPop();
     engine::MovieClip* _in = nullptr;
     void _open(int pageNo);
     void _close() override;
+
+private:
+    engine::Bitmap* pictures_[3] = {nullptr, nullptr, nullptr};
+};
+
+namespace zukan {
+class StageFighters;
+}
+
+// What the big ad's frame shows of the game's own while no ad covers it (the ad's view
+// lies over it when one shows): the stage's `card` from the enemy encyclopedia (its
+// title, its boss and three enemies over their dungeon) once the stage is open there,
+// else the `tip` about the key and the w-key (the start page on them, with the creature
+// going in). Takes no touches.
+class AdFill : public engine::Sprite {
+public:
+    static constexpr int kKeyPage = 3;  // the start page on the key and the w-key
+    AdFill();
+    engine::Sprite* card = nullptr;
+    engine::MovieClip* title = nullptr;  // frame t: stage t's title
+    zukan::StageFighters* fighters = nullptr;
+    engine::Sprite* tip = nullptr;
+    engine::Bitmap* tipPicture = nullptr;
+    // `open`: the stage is open in the enemy encyclopedia (cleared before this run).
+    void show(int stage, bool open, int chara);
 };
 
 class PausePop : public DungeonPop {
@@ -28,6 +55,7 @@ public:
     engine::DisplayObject* game1_btn = nullptr;
     engine::DisplayObject* restart_btn = nullptr;
     engine::DisplayObject* icon_600_500 = nullptr;
+    AdFill* fill = nullptr;  // inside icon_600_500
     void _open();
     void _close() override;
     engine::DisplayObject* closeControl() const override { return restart_btn; }
@@ -43,6 +71,7 @@ public:
     GameOverPop();
     engine::DisplayObject* game1_btn = nullptr;
     engine::DisplayObject* icon_600_500 = nullptr;
+    AdFill* fill = nullptr;  // inside icon_600_500
     void _open();
     void _close() override;
     engine::DisplayObject* closeControl() const override { return game1_btn; }

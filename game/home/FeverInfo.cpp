@@ -34,11 +34,11 @@ private:
 FeverInfo::FeverInfo() {
     name = "info_mc";
     addChild(panel(kWidth, kHeight, content::art::UiColor::Sky));
-    addText(*this, "label", "つぎのフィーバーまで", style(16, pal::kBlueDark, engine::TextAlign::Center, true), 0, 14,
+    addText(*this, "label", "つぎのフィーバーまで", style(16, pal::kBlueDark, engine::TextAlign::Center, true), 0, 8,
             kWidth, 24);
     // The text drawn in the editor, shown until the scene's first tick.
-    time_text = addText(*this, "time_text", "--:--:--", style(34, pal::kInk, engine::TextAlign::Center, true), 0, 42,
-                        kWidth, 48);
+    time_text = addText(*this, "time_text", "--:--:--", style(34, pal::kInk, engine::TextAlign::Center, true), 0, 32,
+                        kWidth, 46);
 
     // The start button: a golden button that breathes, centred on the panel.
     auto btn = std::make_shared<Pulse>(0.05);
@@ -51,8 +51,8 @@ FeverInfo::FeverInfo() {
     engine::TextStyle big = style(34, pal::kWhite, engine::TextAlign::Center, true);
     big.outline = pal::kGoldDark;
     big.outlineWidth = 3;
-    addText(*btn, "label", "フィーバー！", big, -kWidth / 2.0, -38, kWidth, 48);
-    addText(*btn, "hint", "タップでスタート", style(16, pal::kInk, engine::TextAlign::Center, true), -kWidth / 2.0, 12,
+    addText(*btn, "label", "フィーバー！", big, -kWidth / 2.0, -40, kWidth, 48);
+    addText(*btn, "hint", "タップでスタート", style(16, pal::kInk, engine::TextAlign::Center, true), -kWidth / 2.0, 8,
             kWidth, 24);
     btn->x = kWidth / 2.0;
     btn->y = kHeight / 2.0;
@@ -65,17 +65,17 @@ FeverInfo::FeverInfo() {
     mc->name = "fever_mc";
     mc->addChild(panel(kWidth, kHeight, content::art::UiColor::Yellow));
     engine::TextStyle title = style(20, pal::kPinkDark, engine::TextAlign::Left, true);
-    addText(*mc, "label", "フィーバー中！", title, 68, 14, 146, 30);
-    auto tuft = bitmap(content::art::kusaBD2(), 18, 30);
+    addText(*mc, "label", "フィーバー中！", title, 68, 6, 146, 30);
+    auto tuft = bitmap(content::art::kusaBD2(), 18, 20);
     mc->addChild(tuft);
-    addText(*mc, "ato", "あと", style(18, pal::kInk, engine::TextAlign::Left, true), 80, 60);
-    feverSeconds_ = addText(*mc, "time_text", "20", style(34, pal::kRed, engine::TextAlign::Center, true), 116, 46,
-                            56, 48);
-    addText(*mc, "byou", "秒", style(18, pal::kInk, engine::TextAlign::Left, true), 176, 60);
+    addText(*mc, "ato", "あと", style(18, pal::kInk, engine::TextAlign::Left, true), 80, 48);
+    feverSeconds_ = addText(*mc, "time_text", "20", style(34, pal::kRed, engine::TextAlign::Center, true), 116, 34,
+                            56, 46);
+    addText(*mc, "byou", "秒", style(18, pal::kInk, engine::TextAlign::Left, true), 176, 48);
     // twinkles that blink in turn
     auto s1 = mc->add(bitmap(sparkleArt(18, pal::kWhite), 8, 8));
-    auto s2 = mc->add(bitmap(sparkleArt(14, pal::kWhite), 190, 70));
-    auto s3 = mc->add(bitmap(sparkleArt(14, pal::kGold), 56, 76));
+    auto s2 = mc->add(bitmap(sparkleArt(14, pal::kWhite), 194, 56));
+    auto s3 = mc->add(bitmap(sparkleArt(14, pal::kGold), 56, 62));
     mc->showOnFrames(s1, 1, 8);
     mc->showOnFrames(s2, 9, 16);
     mc->showOnFrames(s3, 17, 24);

@@ -14,7 +14,7 @@ class FeverInfo : public engine::MovieClip {
 public:
     FeverInfo();
 
-    static constexpr int kWidth = 220, kHeight = 104;  // the panel's size, from its top-left
+    static constexpr int kWidth = 220, kHeight = 84;  // the panel's size, from its top-left
 
     GameScene1* parentMC = nullptr;
     engine::TextField* time_text = nullptr;   // 00:MM:SS

@@ -23,6 +23,7 @@
 #include "game/home/VuskPop.h"
 #include "game/save/MyFileObject.h"
 #include "game/save/SaveRead.h"
+#include "game/shell/DisplayFit.h"
 #include "game/shell/Main.h"
 #include "game/story/CharaPop.h"
 #include "game/story/DiaryPop.h"
@@ -35,6 +36,10 @@
 
 using engine::PointerType;
 namespace layout = homeclips::layout;
+
+// The bottom controls keep clear of the footer banner's band.
+static_assert(layout::kTaskbarY + MenuBar::kHeight <= kFooterBandTop);
+static_assert(layout::kFeverY + FeverInfo::kHeight <= layout::kTaskbarY);
 
 namespace {
 engine::Runtime& rt() { return engine::Runtime::get(); }

@@ -21,15 +21,17 @@ namespace homeclips {
 constexpr int kPx = 2;  // points per design pixel
 
 // Where the scene's own controls sit on the 640 × 960 stage (before the display shifts).
+// The bottom ones stand above the footer banner's band (kFooterBandTop, 860): the
+// taskbar on the band, the w-key and the fever panel on the lawn's lower rim.
 namespace layout {
 constexpr double kIconY = 10;                  // desktop icons along the top right, 70 apart
 constexpr double kMailX = 428, kZukanX = 498, kOsusumeX = 568;
 constexpr double kIconW = 70;
-constexpr double kWkeyX = 124, kWkeyY = 746;   // the w-key above the taskbar, left of the fever panel
-constexpr double kFeverX = 410, kFeverY = 782; // the fever panel (220 × 104)
-constexpr double kTaskbarY = 896;              // the taskbar's top edge (64 high)
-constexpr double kStartX = 8, kStartY = 903;   // the start button at the taskbar's left
-constexpr double kSoundX = 446, kSoundY = 903; // the sound button in the tray, left of the clock
+constexpr double kWkeyX = 150, kWkeyY = 712;   // the w-key (164 × 144), in front of the taskbar, right of start
+constexpr double kFeverX = 410, kFeverY = 712; // the fever panel (220 × 84), over the taskbar's tray
+constexpr double kTaskbarY = 804;              // the taskbar's top edge (56 high, down to the band)
+constexpr double kStartX = 8, kStartY = 807;   // the start button at the taskbar's left
+constexpr double kSoundX = 446, kSoundY = 807; // the sound button in the tray, left of the clock
 }  // namespace layout
 
 // A touch area that draws nothing (the UI kit's).

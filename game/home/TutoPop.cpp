@@ -18,7 +18,7 @@ using namespace uikit;
 
 namespace {
 
-constexpr double kWinX = 20, kWinY = 60, kWinW = 600, kWinH = 840;
+constexpr double kWinX = 20, kWinW = 600, kWinH = 840;
 constexpr int kPicW = 140, kPicH = 116;
 constexpr double kStepsY = 130, kStepH = 128;
 
@@ -144,7 +144,7 @@ TutoPop::TutoPop() : uikit::HomePop(kPages) {
     addChild(dimLayer());
     auto win = dialog("window", int(kWinW), int(kWinH), "", nullptr);
     win->x = kWinX;
-    win->y = kWinY;
+    win->y = windowTop(kWinH);
     title_ = win->child<engine::TextField>("title");
     for (int i = 0; i < kPages; ++i) showOnFrames(win->add(page(content::text::kTutoPages[i])), i + 1, i + 1);
     auto ok = button("close_btn", 260, 80, content::art::UiColor::Pink, "わかった！", 28);

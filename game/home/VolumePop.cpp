@@ -12,7 +12,7 @@ using namespace uikit;
 namespace {
 
 // Where the panel stands: above the sound button at the bottom-right of the home field.
-constexpr double kPanelX = 404, kPanelY = 596;
+constexpr double kPanelX = 404, kPanelY = 500;  // its foot above the taskbar
 constexpr int kPanelW = 228, kPanelH = 300;
 constexpr double kTrackX = 34, kTrackY = 64;  // the slider's top position inside the panel
 constexpr int kKnobW = 64, kKnobH = 56;

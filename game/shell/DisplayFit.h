@@ -9,5 +9,12 @@ struct DisplayMetrics {
     int stdX = 0, stdY = 0;
 };
 
+// The footer banner owns the bottom kFooterBandHeight points of the visible area. On the
+// stage, before bottom-edge controls are moved down by −stdY, its top is kFooterBandTop:
+// scenes lay their bottom controls above that line, so that once moved they stand on the
+// band's top instead of the screen's bottom, on every screen.
+constexpr int kFooterBandHeight = 100;
+constexpr int kFooterBandTop = 960 - kFooterBandHeight;
+
 // `desktopRule`: desktop runs show exactly the stage size.
 DisplayMetrics fitDisplay(int screenWidth, int screenHeight, bool desktopRule);

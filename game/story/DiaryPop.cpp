@@ -1,6 +1,7 @@
 #include "game/story/DiaryPop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "content/art/CollectionArt.h"
@@ -8,6 +9,7 @@
 #include "content/story/MangaPage.h"
 #include "content/text/Collections.h"
 #include "game/home/GameScene1.h"
+#include "game/shell/DisplayFit.h"
 #include "game/shell/Main.h"
 #include "game/story/Manga.h"
 
@@ -19,10 +21,11 @@ using namespace uikit;
 namespace {
 
 constexpr uint32_t kDesk = 0xFF4A3B52;
-// The book at three quarters: its page spans x 80 … 560 and y 120 … 840; its paper's
-// margin runs 30 points round it, and the header and footer lie over the margin's ends.
-constexpr double kBookX = 80, kBookY = 120;
+// The header (kHeadH high) along the top of the screen, the footer (kFootH) on the
+// footer banner's band, and the book between them, centred, with kGap to spare at
+// either end; the arrows at the book's middle height.
 constexpr int kBarW = 620;
+constexpr double kHeadY = 6, kHeadH = 104, kFootH = 94, kGap = 8;
 constexpr int kMokujiW = 560, kMokujiH = 740;
 constexpr int kLineW = 512, kLineH = 74, kLineStep = 82;
 
@@ -85,23 +88,19 @@ DiaryPop::DiaryPop() {
     name = "diary_pop";
     addChild(dimLayer(kDesk));
     auto book = std::make_shared<Manga>();
-    book->scaleX = book->scaleY = kBookScale;
-    book->x = kBookX;
-    book->y = kBookY;
     manga = add(std::move(book));
 
     // the header: the chapter's label and title
     auto head = std::make_shared<engine::Sprite>();
     head->name = "header";
     head->x = (640 - kBarW) / 2;
-    head->y = 6;
-    head->addChild(panel(kBarW, 104, art::UiColor::Paper));
+    head->addChild(panel(kBarW, int(kHeadH), art::UiColor::Paper));
     label_text = addText(*head, "label_text", "", style(17, pal::kPinkDark, engine::TextAlign::Center, true), 60, 12,
                          kBarW - 120, 26);
     title_text = addText(*head, "title_text", "", style(30, pal::kInk, engine::TextAlign::Center, true), 60, 40,
                          kBarW - 120, 44);
     head->addChild(bitmap(art::diaryIconArt(), 18, 20));
-    addChild(head);
+    header = add(std::move(head));
     auto close = std::make_shared<engine::MovieClip>();
     close->name = "close_btn";
     close->mouseChildren = false;
@@ -114,8 +113,7 @@ DiaryPop::DiaryPop() {
     auto foot = std::make_shared<engine::Sprite>();
     foot->name = "footer";
     foot->x = (640 - kBarW) / 2;
-    foot->y = 858;
-    foot->addChild(panel(kBarW, 94, art::UiColor::Paper));
+    foot->addChild(panel(kBarW, int(kFootH), art::UiColor::Paper));
     auto mk = button("mokuji_btn", 172, 68, art::UiColor::Green, txt::kMokujiButton, 24);
     mk->x = 16;
     mk->y = 12;
@@ -124,11 +122,30 @@ DiaryPop::DiaryPop() {
                           kBarW - 400, 44);
     addText(*foot, "diary_name", txt::kDiaryTitle, style(17, pal::kInkSoft, engine::TextAlign::Right, true), kBarW - 200,
             34, 180, 26);
-    addChild(foot);
+    footer = add(std::move(foot));
 
-    left_btn = add(arrow("left_btn", true, 6, 436));
-    right_btn = add(arrow("right_btn", false, 640 - 6 - art::kPageArrowWidth, 436));
+    left_btn = add(arrow("left_btn", true, 6, 0));
+    right_btn = add(arrow("right_btn", false, 640 - 6 - art::kPageArrowWidth, 0));
     mokuji_pop = add(std::make_shared<MokujiPop>());
+    place(0);
+}
+
+void DiaryPop::_set(GameScene1* scene) {
+    HomePop::_set(scene);
+    place(scene ? scene->stdY : 0);
+}
+
+void DiaryPop::place(int stdY) {
+    const double top = stdY + kHeadY, bottom = kFooterBandTop - stdY - kGap;
+    header->y = top;
+    footer->y = bottom - kFootH;
+    const double roomTop = top + kHeadH + kGap, room = footer->y - kGap - roomTop;
+    const double scale = std::min(kBookScale, room / content::story::kPageHeight);
+    manga->scaleX = manga->scaleY = scale;
+    manga->x = std::round((640 - content::story::kPageWidth * scale) / 2);
+    manga->y = std::round(roomTop + (room - content::story::kPageHeight * scale) / 2);
+    const double arrowY = std::round(manga->y + content::story::kPageHeight * scale / 2 - art::kPageArrowHeight / 2.0);
+    left_btn->y = right_btn->y = arrowY;
 }
 
 void DiaryPop::_open(int c) {

@@ -31,9 +31,12 @@ public:
 class DiaryPop : public uikit::HomePop {
 public:
     static constexpr int LIST_MAX = MokujiPop::LIST_MAX;
-    static constexpr double kBookScale = 0.75;
+    static constexpr double kBookScale = 0.75;  // the book at its largest
 
     DiaryPop();
+    // The header keeps to the top of the screen and the footer stands on the footer
+    // banner's band; the book takes the room between them, at most at kBookScale.
+    void _set(GameScene1* scene) override;
 
     engine::MovieClip* left_btn = nullptr;
     engine::MovieClip* right_btn = nullptr;
@@ -43,6 +46,8 @@ public:
     engine::TextField* title_text = nullptr;
     engine::TextField* label_text = nullptr;  // the chapter's label over its title
     MokujiPop* mokuji_pop = nullptr;
+    engine::Sprite* header = nullptr;
+    engine::Sprite* footer = nullptr;
 
     int chapterNo = 0;      // the newest chapter readable
     int pageNo = 1;
@@ -58,6 +63,7 @@ public:
     engine::DisplayObject* closeControl() const override;
 
 private:
+    void place(int stdY);
     void openMokuji();
     void closeMokuji(bool heard = false);  // heard: its button was touched
     void turnMokuji(int by);

@@ -160,7 +160,7 @@ MailPop::MailPop() {
     auto win = dialog("window", kWinW, kWinH, txt::kMailBoxTitle, &close);
     close_btn = close;
     win->x = (640 - kWinW) / 2;
-    win->y = (960 - kWinH) / 2;
+    win->y = windowTop(kWinH);
     for (int i = 0; i < MAIL_MAX; ++i) {
         auto slot = std::make_shared<MailSlot>();
         slot->name = "list" + std::to_string(i);
@@ -178,7 +178,7 @@ MailPop::MailPop() {
     engine::MovieClip* dclose = nullptr;
     auto dwin = dialog("window", kShousaiW, kShousaiH, txt::kMailTitle, &dclose);
     dwin->x = (640 - kShousaiW) / 2;
-    dwin->y = (960 - kShousaiH) / 2;
+    dwin->y = windowTop(kShousaiH);
     shousaiClose_ = dclose;
     auto paper = std::make_shared<MailPaper>();
     body_ = paper->body();

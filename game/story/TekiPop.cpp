@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "content/art/Bosses.h"
 #include "content/art/CollectionArt.h"
 #include "content/art/Enemies.h"
 #include "content/art/Palette.h"
@@ -20,10 +19,8 @@ namespace {
 
 constexpr int kWinH = 584;
 constexpr int kShousaiW = 600, kShousaiH = 820;
-// The dungeon's pictures are three points a pixel; shown at two thirds they keep the
-// kit's two, exactly.
-constexpr double kFighterScale = 2.0 / 3.0;
-constexpr int kWindowW = 552, kWindowH = 360;
+constexpr double kFighterScale = 2.0 / 3.0;  // the dungeon's three points a pixel at the kit's two
+constexpr int kWindowH = zukan::StageFighters::kHeight;
 constexpr double kWindowX = 24, kWindowY = 140;
 
 zukan::TileLook tileLook() {
@@ -61,37 +58,15 @@ TekiPop::TekiPop()
     t->x = kShousaiW / 2.0;
     t->y = 72;
     title = w->add(std::move(t));
-    for (int look = 1; look <= 2; ++look) {
-        auto win = zukan::dungeonWindow(look, kWindowW, kWindowH);
-        win->x = kWindowX;
-        win->y = kWindowY;
-        windows_[look - 1] = w->add(std::move(win));
-    }
-    auto fighter = [&](const char* name, int subjects, int poses, zukan::PosePicture::Paint paint, double x, double y) {
-        auto p = std::make_shared<zukan::PosePicture>(name, subjects, poses, std::move(paint), kFighterScale);
-        p->x = x;
-        p->y = y;
-        auto* raw = w->add(std::move(p));
-        addPosed(raw);
-        return raw;
-    };
-    boss = fighter("boss", art::kBossStages, kBossPoses,
-                   [](int t, int pose) {
-                       static constexpr art::BossLook looks[kBossPoses] = {art::BossLook::Normal, art::BossLook::Alt,
-                                                                           art::BossLook::NearDeath};
-                       return art::bossArt(t, looks[pose - 1]);
-                   },
-                   kShousaiW / 2.0, kWindowY + 112);
-    engine::TextStyle tag = style(16, pal::kWhite, engine::TextAlign::Center, true);
-    tag.outline = 0xFF6A2C8C;
-    tag.outlineWidth = 3;
-    addText(*w, "boss_label", txt::kBossLabel, tag, kShousaiW / 2.0 - 60, kWindowY + 214, 120, 26);
-    auto tekiPaint = [](int kind, int pose) {
-        return art::tekiArt(kind - 1, pose == 1 ? art::TekiLook::Normal : art::TekiLook::Alt);
-    };
-    teki1 = fighter("teki1", art::kTekiKinds, kTekiPoses, tekiPaint, 130, kWindowY + 300);
-    teki2 = fighter("teki2", art::kTekiKinds, kTekiPoses, tekiPaint, 250, kWindowY + 300);
-    teki3 = fighter("teki3", art::kTekiKinds, kTekiPoses, tekiPaint, 430, kWindowY + 294);
+    auto fighters = std::make_shared<zukan::StageFighters>();
+    fighters->x = kWindowX;
+    fighters->y = kWindowY;
+    fighters_ = w->add(std::move(fighters));
+    boss = fighters_->boss;
+    teki1 = fighters_->teki1;
+    teki2 = fighters_->teki2;
+    teki3 = fighters_->teki3;
+    for (zukan::PosePicture* p : {boss, teki1, teki2, teki3}) addPosed(p);
     addText(*w, "pose_hint", txt::kPoseHint, style(15, pal::kInkSoft, engine::TextAlign::Center, true), 0,
             kWindowY + kWindowH + 10, kShousaiW, 24);
     w->addChild(panel(kShousaiW - 48, 240, art::UiColor::Cream, 24, 548));
@@ -112,13 +87,7 @@ void TekiPop::askClose() {
 
 void TekiPop::fillShousai(int i) {
     const int t = i + 1;
-    teki1->showSubject((t - 1) * 3 + 1);
-    teki2->showSubject((t - 1) * 3 + 2);
-    teki3->showSubject((t - 1) * 3 + 3);
-    boss->showSubject(t);
+    fighters_->show(t);
     title->gotoAndStop(t);
     setsumei_text->setText(GamePro::getStageSetsumei(t));
-    const bool network = t > 5;  // stages 6 … 10 are fought in the network
-    windows_[0]->visible = !network;
-    windows_[1]->visible = network;
 }

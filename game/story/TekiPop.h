@@ -7,8 +7,8 @@
 
 class TekiPop : public zukan::ListPop {
 public:
-    static constexpr int kTekiPoses = 2;  // flying, and its second pose
-    static constexpr int kBossPoses = 3;  // fighting, its second pose, near defeat
+    static constexpr int kTekiPoses = zukan::StageFighters::kTekiPoses;
+    static constexpr int kBossPoses = zukan::StageFighters::kBossPoses;
 
     TekiPop();
 
@@ -29,5 +29,5 @@ protected:
     void fillShousai(int i) override;
 
 private:
-    engine::Sprite* windows_[2] = {nullptr, nullptr};  // the old PC's and the network's
+    zukan::StageFighters* fighters_ = nullptr;
 };

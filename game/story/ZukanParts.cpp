@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/art/Bosses.h"
 #include "content/art/CollectionArt.h"
 #include "content/art/DungeonBackgrounds.h"
+#include "content/art/Enemies.h"
 #include "content/art/Palette.h"
 #include "content/text/Collections.h"
 #include "engine/Shape.h"
@@ -242,6 +244,55 @@ std::shared_ptr<engine::Sprite> dungeonWindow(int look, int w, int h) {
     frame->mouseEnabled = false;
     s->addChild(frame);
     return s;
+}
+
+// ---- a stage's fighters ----
+
+namespace {
+// The dungeon's pictures are three points a pixel; shown at two thirds they keep the
+// kit's two, exactly.
+constexpr double kFighterScale = 2.0 / 3.0;
+}  // namespace
+
+StageFighters::StageFighters() {
+    namespace art = content::art;
+    name = "fighters";
+    for (int look = 1; look <= 2; ++look) windows_[look - 1] = add(dungeonWindow(look, kWidth, kHeight));
+    auto fighter = [&](const char* n, int subjects, int poses, PosePicture::Paint paint, double x, double y) {
+        auto p = std::make_shared<PosePicture>(n, subjects, poses, std::move(paint), kFighterScale);
+        p->x = x;
+        p->y = y;
+        return add(std::move(p));
+    };
+    boss = fighter("boss", art::kBossStages, kBossPoses,
+                   [](int t, int pose) {
+                       static constexpr art::BossLook looks[kBossPoses] = {art::BossLook::Normal, art::BossLook::Alt,
+                                                                           art::BossLook::NearDeath};
+                       return art::bossArt(t, looks[pose - 1]);
+                   },
+                   kWidth / 2.0, 112);
+    engine::TextStyle tag = style(16, pal::kWhite, engine::TextAlign::Center, true);
+    tag.outline = 0xFF6A2C8C;
+    tag.outlineWidth = 3;
+    addText(*this, "boss_label", txt::kBossLabel, tag, kWidth / 2.0 - 60, 214, 120, 26);
+    auto tekiPaint = [](int kind, int pose) {
+        return art::tekiArt(kind - 1, pose == 1 ? art::TekiLook::Normal : art::TekiLook::Alt);
+    };
+    teki1 = fighter("teki1", art::kTekiKinds, kTekiPoses, tekiPaint, 106, 300);
+    teki2 = fighter("teki2", art::kTekiKinds, kTekiPoses, tekiPaint, 226, 300);
+    teki3 = fighter("teki3", art::kTekiKinds, kTekiPoses, tekiPaint, 406, 294);
+    show(1);
+}
+
+void StageFighters::show(int t) {
+    t = std::clamp(t, 1, content::art::kBossStages);
+    teki1->showSubject((t - 1) * 3 + 1);
+    teki2->showSubject((t - 1) * 3 + 2);
+    teki3->showSubject((t - 1) * 3 + 3);
+    boss->showSubject(t);
+    const bool network = t > 5;  // stages 6 … 10 are fought in the network
+    windows_[0]->visible = !network;
+    windows_[1]->visible = network;
 }
 
 }  // namespace zukan

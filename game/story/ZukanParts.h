@@ -107,4 +107,26 @@ private:
 // framed in ink: the place an encyclopedia shows its fighters.
 std::shared_ptr<engine::Sprite> dungeonWindow(int look, int w, int h);
 
+// A stage's fighters over a window of its dungeon, kWidth × kHeight from the origin: its
+// boss (labelled) and its three enemies, each a PosePicture, all shown by `show`. The
+// enemy encyclopedia's detail shows them, and so does the dungeon's pause while no ad
+// fills its frame.
+class StageFighters : public engine::Sprite {
+public:
+    static constexpr int kWidth = 552, kHeight = 360;
+    static constexpr int kTekiPoses = 2;  // flying, and its second pose
+    static constexpr int kBossPoses = 3;  // fighting, its second pose, near defeat
+    StageFighters();
+    PosePicture* boss = nullptr;   // frame t: stage t's boss
+    PosePicture* teki1 = nullptr;  // frame k: enemy kind k (1 … 30)
+    PosePicture* teki2 = nullptr;
+    PosePicture* teki3 = nullptr;
+    // Stage t's boss and enemies in their first poses, over the old PC (stages 1 … 5) or
+    // the network (6 … 10).
+    void show(int stage);
+
+private:
+    engine::Sprite* windows_[2] = {nullptr, nullptr};
+};
+
 }  // namespace zukan

@@ -8,6 +8,7 @@
 
 #include "content/art/ArtCache.h"
 #include "content/art/Palette.h"
+#include "game/shell/DisplayFit.h"
 #include "engine/Runtime.h"
 #include "content/art/PixelFont.h"
 #include "content/art/Pixels.h"
@@ -466,6 +467,8 @@ std::shared_ptr<engine::Shape> dimLayer(uint32_t color) {
     // Wider and taller than any screen the stage is fitted to.
     return engine::Shape::rect(640 + 1200, 960 + 1200, color, -600, -600);
 }
+
+double windowTop(double h) { return std::max(kWindowMargin, std::round((kFooterBandTop - h) / 2)); }
 
 std::shared_ptr<engine::Sprite> dialog(const std::string& name, int w, int h, const std::string& title,
                                        engine::MovieClip** closeBtn) {

@@ -68,6 +68,12 @@ private:
 // calls its _close. Both are noted in the event log under the popup's class name, when
 // one is given (the manga player notes its own).
 constexpr double kParkX = 5000;
+
+// The top of a window `h` points high, centred in the room the footer banner leaves (the
+// stage's 0 … kFooterBandTop: on every screen the middle of what shows above the band),
+// but at least kWindowMargin below the stage's top.
+constexpr double kWindowMargin = 14;
+double windowTop(double h);
 void notePopup(const char* name, bool open);
 template <class P, class... Args>
 void openPop(P* pop, const char* name, Args... args) {

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/dungeon/DungeonHud.h"
 #include "game/save/SaveRead.h"
+#include "game/shell/DisplayFit.h"
 #include "game/server/MyDB.h"
 #include "tests/ads/AdsFixture.h"
 
@@ -114,6 +116,45 @@ TEST_F(EndToEnd, TwoStartsRecordTheInstallOnceAndShowTheBanners) {
     // The first start's report was answered, so the second start sent none.
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM installs"), 1);
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM installs WHERE os = 2"), 1);
+}
+
+TEST_F(EndToEnd, OnATallPhoneTheBannerLeavesTheTaskbarAndTheWkeyToTheFinger) {
+    const std::string db = (dataDir / "server.db").string();
+    ServerProcess server(db);
+    ASSERT_GT(server.port(), 0);
+    const std::string phone = " --device android --screen 1170x2532 --seed 11 --epoch 1800000000000 --config /dev/null";
+    // Each run is a first launch (no fullscreen ad on its title), on a record past the story.
+    auto run = [&](const std::string& name, int frames, const std::string& script, const std::string& flags) {
+        const std::string data = (dataDir / name).string();
+        const std::string save = std::string(TOVRA_BIN) + " save set lv 99 stageNo 10 chapterNo 19 opMangaFlg 1" +
+                                 " tutoFlg 2 --data-dir " + data + " > /dev/null 2>&1";
+        EXPECT_EQ(std::system(save.c_str()), 0);
+        const std::string in = (dataDir / (name + ".txt")).string(), events = (dataDir / (name + ".jsonl")).string();
+        std::ofstream(in) << script;
+        std::string cmd = std::string(TOVRA_BIN) + " --headless --frames " + std::to_string(frames) + phone +
+                          " --data-dir " + data + " --ad-host http://" + server.host() + " --input " + in +
+                          " --events " + events + flags + " > " + events + ".out 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << slurp(events + ".out");
+        return slurp(events);
+    };
+    // Home: the banner is up when the start button is pressed, and the start menu opens.
+    const std::string home = run("home", 90, "16 press startTap\n80 press start_btn\n", "");
+    const size_t shown = home.find(R"("type":"ad","view":"fotter","state":"shown")");
+    const size_t menu = home.find(R"("type":"popup","name":"StartMenuPop","open":true)");
+    ASSERT_NE(shown, std::string::npos) << home;
+    EXPECT_NE(menu, std::string::npos) << home;
+    EXPECT_LT(shown, menu);
+    // The dungeon: once the key is picked up, taps at the w-key's centre throw "w".
+    const int centreY = int(dungeonlayout::kWkeyY) - fitDisplay(1170, 2532, false).stdY;
+    std::ostringstream taps;
+    taps << "40 press start_pop.window.close_btn\n";
+    for (int f = 1240; f < 1700; f += 6) taps << f << " tap 320 " << centreY << "\n";
+    const std::string trace = (dataDir / "battle.trace").string();
+    const std::string battle = run("battle", 1700, taps.str(), " --battle 4,0 --battle-trace " + trace);
+    EXPECT_NE(battle.find(R"({"frame":40,"type":"ad","view":"fotter","state":"shown"})"), std::string::npos) << battle;
+    EXPECT_EQ(battle.find(R"("type":"ad","view":"fotter","state":"hidden")", battle.find("\"frame\":40,")),
+              std::string::npos);
+    EXPECT_NE(slurp(trace).find(R"("wBullets":[{)"), std::string::npos);
 }
 
 TEST_F(EndToEnd, ARecordRegistrationGetsItsPlayerIdAndUpdatesFollow) {

@@ -4,7 +4,12 @@
 #include <functional>
 #include <set>
 
+#include "content/art/DungeonHudArt.h"
+#include "content/art/Palette.h"
+#include "engine/Bitmap.h"
+#include "game/ads/Ad.h"
 #include "game/story/MangaPlayPop.h"
+#include "game/story/ZukanParts.h"
 
 using DungeonScene = DungeonFixture;
 
@@ -357,6 +362,80 @@ TEST_F(DungeonScene, StagesOneAndTwoAlwaysTeachPageOne) {
         pages.insert(enterDungeon(4)->start_pop->_in->currentFrame());
     }
     EXPECT_EQ(pages, (std::set<int>{1, 2, 3}));
+}
+
+TEST_F(DungeonScene, StartPagesShowTheCreatureGoingIn) {
+    // The pages' little scenes star the chosen creature: its body colour is drawn on
+    // every page, the other creatures' never.
+    auto colours = [](const engine::DisplayObject* page) {
+        std::set<uint32_t> seen;
+        auto* pic = dynamic_cast<const engine::Bitmap*>(
+            static_cast<const engine::DisplayObjectContainer*>(page)->getChildByName("picture"));
+        if (pic && pic->image())
+            for (uint32_t px : pic->image()->pixels) seen.insert(px);
+        return seen;
+    };
+    for (int chara : {0, 3, 7}) {
+        restart();
+        GameScene2* s = enterDungeon(1, chara);
+        for (int n = 1; n <= 3; ++n) {
+            const std::set<uint32_t> seen = colours(s->start_pop->_in->getChildByName("page" + std::to_string(n)));
+            for (int other = 0; other < int(content::palette::kPibuBody.size()); ++other)
+                EXPECT_EQ(seen.count(content::palette::kPibuBody[size_t(other)]), other == chara ? 1u : 0u)
+                    << "creature " << chara << ", page " << n << ", colour of creature " << other;
+        }
+    }
+}
+
+TEST_F(DungeonScene, WithoutAnAdTheBigFrameShowsTheStagesCardOrTheKeyTip) {
+    // Offline no ad covers icon_600_500: it shows the stage's card from the enemy
+    // encyclopedia once the stage is open there (cleared before), else the start page on
+    // the key and the w-key, and nothing of it strays out of the ad's rectangle.
+    struct Case {
+        int stage, stageNo;
+        bool card;
+    };
+    auto look = [&](engine::DisplayObject* place, AdFill* fill, const Case& c) {
+        const engine::Rect frame = place->getBounds(nullptr);
+        EXPECT_EQ(frame.width, 600);
+        EXPECT_EQ(frame.height, 500);
+        int shown = 0;
+        std::function<void(const engine::DisplayObject&)> walk = [&](const engine::DisplayObject& o) {
+            if (!o.visible) return;
+            const bool drawn = dynamic_cast<const engine::Bitmap*>(&o) || dynamic_cast<const engine::TextField*>(&o);
+            if (drawn && &o != static_cast<engine::DisplayObjectContainer*>(place)->getChildAt(0)) {
+                ++shown;
+                const engine::Rect r = o.getBounds(nullptr);
+                EXPECT_TRUE(r.x >= frame.x && r.y >= frame.y && r.right() <= frame.right() && r.bottom() <= frame.bottom())
+                    << o.name << " strays out of the ad's frame";
+            }
+            if (auto* k = const_cast<engine::DisplayObject&>(o).asContainer())
+                for (const auto& ch : k->children()) walk(*ch);
+        };
+        walk(*place);
+        EXPECT_GT(shown, 3) << "an empty frame";
+        ASSERT_NE(fill, nullptr);
+        EXPECT_EQ(fill->card->visible, c.card);
+        EXPECT_EQ(fill->tip->visible, !c.card);
+        if (c.card) {
+            EXPECT_EQ(fill->title->currentFrame(), c.stage);
+            EXPECT_EQ(fill->fighters->boss->currentFrame(), c.stage);
+            EXPECT_EQ(fill->fighters->teki1->currentFrame(), 3 * c.stage - 2);
+        } else {
+            EXPECT_EQ(fill->tipPicture->image(), content::art::startPageArt(AdFill::kKeyPage, 4));
+        }
+    };
+    for (const Case& c : {Case{1, 2, true}, Case{2, 2, false}, Case{7, 10, true}, Case{10, 10, false}}) {
+        SCOPED_TRACE("stage " + std::to_string(c.stage) + " of " + std::to_string(c.stageNo));
+        restart();
+        GameScene2* s = battle(c.stage, 4, {{"stageNo", c.stageNo}});
+        s->openPausePop();
+        ASSERT_FALSE(main->ad_600_500->shown());
+        look(s->pause_pop->icon_600_500, s->pause_pop->fill, c);
+        s->closePausePop();
+        s->gameOver2();
+        look(s->go_pop->icon_600_500, s->go_pop->fill, c);
+    }
 }
 
 TEST_F(DungeonScene, HitPointsComeFromTheLevelAndBadRecordValuesKeepTheDefaults) {

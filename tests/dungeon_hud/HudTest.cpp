@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "content/art/Pibu.h"
 #include "engine/Bitmap.h"
 #include "engine/TextField.h"
 #include "game/dungeon/DungeonHud.h"
@@ -148,6 +149,26 @@ TEST_F(HudTest, ClearPopShowsTheRunAndTheNewRecordLabel) {
     }
     EXPECT_EQ(pop.stageTitle_mc->currentFrame(), 7);
     EXPECT_EQ(pop.pibu->currentFrame(), 3);
+}
+
+TEST_F(HudTest, ClearPopsCreatureStandsWithoutAGreyShadowBlock) {
+    // The lawn's half-clear ground shadow, enlarged into the window, reads as a grey block
+    // beside the feet: the window's creature is drawn in whole pixels only.
+    ClearPop pop;
+    for (int no = 0; no < content::art::kPibuCount; ++no) {
+        pop._open(1, no, 0, 0);
+        const engine::DisplayObject* shown = nullptr;
+        for (const auto& c : pop.pibu->children())
+            if (c->visible) shown = c.get();
+        auto* b = dynamic_cast<const engine::Bitmap*>(shown);
+        ASSERT_NE(b, nullptr) << no;
+        ASSERT_NE(b->image(), nullptr) << no;
+        int halfClear = 0;
+        for (uint32_t px : b->image()->pixels) halfClear += (px >> 24) != 0 && (px >> 24) != 0xFF;
+        EXPECT_EQ(halfClear, 0) << "creature " << no;
+        EXPECT_EQ(b->image()->pointWidth(), content::art::kPibuLargeSize) << no;
+        pop._close();
+    }
 }
 
 TEST_F(HudTest, MoviePlaysFromFrameTwoAndStopsOnItsLastFrame) {
