@@ -232,12 +232,13 @@ TEST_F(DungeonScene, WPressesTheWKeyOnlyWhereAFingerCouldTouchIt) {
         key("W", true);
         key("W", false);
         frames(1);
+        EXPECT_EQ(count(takeSounds(), "clickSound"), 0) << "W pressed nothing";
+        // A finger at the key's place touches the popup (on some screens its button), not the key.
         press(s->wkey->_in);
         frames(1);
         EXPECT_EQ(s->wTimeFlg, 1) << "the countdown has not started";
         EXPECT_EQ(s->wkey->_in->currentFrame(), 1);
         EXPECT_EQ(activeCount(f->wBulletArray), 0);
-        EXPECT_EQ(count(takeSounds(), "clickSound"), 0);
     }
     // With nothing over it, W is a tap.
     restart();
