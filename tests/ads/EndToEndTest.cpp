@@ -115,6 +115,7 @@ private:
 };
 
 enum class Engine { Sqlite, Postgres };
+void PrintTo(Engine e, std::ostream* os) { *os << (e == Engine::Sqlite ? "sqlite" : "postgres"); }
 
 std::vector<Engine> enginesHere() {
     std::vector<Engine> e{Engine::Sqlite};
