@@ -132,6 +132,8 @@ void RefServer::Impl::routes() {
     // The browser version of the game asks from its own page's origin: every answer may be
     // read by any page (nothing here is private to a user's session).
     http.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+    // No path takes a body: one past 64 KiB is refused (413) before it is read.
+    http.set_payload_max_length(64 * 1024);
     auto banner = [this](const char* file) {
         return [this, file](const httplib::Request& req, httplib::Response& res) {
             std::vector<std::string> v;

@@ -182,15 +182,14 @@ public:
 
 private:
     static PGconn* connect(const std::string& where) {
-        const char* keys[] = {"dbname", "application_name", "connect_timeout", nullptr};
-        const char* vals[] = {where.c_str(), "tovra-server", "5", nullptr};
+        // Our settings first: what the address itself sets takes their place. A statement
+        // that runs past 5 s is cancelled (its request answers 500); a connection made again
+        // after a loss gets the same settings.
+        const char* keys[] = {"options", "application_name", "connect_timeout", "dbname", nullptr};
+        const char* vals[] = {"-c statement_timeout=5000", "tovra-server", "5", where.c_str(), nullptr};
         PGconn* c = PQconnectdbParams(keys, vals, 1);
         // The server's notices ("already exists, skipping") are not ours to print.
         PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
-        if (PQstatus(c) == CONNECTION_OK) {
-            PGresult* r = PQexec(c, "SET statement_timeout = '5s'");
-            PQclear(r);
-        }
         return c;
     }
 
