@@ -158,7 +158,10 @@ struct HttpFront::Impl {
     std::vector<Conn*> back;         // answered and kept open: for the loop to wait on again
     std::unordered_set<int> busy;    // being answered
     bool quit = false;
+    int live = 0;  // workers not yet ended
+    std::condition_variable gone;
     std::vector<std::thread> workers;
+    bool abandoned = false;
 
     Impl(Routes& r, FrontLimits l) : routes(r), lim(l) {}
 
@@ -282,6 +285,13 @@ struct HttpFront::Impl {
     }
 
     void work() {
+        serve();
+        std::lock_guard lock(m);
+        --live;
+        gone.notify_all();
+    }
+
+    void serve() {
         for (;;) {
             Conn* c = nullptr;
             {
@@ -368,9 +378,20 @@ struct HttpFront::Impl {
         }
         cv.notify_all();
         for (Conn* c : unserved) closeConn(c);
-        for (auto& t : workers) t.join();
+        // A worker still held past half a second more (a statement the database keeps
+        // waiting) is left behind: the process ends without it.
+        bool ended;
+        {
+            std::unique_lock lock(m);
+            ended = gone.wait_for(lock, std::chrono::milliseconds(500), [&] { return live == 0; });
+        }
+        for (auto& t : workers) {
+            if (ended) t.join();
+            else t.detach();
+        }
         workers.clear();
-        takeBack();
+        abandoned = !ended;
+        if (ended) takeBack();
     }
 };
 
@@ -416,11 +437,13 @@ bool HttpFront::open(const std::string& host, int port, std::string& error) {
 
 int HttpFront::port() const { return impl_->port; }
 
-void HttpFront::run() {
+bool HttpFront::run() {
     Impl& m = *impl_;
-    if (m.listenFd < 0) return;
-    for (int i = 0; i < std::max(1, m.lim.workers); ++i) m.workers.emplace_back([&m] { m.work(); });
+    if (m.listenFd < 0) return true;
+    m.live = std::max(1, m.lim.workers);
+    for (int i = 0; i < m.live; ++i) m.workers.emplace_back([&m] { m.work(); });
     m.loop();
+    return !m.abandoned;
 }
 
 void HttpFront::stop() {

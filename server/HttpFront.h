@@ -9,7 +9,9 @@
 // it, each answer be taken within the write timeout; a connection serves at most
 // keepAliveMax requests and is closed after keepAliveIdleMs without one. stop() closes the
 // listening socket and every waiting connection at once, lets the requests being answered
-// finish for stopGraceMs, then cuts their connections: run() returns soon after.
+// finish for stopGraceMs, then cuts their connections: run() returns soon after, false when
+// a worker was still held half a second later (it is left running: the caller must end the
+// process without destroying this object).
 #include <httplib.h>
 
 #include <atomic>
@@ -43,7 +45,7 @@ public:
     // Binds and listens on `host`:`port` (0: any free port); false with `error`.
     bool open(const std::string& host, int port, std::string& error);
     int port() const;
-    void run();   // serves until stop()
+    bool run();   // serves until stop(); false: see above
     void stop();  // from any thread
 
 private:

@@ -331,9 +331,7 @@ bool RefServer::open(std::string& error) {
 }
 
 int RefServer::port() const { return impl_->front ? impl_->front->port() : -1; }
-void RefServer::run() {
-    if (impl_->front) impl_->front->run();
-}
+bool RefServer::run() { return impl_->front ? impl_->front->run() : true; }
 void RefServer::stop() {
     if (impl_->front) impl_->front->stop();
 }

@@ -31,7 +31,9 @@ public:
     // Opens the database and binds the port; false with `error` when it cannot.
     bool open(std::string& error);
     int port() const;
-    void run();   // serves until stop()
+    // Serves until stop(); false when a worker could not be ended (a statement the database
+    // keeps waiting): the process must then end at once (std::_Exit), destroying nothing.
+    bool run();
     void stop();
 
 private:

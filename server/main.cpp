@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
     std::printf("tovra-server: listening on http://%s:%d (database %s, %d workers)\n", c.bind.c_str(), server.port(),
                 Store::shown(c.dbPath).c_str(), c.workers);
     std::fflush(stdout);
-    server.run();
+    if (!server.run()) {
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     return 0;
 }
