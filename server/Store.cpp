@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -76,7 +77,15 @@ public:
             return false;
         }
         sqlite3_busy_timeout(db_, 2000);
-        if (!execAll("PRAGMA journal_mode=WAL") || !execAll("BEGIN IMMEDIATE")) {
+        // Servers starting together on one file: the switch to WAL may be refused as busy
+        // without a wait (the busy handler is not asked), so it is tried again for 5 s.
+        bool begun = false;
+        for (int attempt = 0; attempt < 50 && !begun; ++attempt) {
+            begun = execAll("PRAGMA journal_mode=WAL") && execAll("BEGIN IMMEDIATE");
+            if (!begun && sqlite3_errcode(db_) != SQLITE_BUSY) break;
+            if (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!begun) {
             error = "cannot set up the database: " + lastError();
             return false;
         }

@@ -38,7 +38,8 @@ class ServerProcess {
 public:
     explicit ServerProcess(const std::string& db, std::vector<std::string> extra = {}) {
         int out[2];
-        if (pipe(out) != 0) return;
+        // Not inherited by servers started at the same time from other threads.
+        if (pipe2(out, O_CLOEXEC) != 0) return;
         std::vector<std::string> args{TOVRA_SERVER_BIN, "--port", "0", "--db", db};
         args.insert(args.end(), extra.begin(), extra.end());
         pid_ = fork();
@@ -395,6 +396,20 @@ TEST_F(ServerConnections, AnUnversionedFileKeepsItsRows) {
     EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM installs"), 2);
     EXPECT_EQ(count(db(), "SELECT total FROM players WHERE unic_id = '00000000000000aa'"), 8);
     EXPECT_EQ(count(db(), "SELECT MIN(version) FROM schema_version"), 1);
+}
+
+// Servers started at the same moment on one new file both set it up and serve.
+TEST_F(ServerConnections, ServersStartingTogetherOnOneFileBothServe) {
+    for (int round = 0; round < 10; ++round) {
+        const std::string file = (dataDir / ("together" + std::to_string(round) + ".db")).string();
+        std::unique_ptr<ServerProcess> a, b;
+        std::thread ta([&] { a = std::make_unique<ServerProcess>(file); });
+        std::thread tb([&] { b = std::make_unique<ServerProcess>(file); });
+        ta.join();
+        tb.join();
+        EXPECT_GT(a->port(), 0) << "round " << round;
+        EXPECT_GT(b->port(), 0) << "round " << round;
+    }
 }
 
 // Clients that send their request slowly, or not at all, hold none of the workers: with two
