@@ -6,12 +6,12 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libcurl4-openssl-dev libsqlite3-dev zlib1g-dev
-  libcpp-httplib-dev libssl-dev libbrotli-dev
+  libcpp-httplib-dev libssl-dev libbrotli-dev libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-vlgothic fonts-ipafont-gothic
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(clang libclang-rt-14-dev sox libstb-dev)
+  packages+=(clang libclang-rt-14-dev sox libstb-dev postgresql-15)
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi

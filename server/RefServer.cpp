@@ -1,15 +1,16 @@
 #include "RefServer.h"
 
-#include <httplib.h>
-#include <sqlite3.h>
+#include <sys/random.h>
 
-#include <atomic>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <regex>
 #include <sstream>
 #include <vector>
+
+#include "HttpFront.h"
+#include "Store.h"
 
 namespace {
 
@@ -73,29 +74,12 @@ std::string mask(const std::string& token) {
 
 struct RefServer::Impl {
     ServerConfig cfg;
-    httplib::Server http;
-    sqlite3* db = nullptr;
-    std::mutex dbMutex;
-    int port = 0;
-    std::atomic<uint64_t> idCounter{0};
-
-    ~Impl() {
-        if (db) sqlite3_close(db);
-    }
-
-    bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    Routes http;
+    std::unique_ptr<HttpFront> front;
+    std::unique_ptr<Store> store;
 
     // Runs one statement with its values bound as text; the number of changed rows, or −1.
-    int run(const char* sql, const std::vector<std::string>& values) {
-        std::lock_guard lock(dbMutex);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return -1;
-        for (size_t i = 0; i < values.size(); ++i)
-            sqlite3_bind_text(st, static_cast<int>(i + 1), values[i].c_str(), -1, SQLITE_TRANSIENT);
-        int rc = sqlite3_step(st);
-        sqlite3_finalize(st);
-        return rc == SQLITE_DONE ? sqlite3_changes(db) : -1;
-    }
+    int run(const Sql& sql, const std::vector<std::string>& values) { return store->write(sql, values); }
 
     // The query's values in the order of `keys`; false (and a 400) when one is missing or
     // malformed.
@@ -128,8 +112,14 @@ struct RefServer::Impl {
         res.set_content(html, "text/html; charset=utf-8");
     }
 
-    std::string newUnicId() {
-        uint64_t n = (static_cast<uint64_t>(time(nullptr)) << 20) ^ (++idCounter * 0x9E3779B97F4A7C15ull);
+    // A player id: 64 bits from the system's random source, so that servers sharing one
+    // database never hand out the same id, and an id cannot be guessed from another.
+    static std::string newUnicId() {
+        uint64_t n = 0;
+        for (size_t got = 0; got < sizeof n;) {
+            ssize_t r = getrandom(reinterpret_cast<char*>(&n) + got, sizeof n - got, 0);
+            if (r > 0) got += static_cast<size_t>(r);
+        }
         char buf[17];
         std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(n));
         return buf;
@@ -142,6 +132,8 @@ void RefServer::Impl::routes() {
     // The browser version of the game asks from its own page's origin: every answer may be
     // read by any page (nothing here is private to a user's session).
     http.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+    // No path takes a body: one past 64 KiB is refused (413) before it is read.
+    http.set_payload_max_length(64 * 1024);
     auto banner = [this](const char* file) {
         return [this, file](const httplib::Request& req, httplib::Response& res) {
             std::vector<std::string> v;
@@ -204,7 +196,9 @@ void RefServer::Impl::routes() {
     http.Get("/install/tovra_install.php", [this](const httplib::Request& req, httplib::Response& res) {
         std::vector<std::string> v;
         if (!take(req, res, {{"ram", &kNumber}, {"os", &kOs}}, v)) return;
-        if (run("INSERT INTO installs (os, at) VALUES (?1, datetime('now'))", {v[1]}) < 0) {
+        static const Sql kInstall{"INSERT INTO installs (os, at) VALUES (?1, datetime('now'))",
+                                  "INSERT INTO installs (os, at) VALUES ($1, now())"};
+        if (run(kInstall, {v[1]}) < 0) {
             res.status = 500;
             return;
         }
@@ -217,16 +211,22 @@ void RefServer::Impl::routes() {
             bool ok = withTotal ? take(req, res, {{"ram", &kNumber}, {valueKey, &kSigned}, {"total", &kSigned}}, v)
                                 : take(req, res, {{"ram", &kNumber}, {valueKey, &kSigned}}, v);
             if (!ok) return;
-            std::string id = newUnicId();
-            std::string sql = std::string("INSERT INTO players (unic_id, ") + column + (withTotal ? ", total" : "") +
-                              ") VALUES (?1, ?2" + (withTotal ? ", ?3" : "") + ")";
-            std::vector<std::string> values{id, v[1]};
-            if (withTotal) values.push_back(v[2]);
-            if (run(sql.c_str(), values) != 1) {
-                res.status = 500;
-                return;
+            const std::string cols = std::string("INSERT INTO players (unic_id, ") + column + (withTotal ? ", total" : "");
+            const std::string sqlite = cols + ") VALUES (?1, ?2" + (withTotal ? ", ?3" : "") + ") ON CONFLICT DO NOTHING";
+            const std::string postgres = cols + ") VALUES ($1, $2" + (withTotal ? ", $3" : "") + ") ON CONFLICT DO NOTHING";
+            // An id already taken (one in 2^64 a time) is drawn again.
+            for (int attempt = 0; attempt < 4; ++attempt) {
+                std::string id = newUnicId();
+                std::vector<std::string> values{id, v[1]};
+                if (withTotal) values.push_back(v[2]);
+                int added = run({sqlite.c_str(), postgres.c_str()}, values);
+                if (added < 0) break;
+                if (added == 1) {
+                    res.set_content("unic_id=" + id, "application/x-www-form-urlencoded");
+                    return;
+                }
             }
-            res.set_content("unic_id=" + id, "application/x-www-form-urlencoded");
+            res.status = 500;
         };
     };
     http.Get("/ver1/tovra_regist_kiroku.php", regist("kiroku", "kiroku", true));
@@ -235,13 +235,22 @@ void RefServer::Impl::routes() {
     struct Update {
         const char* path;
         std::vector<const char*> keys;  // values, then unic_id
-        const char* sql;
+        Sql sql;
     };
     static const Update kUpdates[] = {
-        {"/ver1/tovra_update_kiroku.php", {"kiroku", "total"}, "UPDATE players SET kiroku = ?1, total = ?2 WHERE unic_id = ?3"},
-        {"/ver1/tovra_update_total.php", {"total"}, "UPDATE players SET total = ?1 WHERE unic_id = ?2"},
-        {"/ver1/tovra_update_conbo.php", {"conbo"}, "UPDATE players SET conbo = ?1 WHERE unic_id = ?2"},
-        {"/ver1/tovra_update_bouei.php", {"bouei"}, "UPDATE players SET bouei = ?1 WHERE unic_id = ?2"},
+        {"/ver1/tovra_update_kiroku.php",
+         {"kiroku", "total"},
+         {"UPDATE players SET kiroku = ?1, total = ?2 WHERE unic_id = ?3",
+          "UPDATE players SET kiroku = $1, total = $2 WHERE unic_id = $3"}},
+        {"/ver1/tovra_update_total.php",
+         {"total"},
+         {"UPDATE players SET total = ?1 WHERE unic_id = ?2", "UPDATE players SET total = $1 WHERE unic_id = $2"}},
+        {"/ver1/tovra_update_conbo.php",
+         {"conbo"},
+         {"UPDATE players SET conbo = ?1 WHERE unic_id = ?2", "UPDATE players SET conbo = $1 WHERE unic_id = $2"}},
+        {"/ver1/tovra_update_bouei.php",
+         {"bouei"},
+         {"UPDATE players SET bouei = ?1 WHERE unic_id = ?2", "UPDATE players SET bouei = $1 WHERE unic_id = $2"}},
     };
     for (const Update& u : kUpdates) {
         http.Get(u.path, [this, &u](const httplib::Request& req, httplib::Response& res) {
@@ -264,9 +273,15 @@ void RefServer::Impl::routes() {
         if (!take(req, res,
                   {{"registration_id", &kToken}, {"app_id", &kWord}, {"client_id", &kWord}, {"apn_div", &kApnDiv}}, v))
             return;
-        if (run("INSERT OR REPLACE INTO push (registration_id, app_id, client_id, apn_div, at) "
-                "VALUES (?1, ?2, ?3, ?4, datetime('now'))",
-                v) < 0) {
+        // A token registered again takes the new values.
+        static const Sql kPush{
+            "INSERT INTO push (registration_id, app_id, client_id, apn_div, at) VALUES (?1, ?2, ?3, ?4, datetime('now'))"
+            " ON CONFLICT (registration_id) DO UPDATE SET app_id = excluded.app_id, client_id = excluded.client_id,"
+            " apn_div = excluded.apn_div, at = excluded.at",
+            "INSERT INTO push (registration_id, app_id, client_id, apn_div, at) VALUES ($1, $2, $3, $4, now())"
+            " ON CONFLICT (registration_id) DO UPDATE SET app_id = excluded.app_id, client_id = excluded.client_id,"
+            " apn_div = excluded.apn_div, at = excluded.at"};
+        if (run(kPush, v) < 0) {
             res.status = 500;
             return;
         }
@@ -296,8 +311,8 @@ void RefServer::Impl::routes() {
         if (!cfg.log) return;
         std::string q;
         for (const auto& [k, val] : req.params)
-            q += (q.empty() ? "?" : "&") + k + "=" + (k == "registration_id" ? mask(val) : urlEncode(val));
-        cfg.log(req.method + " " + req.path + q + " " + std::to_string(res.status));
+            q += (q.empty() ? "?" : "&") + logText(k) + "=" + (k == "registration_id" ? mask(val) : logText(val));
+        cfg.log(logText(req.method) + " " + logText(req.path, 512) + q + " " + std::to_string(res.status));
     });
 }
 
@@ -306,32 +321,37 @@ RefServer::~RefServer() = default;
 
 bool RefServer::open(std::string& error) {
     Impl& m = *impl_;
-    if (sqlite3_open(m.cfg.dbPath.c_str(), &m.db) != SQLITE_OK) {
-        error = "cannot open the database " + m.cfg.dbPath;
-        return false;
-    }
-    sqlite3_busy_timeout(m.db, 2000);
-    if (!m.exec("PRAGMA journal_mode=WAL;"
-                "CREATE TABLE IF NOT EXISTS installs (id INTEGER PRIMARY KEY, os INTEGER NOT NULL, at TEXT NOT NULL);"
-                "CREATE TABLE IF NOT EXISTS players (unic_id TEXT PRIMARY KEY, kiroku INTEGER, total INTEGER,"
-                " conbo INTEGER, bouei INTEGER);"
-                "CREATE TABLE IF NOT EXISTS push (registration_id TEXT PRIMARY KEY, app_id TEXT NOT NULL,"
-                " client_id TEXT NOT NULL, apn_div TEXT NOT NULL, at TEXT NOT NULL);")) {
-        error = std::string("cannot set up the database: ") + sqlite3_errmsg(m.db);
-        return false;
-    }
+    m.store = Store::open(m.cfg.dbPath, m.cfg.dbConnections, error);
+    if (!m.store) return false;
     m.routes();
-    // A stop waits for the connections kept alive: one idle second ends them.
-    m.http.set_keep_alive_timeout(1);
-    if (m.cfg.port == 0) m.port = m.http.bind_to_any_port(m.cfg.bind.c_str());
-    else m.port = m.http.bind_to_port(m.cfg.bind.c_str(), m.cfg.port) ? m.cfg.port : -1;
-    if (m.port <= 0) {
-        error = "cannot listen on " + m.cfg.bind + ":" + std::to_string(m.cfg.port);
-        return false;
-    }
-    return true;
+    FrontLimits limits;
+    limits.workers = m.cfg.workers;
+    m.front = std::make_unique<HttpFront>(m.http, limits);
+    return m.front->open(m.cfg.bind, m.cfg.port, error);
 }
 
-int RefServer::port() const { return impl_->port; }
-void RefServer::run() { impl_->http.listen_after_bind(); }
-void RefServer::stop() { impl_->http.stop(); }
+int RefServer::port() const { return impl_->front ? impl_->front->port() : -1; }
+bool RefServer::run() { return impl_->front ? impl_->front->run() : true; }
+void RefServer::stop() {
+    if (impl_->front) impl_->front->stop();
+}
+
+std::string logText(std::string_view s, size_t max) {
+    static const char* kHex = "0123456789abcdef";
+    std::string out;
+    size_t i = 0;
+    for (; i < s.size() && i < max; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c <= 0x20 || c >= 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else out += static_cast<char>(c);
+    }
+    if (i < s.size()) out += "...(" + std::to_string(s.size()) + " bytes)";
+    return out;
+}
