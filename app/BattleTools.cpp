@@ -43,21 +43,18 @@ BattleTools::BattleTools(const Options& options, const BattleReplay* replay, Rep
 
 BattleTools::~BattleTools() = default;
 
+bool BattleTools::check(std::string& error) const {
+    if (!o_.recordPath.empty() && !platform::sdl::checkOutputTarget(o_.recordPath, "replay", error)) return false;
+    if (!o_.battleTracePath.empty() && !platform::sdl::checkOutputTarget(o_.battleTracePath, "battle trace", error))
+        return false;
+    return true;
+}
+
 bool BattleTools::open(std::string& error) {
-    if (!o_.recordPath.empty()) {
-        std::ofstream f(o_.recordPath, std::ios::trunc | std::ios::binary);
-        if (!(f << formatReplay({})) || !f.flush()) {
-            error = "cannot write the replay '" + o_.recordPath + "'";
-            return false;
-        }
-    }
-    if (!o_.battleTracePath.empty()) {
-        trace_.open(o_.battleTracePath, std::ios::trunc | std::ios::binary);
-        if (!trace_) {
-            error = "cannot write the battle trace '" + o_.battleTracePath + "'";
-            return false;
-        }
-    }
+    if (!check(error)) return false;
+    if (!o_.recordPath.empty() && !platform::sdl::replaceFile(o_.recordPath, "replay", formatReplay({}), error))
+        return false;
+    if (!o_.battleTracePath.empty() && !trace_.open(o_.battleTracePath, "battle trace", error)) return false;
     return true;
 }
 
@@ -240,7 +237,7 @@ void BattleTools::keepBackdrop(GameScene2& s, const std::vector<BattleReplay::Dr
 }
 
 void BattleTools::afterStep(GameScene2& s) {
-    if (trace_.is_open()) writeTrace(s);
+    if (trace_.isOpen()) writeTrace(s);
     if (!w_ || w_->state != Watch::State::Running) return;
     const int64_t frame = s.battleFrame();
     const uint64_t sum = s.chara_field->stateChecksum();
@@ -287,7 +284,7 @@ void BattleTools::endBattle() {
     r.endFrame = w_->lastFrame;
     r.endChecksum = w_->lastChecksum;
     recorded_.push_back(r);
-    if (!o_.recordPath.empty()) recordOk_ = writeRecord() && recordOk_;
+    if (!o_.recordPath.empty()) writeRecord();
 }
 
 void BattleTools::differ(int64_t frame, const std::string& why) {
@@ -336,6 +333,7 @@ void BattleTools::driveReplay() {
 
 void BattleTools::afterTick() {
     tick_ += 1;
+    if (trace_.isOpen() && failure_.empty()) trace_.flush(failure_);
     Main* main = host_ ? host_->main() : nullptr;
     if (!main) return;
     // --battle: once, as the home's creature choice would, after the title's start gate.
@@ -370,17 +368,15 @@ void BattleTools::afterTick() {
 }
 
 bool BattleTools::done() const {
+    if (!failure_.empty()) return true;
     return replay_ && (verdict_->result != ReplayVerdict::Result::Running || !verdict_->why.empty());
 }
 
 bool BattleTools::finish(std::string& error) {
     if (w_ && !w_->gone() && w_->state == Watch::State::Running && !replay_) endBattle();
-    if (!recordOk_) {
-        error = "cannot write the replay '" + o_.recordPath + "'";
-        return false;
-    }
-    if (trace_.is_open() && !trace_.flush()) {
-        error = "cannot write the battle trace '" + o_.battleTracePath + "'";
+    if (failure_.empty() && trace_.isOpen()) trace_.flush(failure_);
+    if (!failure_.empty()) {
+        error = failure_;
         return false;
     }
     return true;
@@ -388,9 +384,10 @@ bool BattleTools::finish(std::string& error) {
 
 // ---- files ----
 
-bool BattleTools::writeRecord() {
-    std::ofstream f(o_.recordPath, std::ios::trunc | std::ios::binary);
-    return static_cast<bool>(f << formatReplay(recorded_)) && static_cast<bool>(f.flush());
+void BattleTools::writeRecord() {
+    std::string why;
+    if (!platform::sdl::replaceFile(o_.recordPath, "replay", formatReplay(recorded_), why) && failure_.empty())
+        failure_ = why;
 }
 
 namespace {
@@ -495,7 +492,7 @@ void BattleTools::writeTrace(GameScene2& s) {
         j.real("y", w.y);
     });
     j.finish();
-    trace_ << line_;
+    trace_.append(line_);
 }
 
 void BattleTools::setHitboxes(bool on) {

@@ -10,7 +10,6 @@
 // (or, replaying, the recorded one), so the battle's randomness starts from a number
 // the replay keeps.
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "app/Replay.h"
 #include "engine/Lifecycle.h"
 #include "engine/Listener.h"
+#include "platform/sdl/OutputFile.h"
 
 struct Options;
 class GameHost;
@@ -34,6 +34,9 @@ public:
     explicit BattleTools(const Options& options, const BattleReplay* replay = nullptr, ReplayVerdict* verdict = nullptr);
     ~BattleTools();
 
+    // Checks the record and trace targets without writing anything (only a regular file
+    // or a new one in a writable directory is taken): false with a one-line message.
+    bool check(std::string& error) const;
     // Opens the record and trace files, before the first frame: false with a one-line
     // message when one cannot be written.
     bool open(std::string& error);
@@ -55,6 +58,9 @@ public:
     void afterTick();
     // A replay has its verdict: the runner may stop.
     bool done() const;
+    // A record or trace write failed (the disk is full): the one-line message, and the
+    // run stops at once. "" while every write went through.
+    const std::string& failure() const { return failure_; }
     // At the session's end: a battle still running ends here; the files are completed.
     bool finish(std::string& error);
 
@@ -74,7 +80,7 @@ private:
     void differ(int64_t frame, const std::string& why);
     void driveReplay();
     void writeTrace(GameScene2& scene);
-    bool writeRecord();
+    void writeRecord();
     void setHitboxes(bool on);
 
     const Options& o_;
@@ -85,10 +91,10 @@ private:
     int64_t tick_ = 0;  // runtime steps so far: the index of the tick about to run (or running)
     bool jumped_ = false;
     bool hitboxesOn_ = false;
-    std::ofstream trace_;
+    platform::sdl::OutputStream trace_;  // flushed after every frame
     std::string line_;
     std::vector<BattleReplay> recorded_;
-    bool recordOk_ = true;
+    std::string failure_;
     engine::ListenerToken keyToken_;
     std::unique_ptr<Watch> w_;
 };

@@ -116,7 +116,8 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
     auto pausedSign = makePausedSign(main->visibleArea());
     bool background = false;  // the window is put away: no touches, no keys reach the game
     double nextTick = static_cast<double>(clock.appMs());
-    while (!host.exitRequested()) {
+    // A record or trace write that failed (a full disk) ends the session at once.
+    while (!host.exitRequested() && tools.failure().empty()) {
         platform::sdl::WindowEvent e;
         while (window->poll(e)) {
             using K = platform::sdl::WindowEvent::Kind;
@@ -175,7 +176,7 @@ int runDesktop(const Options& o, const ResolvedSettings& settings) {
     int code = host.exitCode();
     if (!tools.finish(error)) {
         std::fprintf(stderr, "tovra: %s\n", error.c_str());
-        code = code == 0 ? 1 : code;
+        code = 2;
     }
     window.reset();
     SDL_Quit();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/TextInput.h"
 #include "engine/Log.h"
 #include "game/save/MyFileObject.h"
 #include "content/app/AppDescriptor.h"
@@ -89,7 +90,7 @@ bool GameHost::openStorage(std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(settings_.dataDir, ec);
     if (ec) {
-        error = "cannot make the data directory '" + settings_.dataDir + "': " + ec.message();
+        error = "cannot make the data directory " + quoteText(settings_.dataDir) + ": " + ec.message();
         return false;
     }
     auto files = std::make_unique<platform::sdl::PosixFiles>(settings_.dataDir);

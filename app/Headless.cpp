@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "app/BattleTools.h"
@@ -17,22 +17,17 @@
 #include "game/shell/Main.h"
 #include "platform/Browser.h"
 #include "platform/MemoryAudio.h"
+#include "platform/Wav.h"
+#include "platform/sdl/OutputFile.h"
 #include "platform/sdl/SettledHttp.h"
 
 namespace {
 
+volatile std::sig_atomic_t stopSignal = 0;
+
 int fail(const std::string& message) {
     std::fprintf(stderr, "tovra: %s\n", message.c_str());
     return 2;
-}
-
-bool writableTarget(const std::string& path) {
-    std::filesystem::path p(path);
-    std::filesystem::path dir = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) return false;
-    if (std::filesystem::is_directory(p, ec)) return false;
-    return access(dir.c_str(), W_OK) == 0;
 }
 
 // The visible centre of an object: the middle of its stage bounds within the visible area.
@@ -64,7 +59,7 @@ bool checkRun(const Options& o, int64_t epoch, const std::vector<InputCommand>& 
     }
     for (const Screenshot& s : o.screenshots)
         if (s.frame >= end) {
-            error = "--screenshot " + std::to_string(s.frame) + ":" + s.path + " is never taken: the run ends before frame " +
+            error = "--screenshot " + quoteText(std::to_string(s.frame) + ":" + s.path) + " is never taken: the run ends before frame " +
                     std::to_string(s.frame) + " (its last frame is " + std::to_string(end - 1) + ")";
             return false;
         }
@@ -78,7 +73,7 @@ bool checkRun(const Options& o, int64_t epoch, const std::vector<InputCommand>& 
         if (c.verb != InputCommand::Verb::Clock) continue;
         wall += c.ms;
         if (wall > kLatestWallMs) {
-            error = o.inputPath + ": line " + std::to_string(c.line) + ": this clock jump runs the clock past the year 9999";
+            error = quoteText(o.inputPath) + ": line " + std::to_string(c.line) + ": this clock jump runs the clock past the year 9999";
             return false;
         }
     }
@@ -87,13 +82,16 @@ bool checkRun(const Options& o, int64_t epoch, const std::vector<InputCommand>& 
 
 }  // namespace
 
+void requestHeadlessStop(int signal) { stopSignal = signal; }
+int headlessStopSignal() { return stopSignal; }
+
 int runHeadless(const Options& o, const ResolvedSettings& settings, const BattleReplay* replay, ReplayVerdict* verdict) {
     // Check everything the run needs before anything is written.
     std::vector<InputCommand> commands;
     if (!o.inputPath.empty()) {
         std::string text, error;
         if (!readTextFile(o.inputPath, "input file", text, error)) return fail(error);
-        if (!parseInputScript(text, commands, error)) return fail(o.inputPath + ": " + error);
+        if (!parseInputScript(text, commands, error)) return fail(quoteText(o.inputPath) + ": " + error);
     }
     const int64_t epoch = o.epochMs ? *o.epochMs
                                     : std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -101,18 +99,18 @@ int runHeadless(const Options& o, const ResolvedSettings& settings, const Battle
                                           .count();
     std::string error;
     if (!checkRun(o, epoch, commands, error)) return fail(error);
+    // Every target is checked before any is opened, so a refused one leaves all of them as
+    // they were.
+    using platform::sdl::checkOutputTarget;
     for (const auto& s : o.screenshots)
-        if (!writableTarget(s.path)) return fail("cannot write the screenshot " + quoteText(s.path));
-    if (!o.audioOutPath.empty() && !writableTarget(o.audioOutPath))
-        return fail("cannot write the audio file " + quoteText(o.audioOutPath));
-    std::ofstream events;
-    if (!o.eventsPath.empty()) {
-        if (!writableTarget(o.eventsPath)) return fail("cannot write the events file " + quoteText(o.eventsPath));
-        events.open(o.eventsPath, std::ios::trunc);
-        if (!events) return fail("cannot write the events file " + quoteText(o.eventsPath));
-    }
+        if (!checkOutputTarget(s.path, "screenshot", error)) return fail(error);
+    if (!o.audioOutPath.empty() && !checkOutputTarget(o.audioOutPath, "audio file", error)) return fail(error);
+    if (!o.eventsPath.empty() && !checkOutputTarget(o.eventsPath, "events file", error)) return fail(error);
     BattleTools tools(o, replay, verdict);
-    if (std::string why; !tools.open(why)) return fail(why);
+    if (!tools.check(error)) return fail(error);
+    platform::sdl::OutputStream events;
+    if (!o.eventsPath.empty() && !events.open(o.eventsPath, "events file", error)) return fail(error);
+    if (!tools.open(error)) return fail(error);
 
     engine::SteppedClock clock(epoch);
     platform::SystemInfo system = GameHost::describeSystem(o, 640, 960);
@@ -132,9 +130,21 @@ int runHeadless(const Options& o, const ResolvedSettings& settings, const Battle
     }
     GameHost host(o, settings, clock, o.seed.value_or(1), system, std::move(network),
                   std::make_unique<NoBrowser>(), screen ? screen->text() : nullptr, &audio);
-    if (events.is_open())
-        host.runtime().events().setSink([&events](const std::string& line) { events << line << '\n'; });
+    if (events.isOpen())
+        host.runtime().events().setSink([&events](const std::string& line) {
+            events.append(line);
+            events.append("\n");
+        });
+    // The events of each frame reach the file when the frame ends; a write that fails
+    // (a full disk) stops the run there.
+    auto endFrame = [&]() {
+        std::string why;
+        if (events.isOpen() && !events.flush(why)) return fail(why);
+        if (!tools.failure().empty()) return fail(tools.failure());
+        return 0;
+    };
     if (!host.start(error)) return fail(error);
+    if (int c = endFrame()) return c;
     Main* main = host.main();
     tools.start(host, &clock);
 
@@ -170,7 +180,7 @@ int runHeadless(const Options& o, const ResolvedSettings& settings, const Battle
                     Scene* scene = main->currentScene();
                     engine::DisplayObject* target = scene ? scene->findPath(c.arg) : nullptr;
                     double x = 0, y = 0;
-                    const std::string where = o.inputPath + ": line " + std::to_string(c.line) + ": ";
+                    const std::string where = quoteText(o.inputPath) + ": line " + std::to_string(c.line) + ": ";
                     if (!target) return fail(where + "no object " + quoteText(c.arg) + " in the current scene");
                     if (!visibleCentre(target, visible, x, y)) return fail(where + quoteText(c.arg) + " is not visible");
                     if (background) break;  // found, but the app in the background gets no touch
@@ -209,18 +219,22 @@ int runHeadless(const Options& o, const ResolvedSettings& settings, const Battle
         for (auto it = range.first; it != range.second; ++it) {
             if (!screen) return fail("screenshots need the software renderer, which could not start");
             std::string why;
-            if (!screen->capture(stage, visible, it->second, why)) {
-                std::fprintf(stderr, "tovra: screenshot '%s' failed: %s\n", it->second.c_str(), why.c_str());
-                return 2;
-            }
+            if (!screen->capture(stage, visible, it->second, why)) return fail(why);
         }
+        if (int c = endFrame()) return c;
         clock.stepFrame();
         if (tools.done()) break;
+        if (headlessStopSignal() != 0) break;
     }
+    if (int c = endFrame()) return c;
     if (std::string why; !tools.finish(why)) return fail(why);
-    if (!o.audioOutPath.empty() && !audio.writeWav(o.audioOutPath)) {
-        std::fprintf(stderr, "tovra: cannot write the audio file '%s'\n", o.audioOutPath.c_str());
-        return 2;
+    if (!o.audioOutPath.empty()) {
+        std::vector<uint8_t> wav;
+        std::string why;
+        const auto& pcm = audio.samples();
+        if (!platform::encodeWav(pcm.data(), pcm.size() / 2, 2, platform::kAudioRate, wav))
+            return fail("the audio of " + std::to_string(frame) + " frames is too long for one WAV file");
+        if (!platform::sdl::replaceFile(o.audioOutPath, "audio file", wav, why)) return fail(why);
     }
     return code;
 }

@@ -9,3 +9,9 @@
 // verdict (in `verdict`).
 int runHeadless(const Options& options, const ResolvedSettings& settings, const BattleReplay* replay = nullptr,
                 ReplayVerdict* verdict = nullptr);
+
+// Stopping a run from a signal handler (a replay, on SIGINT or SIGTERM): the run ends
+// after the frame it is in, so its caller can clean up. Safe to call in a handler.
+void requestHeadlessStop(int signal);
+// The signal that asked the run to stop, or 0.
+int headlessStopSignal();

@@ -23,7 +23,7 @@ bool toNum(const std::string& s, double& v) {
         return false;
     char* end = nullptr;
     v = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(v);
+    return end == s.c_str() + s.size() && std::isfinite(v) && std::fabs(v) <= kFarthestTouch;
 }
 
 }  // namespace
@@ -46,7 +46,8 @@ bool parseInputScript(const std::string& text, std::vector<InputCommand>& out, s
         };
         InputCommand c;
         c.line = lineNo;
-        if (!toInt(w[0], c.frame) || c.frame < 0) return fail("FRAME must be a whole number >= 0");
+        if (!toInt(w[0], c.frame) || c.frame < 0 || c.frame > kMostFrames)
+            return fail("FRAME must be a whole number from 0 to " + std::to_string(kMostFrames));
         if (!out.empty() && c.frame < out.back().frame)
             return fail("frame " + std::to_string(c.frame) + " comes before frame " + std::to_string(out.back().frame) +
                         " of line " + std::to_string(out.back().line));
@@ -54,7 +55,7 @@ bool parseInputScript(const std::string& text, std::vector<InputCommand>& out, s
         const std::string& verb = w[1];
         size_t nargs = w.size() - 2;
         auto point = [&](V v) {
-            if (nargs != 2 || !toNum(w[2], c.x) || !toNum(w[3], c.y)) return fail(verb + " needs X Y");
+            if (nargs != 2 || !toNum(w[2], c.x) || !toNum(w[3], c.y)) return fail(verb + " needs X Y (each within ±1000000)");
             c.verb = v;
             return true;
         };

@@ -31,18 +31,28 @@ bool parseBattle(const std::string& s, int& stage, int& creature) {
     return true;
 }
 
-bool parseScreen(const std::string& s, int& w, int& h) {
+bool parseScreen(const std::string& s, int64_t& w, int64_t& h) {
     size_t x = s.find('x');
-    if (x == std::string::npos) return false;
-    int64_t a = 0, b = 0;
-    if (!toInt(s.substr(0, x), a) || !toInt(s.substr(x + 1), b)) return false;
-    if (a < 1 || b < 1 || a > 20000 || b > 20000) return false;
-    w = static_cast<int>(a);
-    h = static_cast<int>(b);
-    return true;
+    return x != std::string::npos && toInt(s.substr(0, x), w) && toInt(s.substr(x + 1), h);
 }
 
 }  // namespace
+
+bool checkScreen(int64_t w, int64_t h, std::string& error) {
+    if (w < 1 || h < 1 || w > kLongestScreenSide || h > kLongestScreenSide) {
+        error = "a screen needs WIDTHxHEIGHT of 1 … " + std::to_string(kLongestScreenSide) + " pixels each, got " +
+                std::to_string(w) + "x" + std::to_string(h);
+        return false;
+    }
+    DisplayMetrics m = fitDisplay(int(w), int(h), false);
+    if (m.displayWidth > kWidestVisibleArea) {
+        error = "a screen of " + std::to_string(w) + "x" + std::to_string(h) + " would show " +
+                std::to_string(m.displayWidth) + " x " + std::to_string(m.displaynHeight) + " points; at most " +
+                std::to_string(kWidestVisibleArea) + " points wide can be drawn";
+        return false;
+    }
+    return true;
+}
 
 std::string usageText() {
     return "usage: tovra [--headless] [--frames N] [--seed S] [--epoch MS] [--input FILE]\n"
@@ -62,8 +72,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& v) {
-            if (i + 1 >= argc) {
-                error = "option " + a + " needs a value";
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                error = "option " + quoteText(a) + " needs a value";
                 return false;
             }
             v = argv[++i];
@@ -77,11 +87,15 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--frames") {
             if (!value(v)) return false;
-            if (!toInt(v, o.frames) || o.frames < 0) return error = "--frames needs a whole number >= 0, got " + quoteText(v), false;
+            if (!toInt(v, o.frames) || o.frames < 0 || o.frames > kMostFrames)
+                return error = "--frames needs a whole number from 0 to " + std::to_string(kMostFrames) + ", got " +
+                               quoteText(v),
+                       false;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             uint64_t s = 0;
-            if (!toU64(v, s)) return error = "--seed needs a whole number >= 0, got " + quoteText(v), false;
+            if (!toU64(v, s))
+                return error = "--seed needs a whole number from 0 to 18446744073709551615, got " + quoteText(v), false;
             o.seed = s;
         } else if (a == "--epoch") {
             if (!value(v)) return false;
@@ -113,8 +127,12 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return error = "--device must be ios or android, got " + quoteText(o.device), false;
         } else if (a == "--screen") {
             if (!value(v)) return false;
-            if (!parseScreen(v, o.screenWidth, o.screenHeight))
+            int64_t w = 0, h = 0;
+            if (!parseScreen(v, w, h))
                 return error = "--screen needs WIDTHxHEIGHT in pixels (e.g. 1125x2436), got " + quoteText(v), false;
+            if (std::string why; !checkScreen(w, h, why)) return error = "--screen: " + why, false;
+            o.screenWidth = int(w);
+            o.screenHeight = int(h);
         } else if (a == "--lang") {
             if (!value(o.lang)) return false;
         } else if (a == "--config") {
@@ -134,7 +152,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--dump-waves") {
             if (!value(v)) return false;
             int64_t stage = 0;
-            if (!toInt(v, stage)) return error = "--dump-waves needs a stage number, got " + quoteText(v), false;
+            if (!toInt(v, stage) || stage < 1 || stage > 10)
+                return error = "--dump-waves needs a stage number from 1 to 10, got " + quoteText(v), false;
             o.dumpWaves = stage;
         } else if (a == "--battle") {
             if (!value(v)) return false;
@@ -169,13 +188,5 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     if ((o.screenWidth > 0) != !o.device.empty())
         return error = "--device and --screen go together", false;
-    if (o.screenWidth > 0) {
-        DisplayMetrics m = fitDisplay(o.screenWidth, o.screenHeight, false);
-        if (m.displayWidth > kWidestVisibleArea)
-            return error = "--screen " + std::to_string(o.screenWidth) + "x" + std::to_string(o.screenHeight) +
-                           " would show " + std::to_string(m.displayWidth) + " x " + std::to_string(m.displaynHeight) +
-                           " points; at most " + std::to_string(kWidestVisibleArea) + " points wide can be drawn",
-                   false;
-    }
     return true;
 }

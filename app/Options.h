@@ -43,6 +43,17 @@ struct Options {
 constexpr int64_t kLatestWallMs = 253402300799999;
 // The widest visible area a fitted --screen may give, in points.
 constexpr int kWidestVisibleArea = 4096;
+// The longest side a --screen (or a replay's screen) may have, in pixels.
+constexpr int kLongestScreenSide = 20000;
+// The most frames a run may have (--frames, an input script's frame numbers, a replay's
+// ticks and battle frames): 10^12, over a thousand years at 24 frames a second.
+constexpr int64_t kMostFrames = 1000000000000;
+// How far from the stage's origin a touch may be given (input scripts, replays), in points.
+constexpr double kFarthestTouch = 1000000;
+
+// A screen of w x h pixels: each side 1 … kLongestScreenSide, and fitted no wider than
+// kWidestVisibleArea points. False with a one-line reason.
+bool checkScreen(int64_t w, int64_t h, std::string& error);
 
 // Parses argv; on error returns false with a one-line message in `error`.
 bool parseOptions(int argc, char** argv, Options& out, std::string& error);

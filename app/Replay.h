@@ -82,9 +82,17 @@ struct BattleReplay {
     uint64_t endChecksum = 0;
 };
 
+// A replayed battle's wall clock starts here (ms since 1970).
+constexpr int64_t kReplayEpochMs = 1800000000000;
+// The runner frames a replayed battle is given: the way to its start, its lead-in, its
+// ticks and a stall.
+inline int64_t replayFrames(const BattleReplay& b) { return kReplayLeadInFrames + b.leadIn + b.endTick + kReplayStallTicks; }
+
 std::string formatReplay(const std::vector<BattleReplay>& battles);
-// False with a one-line reason for a file that is not a replay, of another version, or
-// truncated.
+// False with a one-line reason for a file that is not a replay, of another version,
+// truncated, or holding a number outside its range: ticks and battle frames 0 … 10^12
+// (kMostFrames), touches and the backdrop within ±10^6 points, a screen as --screen
+// takes, clock jumps that keep the replayed clock within the year 9999.
 bool parseReplay(const std::string& text, std::vector<BattleReplay>& out, std::string& error);
 
 // What a replayed battle came to.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -11,30 +12,58 @@
 #include "app/Settings.h"
 #include "engine/Clock.h"
 #include "engine/EventLog.h"
+#include "app/TextInput.h"
+#include "content/text/HomeGuide.h"
+#include "game/enemy/TekiMaker.h"
+#include "game/enemy/WaveTables.h"
+#include "game/home/GamePro.h"
 #include "game/save/MyFileObject.h"
 
 namespace {
 
 constexpr const char* kStoreName = "tovra";
 
-// The keys of the game record a support tool may set, with their type and range.
+// The keys of the game record a support tool may set, with their type and range: the
+// values the game itself can reach, so no arithmetic of the game overflows on a record
+// it is given.
 struct KeyRule {
     save::Value::Kind kind;
-    int64_t lo = 0, hi = INT64_MAX;
+    int64_t lo = 0, hi = INT32_MAX;
 };
+
+// The best score a stage can give: every point of HP of its enemies and its boss taken by
+// a w bullet, the hit worth the most (50).
+int64_t mostStageScore(int stage) {
+    constexpr int64_t kMostPerHit = 50;
+    int64_t hp = GamePro::getBossHp(stage);
+    for (const TekiOrder& t : enemy::stageWaves(stage))
+        if (t.shurui >= 0 && t.shurui < TekiMaker::TEKI_SHURUI_NUM) hp += TekiMaker::tekiHpArray[size_t(t.shurui)];
+    return kMostPerHit * hp;
+}
 
 const std::map<std::string, KeyRule, std::less<>>& keyRules() {
     static const std::map<std::string, KeyRule, std::less<>> rules = [] {
         using K = save::Value::Kind;
         std::map<std::string, KeyRule, std::less<>> r;
-        for (const char* k : {"stageNo", "chapterNo", "exp", "lvExp", "kabegamiNo", "tutoFlg", "lastAppData", "kiroku",
-                              "total", "conbo", "bouei", "kiroku_db", "total_db", "conbo_db", "bouei_db"})
+        r["stageNo"] = {K::Int, 1, GamePro::STAGE_NUM_MAX + 1};   // 11: every stage cleared
+        r["chapterNo"] = {K::Int, 0, 2 * GamePro::STAGE_NUM_MAX};  // chapter 2k after stage k
+        r["lv"] = {K::Int, 0, GamePro::LV_MAX};
+        // Experience has no ceiling in the game (at the last level its bar fills and rolls
+        // over for ever); the record reads it as a 32-bit integer, and the home adds to it
+        // in 64 bits.
+        r["exp"] = {K::Int, 0, INT32_MAX};
+        r["lvExp"] = {K::Int, 0, GamePro::getLvExp(GamePro::LV_MAX) - 1};
+        r["kabegamiNo"] = {K::Int, 1, int64_t(std::size(content::text::kKabegamiNames)) - 1};
+        r["tutoFlg"] = {K::Int, 0, 2};  // the two tutorial pages
+        r["lastAppData"] = {K::Int, 0, kLatestWallMs / 1000};
+        // Record values the registration calls send; nothing in the game adds to them.
+        for (const char* k : {"kiroku", "total", "conbo", "bouei", "kiroku_db", "total_db", "conbo_db", "bouei_db"})
             r[k] = {K::Int};
-        for (int stage = 1; stage <= 10; ++stage) r["hiscore" + std::to_string(stage)] = {K::Int};
+        for (int stage = 1; stage <= GamePro::STAGE_NUM_MAX; ++stage)
+            r["hiscore" + std::to_string(stage)] = {K::Int, 0, mostStageScore(stage)};
         for (const char* k : {"opMangaFlg", "soundNg", "reviewFlg", "pushFirst", "pushYes", "pushComp", "install"})
             r[k] = {K::Int, 0, 1};
-        r["lv"] = {K::Int, 0, 99};
-        r["lastFeverTime"] = {K::Real};
+        r["lastFeverTime"] = {K::Real, 0, kLatestWallMs};
         r["unic_id"] = {K::Text};
         return r;
     }();
@@ -71,10 +100,18 @@ bool parseValue(const std::string& text, save::Value& out) {
 
 std::string describe(const KeyRule& r) {
     using K = save::Value::Kind;
-    if (r.kind == K::Real) return "a real with a point";
-    if (r.kind == K::Text) return "a quoted text";
-    if (r.hi == INT64_MAX) return "an integer >= " + std::to_string(r.lo);
+    if (r.kind == K::Real) return "a real with a point from " + std::to_string(r.lo) + " to " + std::to_string(r.hi);
+    if (r.kind == K::Text) return "a quoted text of UTF-8";
     return "an integer from " + std::to_string(r.lo) + " to " + std::to_string(r.hi);
+}
+
+bool withinRule(const KeyRule& rule, const save::Value& v) {
+    using K = save::Value::Kind;
+    if (v.kind() != rule.kind) return false;
+    if (rule.kind == K::Int) return *v.asInt() >= rule.lo && *v.asInt() <= rule.hi;
+    if (rule.kind == K::Real) return *v.asReal() >= double(rule.lo) && *v.asReal() <= double(rule.hi);
+    if (rule.kind == K::Text) return engine::isUtf8(*v.asText());
+    return true;
 }
 
 // One key and value of the command line, checked against the key's rule.
@@ -82,19 +119,19 @@ bool checkPair(const std::string& key, const std::string& text, save::Value& out
     for (const char* own : {MyFileObject::KEY_ITERATOR, MyFileObject::KEY_VERSION, MyFileObject::KEY_CONVERTED,
                             MyFileObject::KEY_CREATE_NUM})
         if (key == own) {
-            error = "'" + key + "' is kept by the save store itself";
+            error = quoteText(key) + " is kept by the save store itself";
             return false;
         }
     auto it = keyRules().find(key);
     if (it == keyRules().end()) {
-        error = "'" + key + "' is not a key of the save record";
+        error = quoteText(key) + " is not a key of the save record";
         return false;
     }
-    const KeyRule& rule = it->second;
-    bool ok = parseValue(text, out) && out.kind() == rule.kind;
-    if (ok && rule.kind == save::Value::Kind::Int) ok = *out.asInt() >= rule.lo && *out.asInt() <= rule.hi;
-    if (!ok) error = key + " takes " + describe(rule) + ", got '" + text + "'";
-    return ok;
+    if (!parseValue(text, out) || !withinRule(it->second, out)) {
+        error = key + " takes " + describe(it->second) + ", got " + quoteText(text);
+        return false;
+    }
+    return true;
 }
 
 void appendJson(std::string& out, const save::Value& v) {
@@ -174,6 +211,16 @@ int fail(const std::string& message, int code = 2) {
 
 }  // namespace
 
+bool checkRecordValue(const std::string& key, const save::Value& value, std::string& error) {
+    auto it = keyRules().find(key);
+    if (it == keyRules().end() || !withinRule(it->second, value)) {
+        error = it == keyRules().end() ? quoteText(key) + " is not a key of the save record"
+                                       : key + " takes " + describe(it->second);
+        return false;
+    }
+    return true;
+}
+
 std::string saveRecordJson(const save::Record& record) {
     std::string out = "{";
     const char* sep = "\n";
@@ -195,7 +242,7 @@ bool writeSaveValues(const std::string& dataDir, const save::Record& values, std
     if (!access.open(error)) return false;
     for (const auto& [k, v] : values) access.data()[k] = v;
     if (!access.flushBoth()) {
-        error = "the save in '" + dataDir + "' could not be written";
+        error = "the save in " + quoteText(dataDir) + " could not be written";
         return false;
     }
     return true;
@@ -214,14 +261,14 @@ int runSaveTool(int argc, char** argv) {
             (args[i] == "--data-dir" ? o.dataDir : o.configPath) = args[i + 1];
             ++i;
         } else if (args[i].rfind("--", 0) == 0) {
-            return fail("unknown option '" + args[i] + "'");
+            return fail("unknown option " + quoteText(args[i]));
         } else {
             rest.push_back(args[i]);
         }
     }
     std::string error;
     save::Record changes;
-    if (show && !rest.empty()) return fail("save show takes no keys, got '" + rest[0] + "'");
+    if (show && !rest.empty()) return fail("save show takes no keys, got " + quoteText(rest[0]));
     if (!show) {
         if (rest.empty() || rest.size() % 2 != 0) return fail("save set needs KEY VALUE pairs");
         for (size_t i = 0; i < rest.size(); i += 2) {
@@ -233,13 +280,18 @@ int runSaveTool(int argc, char** argv) {
     ResolvedSettings settings;
     if (!resolveSettings(o, settings, error)) return fail(error);
     std::error_code ec;
-    if (show && std::filesystem::is_empty(settings.dataDir, ec))
-        return fail("no save in '" + settings.dataDir + "'");
-    if (show && ec) return fail("no save in '" + settings.dataDir + "': " + ec.message());
+    if (show && std::filesystem::is_empty(settings.dataDir, ec)) return fail("no save in " + quoteText(settings.dataDir));
+    if (show && ec) return fail("no save in " + quoteText(settings.dataDir) + ": " + ec.message());
 
-    if (!show) return writeSaveValues(settings.dataDir, changes, error) ? 0 : fail(error, 1);
+    // A data directory that cannot be opened (a file, one another tovra holds) is bad
+    // input, as for a run: exit 2. A save that cannot be written is a failure: 1.
     SaveAccess access(o, settings);
-    if (!access.open(error)) return fail(error, 1);
-    std::fputs(saveRecordJson(access.data()).c_str(), stdout);
+    if (!access.open(error)) return fail(error, 2);
+    if (show) {
+        std::fputs(saveRecordJson(access.data()).c_str(), stdout);
+        return 0;
+    }
+    for (const auto& [k, v] : changes) access.data()[k] = v;
+    if (!access.flushBoth()) return fail("the save in " + quoteText(settings.dataDir) + " could not be written", 1);
     return 0;
 }

@@ -21,5 +21,9 @@ int runSaveTool(int argc, char** argv);
 // copies. False with a one-line message when the save cannot be written.
 bool writeSaveValues(const std::string& dataDir, const save::Record& values, std::string& error);
 
+// A value of a key of the game record within what `save set` takes (the key's type and
+// range). False with a one-line reason.
+bool checkRecordValue(const std::string& key, const save::Value& value, std::string& error);
+
 // The record as the JSON that `save show` prints.
 std::string saveRecordJson(const save::Record& record);

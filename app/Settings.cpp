@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <sstream>
 
 #include "app/TextInput.h"
 
@@ -21,28 +20,37 @@ std::string trim(const std::string& s) {
 
 bool readConfig(const std::string& path, bool mustExist, std::map<std::string, std::string>& out, std::string& error) {
     std::error_code ec;
-    if (!mustExist && !std::filesystem::exists(path, ec)) return true;
+    if (!mustExist && !std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return true;
     std::string text;
     if (!readTextFile(path, "config file", text, error)) return false;
-    std::istringstream in(text);
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-        ++n;
-        line = trim(line.substr(0, line.find('#')));
-        if (line.empty()) continue;
-        size_t eq = line.find('=');
-        std::string key = eq == std::string::npos ? "" : trim(line.substr(0, eq));
-        if (key != "ad_host" && key != "push_host" && key != "web_host" && key != "data_dir") {
-            error = path + ":" + std::to_string(n) + ": expected 'ad_host|push_host|web_host|data_dir = value'";
-            return false;
-        }
-        out[key] = trim(line.substr(eq + 1));
-    }
-    return true;
+    return parseSettingsText(quoteText(path), text, out, error);
 }
 
 }  // namespace
+
+bool parseSettingsText(const std::string& name, const std::string& text, std::map<std::string, std::string>& out,
+                       std::string& error) {
+    size_t at = 0;
+    int n = 0;
+    while (at < text.size()) {
+        size_t nl = text.find('\n', at);
+        std::string raw = text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+        at = nl == std::string::npos ? text.size() : nl + 1;
+        ++n;
+        std::string line = trim(raw.substr(0, raw.find('#')));
+        if (line.empty()) continue;
+        size_t eq = line.find('=');
+        std::string key = eq == std::string::npos ? "" : trim(line.substr(0, eq));
+        std::string value = eq == std::string::npos ? "" : trim(line.substr(eq + 1));
+        if ((key != "ad_host" && key != "push_host" && key != "web_host" && key != "data_dir") || value.empty()) {
+            error = name + ":" + std::to_string(n) + ": expected 'ad_host|push_host|web_host|data_dir = value', got " +
+                    quoteText(raw);
+            return false;
+        }
+        out[key] = value;
+    }
+    return true;
+}
 
 bool resolveSettings(const Options& o, ResolvedSettings& out, std::string& error) {
     std::map<std::string, std::string> file;

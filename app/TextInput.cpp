@@ -1,72 +1,68 @@
 #include "app/TextInput.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+const char* fileKindName(unsigned mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    return "not a regular file";
+}
+
+namespace {
+// The null device reads as an empty file (`--config /dev/null`: no settings file); it can
+// neither block nor grow.
+bool isNullDevice(const struct stat& st) {
+    struct stat null;
+    return S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) && st.st_rdev == null.st_rdev;
+}
+}  // namespace
 
 bool readTextFile(const std::string& path, const char* what, std::string& text, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = std::string(what) + " " + quoteText(path) + " is a directory";
+    if (path.empty()) {
+        error = std::string("the ") + what + " path is empty";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::string("cannot read the ") + what + " " + quoteText(path);
+    // O_NONBLOCK: opening a FIFO with no writer, or a device, must not wait.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = std::string("cannot read the ") + what + " " + quoteText(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || isNullDevice(st));
+    if (!ok) {
+        error = std::string("the ") + what + " " + quoteText(path) + " is " + fileKindName(st.st_mode) +
+                ", not a regular file";
+        ::close(fd);
         return false;
     }
     text.clear();
     char buf[65536];
-    while (in) {
-        in.read(buf, sizeof buf);
-        size_t n = static_cast<size_t>(in.gcount());
-        if (text.size() + n > kMaxTextFileBytes) {
-            error = std::string(what) + " " + quoteText(path) + " is larger than " +
-                    std::to_string(kMaxTextFileBytes >> 20) + " MiB";
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) {
+            error = std::string("cannot read the ") + what + " " + quoteText(path) + ": " + std::strerror(errno);
+            ::close(fd);
             return false;
         }
-        text.append(buf, n);
-    }
-    if (in.bad()) {
-        error = std::string("cannot read the ") + what + " " + quoteText(path);
-        return false;
-    }
-    return true;
-}
-
-namespace {
-// The length of the UTF-8 sequence starting at s[i], or 0 when it is not valid UTF-8.
-size_t utf8Length(std::string_view s, size_t i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-    return n;
-}
-}  // namespace
-
-std::string quoteText(std::string_view s) {
-    constexpr size_t kMaxChars = 80;
-    std::string out = "'";
-    size_t chars = 0, i = 0;
-    for (; i < s.size() && chars < kMaxChars; ++chars) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        size_t n = utf8Length(s, i);
-        if (b == '\t') out += "\\t";
-        else if (b == '\n') out += "\\n";
-        else if (b == '\r') out += "\\r";
-        else if (b < 0x20 || b == 0x7F || n == 0) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", b);
-            out += hex;
-        } else {
-            out.append(s.substr(i, n));
-            i += n;
-            continue;
+        if (n == 0) break;
+        if (text.size() + size_t(n) > kMaxTextFileBytes) {
+            error = std::string("the ") + what + " " + quoteText(path) + " is larger than " +
+                    std::to_string(kMaxTextFileBytes >> 20) + " MiB";
+            ::close(fd);
+            return false;
         }
-        i += 1;
+        text.append(buf, size_t(n));
     }
-    if (i < s.size()) out += "...";
-    return out + "'";
+    ::close(fd);
+    return true;
 }

@@ -1,17 +1,23 @@
 #pragma once
-// Reading the runner's text inputs (input scripts, settings files) and quoting what they
-// hold in one-line error messages.
+// Reading the runner's text inputs (input scripts, settings files, replays) and quoting
+// what they hold in one-line error messages.
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-// The largest input script or settings file read: 64 MiB.
+#include "engine/QuoteText.h"
+
+// The largest input script, settings file or replay read: 64 MiB.
 constexpr size_t kMaxTextFileBytes = size_t(64) << 20;
 
-// Reads a whole file that is not a directory (pipes and devices are read as streams), at
-// most kMaxTextFileBytes. False with a one-line message naming `what` and the path.
+// Reads a whole regular file of at most kMaxTextFileBytes. The file is opened without
+// blocking and its type checked before a byte is read, so a FIFO, a device, a socket or a
+// directory is refused at once (the null device alone reads as an empty file); an empty
+// path is refused too. False with a one-line
+// message naming `what` and the path.
 bool readTextFile(const std::string& path, const char* what, std::string& text, std::string& error);
 
-// `s` for a message, in single quotes: at most 80 characters (UTF-8), longer text ends in
-// "...", control bytes and bytes that are not UTF-8 written as \t, \n, \r or \xNN.
-std::string quoteText(std::string_view s);
+// What kind of thing a file mode names, for a message: "a directory", "a FIFO", ...
+const char* fileKindName(unsigned mode);
+
+using engine::quoteText;

@@ -19,10 +19,12 @@ uint32_t get16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 uint32_t get32(const unsigned char* p) { return get16(p) | (get16(p + 2) << 16); }
 }  // namespace
 
-bool writeWav(const std::string& path, const int16_t* samples, size_t frames, int channels, int rate) {
+bool encodeWav(const int16_t* samples, size_t frames, int channels, int rate, std::vector<uint8_t>& out) {
     const uint64_t dataBytes = static_cast<uint64_t>(frames) * channels * 2;
     if (channels <= 0 || rate <= 0 || dataBytes > 0xffffffffull - 36) return false;
-    std::vector<unsigned char> head;
+    std::vector<unsigned char>& head = out;
+    head.clear();
+    head.reserve(44 + size_t(dataBytes));
     head.insert(head.end(), {'R', 'I', 'F', 'F'});
     put32(head, static_cast<uint32_t>(36 + dataBytes));
     head.insert(head.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
@@ -35,23 +37,18 @@ bool writeWav(const std::string& path, const int16_t* samples, size_t frames, in
     put16(head, 16);
     head.insert(head.end(), {'d', 'a', 't', 'a'});
     put32(head, static_cast<uint32_t>(dataBytes));
+    // Samples go out little endian whatever the host order is.
+    const size_t total = frames * static_cast<size_t>(channels);
+    for (size_t k = 0; k < total; ++k) put16(head, static_cast<uint16_t>(samples[k]));
+    return true;
+}
 
+bool writeWav(const std::string& path, const int16_t* samples, size_t frames, int channels, int rate) {
+    std::vector<uint8_t> bytes;
+    if (!encodeWav(samples, frames, channels, rate, bytes)) return false;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
-    // Samples go out little endian whatever the host order is.
-    std::vector<unsigned char> chunk;
-    const size_t total = frames * static_cast<size_t>(channels);
-    for (size_t i = 0; ok && i < total; i += 65536) {
-        size_t n = std::min<size_t>(65536, total - i);
-        chunk.resize(2 * n);
-        for (size_t k = 0; k < n; ++k) {
-            uint16_t u = static_cast<uint16_t>(samples[i + k]);
-            chunk[2 * k] = static_cast<unsigned char>(u & 0xff);
-            chunk[2 * k + 1] = static_cast<unsigned char>(u >> 8);
-        }
-        ok = std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size();
-    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fclose(f) == 0 && ok;
     if (!ok) std::remove(path.c_str());
     return ok;

@@ -7,6 +7,8 @@
 
 namespace platform {
 
+// The WAV file's bytes for interleaved samples; false when they do not fit in one file.
+bool encodeWav(const int16_t* samples, size_t frames, int channels, int rate, std::vector<uint8_t>& out);
 // Writes interleaved samples; false (and no partial file left behind) on any I/O error.
 bool writeWav(const std::string& path, const int16_t* samples, size_t frames, int channels, int rate);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "content/stages/StageFiles.h"
+#include "engine/QuoteText.h"
 #include "game/enemy/TekiMaker.h"
 
 namespace enemy {
@@ -52,15 +53,15 @@ std::vector<TekiOrder> parseWaveTable(std::string_view fileName, std::string_vie
         while (true) {
             while (p < stop && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
             if (p == stop) break;
-            if (count == v.size()) throw fail("more than six numbers in \"" + std::string(line) + "\"");
+            if (count == v.size()) throw fail("more than six numbers in " + engine::quoteText(line));
             int n = 0;
             auto r = std::from_chars(p, stop, n);
             bool endsWell = r.ptr == stop || *r.ptr == ' ' || *r.ptr == '\t' || *r.ptr == '\r';
             if (r.ec != std::errc() || !endsWell) {
                 const char* q = p;
                 while (q < stop && *q != ' ' && *q != '\t' && *q != '\r') ++q;
-                throw fail("\"" + std::string(p, q) + "\" is not a whole number (an entry is "
-                           "startCnt shurui posX posY ugokiNo shotNo)");
+                throw fail(engine::quoteText(std::string_view(p, size_t(q - p))) +
+                           " is not a whole number (an entry is startCnt shurui posX posY ugokiNo shotNo)");
             }
             v[count++] = n;
             p = r.ptr;

@@ -455,7 +455,7 @@ MyFileObject::Loaded MyFileObject::loadLegacy() {
     for (const auto& [key, bytes] : entry.rows) {
         save::Value v;
         if (key == save::kEntryCheckKey) continue;
-        if (save::decodeValue(bytes, v) == save::DecodeStatus::Ok) out.record.emplace(key, std::move(v));
+        if (save::decodeRecordValue(bytes, v) == save::DecodeStatus::Ok) out.record.emplace(key, std::move(v));
         else engine::log("MyFileObject: unreadable legacy row \"" + key + "\" skipped");
     }
     out.ok = !out.record.empty();

@@ -189,7 +189,6 @@ bool put(std::vector<uint8_t>& out, const Value& v, int depth) {
         }
         case Value::Kind::Object: return putObject(out, *v.asObject(), depth);
         case Value::Kind::Picture: {
-            if (depth + 1 > kMaxDepth) return false;  // the bytes lie inside the tag
             const auto& b = v.asPicture()->bytes;
             putHead(out, 6, kPictureTag);
             putHead(out, 2, b.size());
@@ -357,8 +356,12 @@ private:
     bool tagged(uint64_t tag, Value& out, int depth) {
         if (tag == 55799) return item(out, depth + 1);  // self-described CBOR: no meaning
         if (tag != kPictureTag) return damaged();
+        // A picture's tag wraps a byte string and nothing else, and adds no nesting: a
+        // picture that reads bare at the deepest level reads the same tagged, as the
+        // encoder writes it.
+        if (p_ != end_ && (*p_ >> 5) != 2) return damaged();
         Value inner;
-        if (!item(inner, depth + 1)) return false;
+        if (!item(inner, depth)) return false;
         if (inner.kind() != Value::Kind::Picture) return damaged();
         out = std::move(inner);
         return true;
@@ -438,14 +441,22 @@ std::vector<uint8_t> encodeValue(const Value& v) {
     return out;
 }
 
-DecodeStatus decodeValue(std::span<const uint8_t> bytes, Value& out) {
+namespace {
+
+DecodeStatus decodeAt(std::span<const uint8_t> bytes, Value& out, int depth) {
     Reader r(bytes.data(), bytes.size());
     Value v;
-    if (!r.item(v, 0)) return r.status;
+    if (!r.item(v, depth)) return r.status;
     if (!r.atEnd()) return DecodeStatus::Damaged;
     out = std::move(v);
     return DecodeStatus::Ok;
 }
+
+}  // namespace
+
+DecodeStatus decodeValue(std::span<const uint8_t> bytes, Value& out) { return decodeAt(bytes, out, 0); }
+
+DecodeStatus decodeRecordValue(std::span<const uint8_t> bytes, Value& out) { return decodeAt(bytes, out, 1); }
 
 EncodeStatus encodeFile(const Record& record, std::vector<uint8_t>& out) {
     out.clear();
@@ -654,7 +665,7 @@ EntryCheck decodeEntry(const Rows& rows, Record& out) {
     for (const auto& [key, bytes] : rows) {
         if (key == kEntryCheckKey) continue;
         Value v;
-        if (decodeValue(bytes, v) != DecodeStatus::Ok) {
+        if (decodeRecordValue(bytes, v) != DecodeStatus::Ok) {
             out.clear();
             return EntryCheck::Broken;
         }

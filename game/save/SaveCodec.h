@@ -60,8 +60,8 @@ inline constexpr const char* kEntryCheckKey = "mfo_entry_check";
 // damage when they are read.
 // - kMaxPayload: the record's CBOR map is at most this many bytes.
 // - kMaxDepth: the record's map is at depth 0, each element of an array or value of a map
-//   one deeper than its container, the bytes inside a picture's tag one deeper than the
-//   tag; nothing may lie deeper than this.
+//   one deeper than its container; a picture's tag adds no level (the picture lies at the
+//   depth of its tag); nothing may lie deeper than this.
 inline constexpr uint32_t kMaxPayload = 16u << 20;
 inline constexpr int kMaxDepth = 64;
 
@@ -86,6 +86,9 @@ void encodeValue(const Value& v, std::vector<uint8_t>& out);
 std::vector<uint8_t> encodeValue(const Value& v);
 // Exactly one CBOR item, nothing after it.
 DecodeStatus decodeValue(std::span<const uint8_t> bytes, Value& out);
+// The same for one value of a record (a row of the secondary entry): it lies at depth 1,
+// as the record's values in a file, so it is held to the same depth limit.
+DecodeStatus decodeRecordValue(std::span<const uint8_t> bytes, Value& out);
 
 // A single-record save file for a record. Refused (out empty) past the limits.
 EncodeStatus encodeFile(const Record& record, std::vector<uint8_t>& out);

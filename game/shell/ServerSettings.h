@@ -17,5 +17,7 @@ struct ServerSettings {
     ServerEndpoint webSite;     // the maker's web site (privacy policy)
 };
 
-// Parses "http://host:port" or "https://host" or a bare "host"; false if malformed.
+// Parses exactly "http://HOST", "https://HOST", either with ":PORT": HOST a name of
+// letters, digits, '-', '_' and '.', or an IPv4 address, or an IPv6 address in brackets;
+// PORT 1 … 65535. Nothing else (no path, user, query or trailing slash); false otherwise.
 bool parseEndpoint(const std::string& text, ServerEndpoint& out);

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/QuoteText.h"
+
 namespace platform::sdl {
 
 namespace {
@@ -57,15 +59,15 @@ bool PosixFiles::lockDirectory(std::string& why) {
     if (lockFd_ >= 0) return true;
     int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        why = "cannot open the data directory '" + dir_ + "': " + std::strerror(errno);
+        why = "cannot open the data directory " + engine::quoteText(dir_) + ": " + std::strerror(errno);
         return false;
     }
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         int e = errno;
         ::close(fd);
-        why = e == EWOULDBLOCK ? "the data directory '" + dir_ + "' is in use by another tovra"
-                               : "cannot lock the data directory '" + dir_ + "': " + std::strerror(e);
+        why = e == EWOULDBLOCK ? "the data directory " + engine::quoteText(dir_) + " is in use by another tovra"
+                               : "cannot lock the data directory " + engine::quoteText(dir_) + ": " + std::strerror(e);
         return false;
     }
     lockFd_ = fd;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/Log.h"
+#include "platform/sdl/OutputFile.h"
 
 namespace platform::sdl {
 
@@ -423,7 +424,36 @@ engine::Image SdlCanvas::snapshot() const {
     return out;
 }
 
-bool SdlCanvas::savePng(const std::string& path, std::string& error) const {
+namespace {
+// An SDL stream that appends to a byte vector (with seeks, for encoders that go back).
+struct VectorStream {
+    std::vector<uint8_t>* out;
+    size_t pos = 0;
+};
+Sint64 vsSize(SDL_RWops* rw) { return Sint64(static_cast<VectorStream*>(rw->hidden.unknown.data1)->out->size()); }
+Sint64 vsSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    auto* v = static_cast<VectorStream*>(rw->hidden.unknown.data1);
+    Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(v->pos) : Sint64(v->out->size());
+    if (base + offset < 0) return -1;
+    v->pos = size_t(base + offset);
+    return Sint64(v->pos);
+}
+size_t vsRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t vsWrite(SDL_RWops* rw, const void* p, size_t size, size_t num) {
+    auto* v = static_cast<VectorStream*>(rw->hidden.unknown.data1);
+    size_t n = size * num;
+    if (v->out->size() < v->pos + n) v->out->resize(v->pos + n);
+    std::memcpy(v->out->data() + v->pos, p, n);
+    v->pos += n;
+    return num;
+}
+int vsClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+}  // namespace
+
+bool SdlCanvas::encodePng(std::vector<uint8_t>& out, std::string& error) const {
     engine::Image img = snapshot();
     if (img.width <= 0) {
         error = std::string("cannot read the rendered picture: ") + SDL_GetError();
@@ -435,21 +465,34 @@ bool SdlCanvas::savePng(const std::string& path, std::string& error) const {
         error = std::string("cannot wrap the picture: ") + SDL_GetError();
         return false;
     }
-    // Written beside the target and renamed, so a failed write leaves no half file.
-    std::string part = path + ".part";
-    int rc = IMG_SavePNG(s, part.c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0) {
-        error = "cannot write " + path + ": " + IMG_GetError();
-        std::remove(part.c_str());
+    out.clear();
+    VectorStream v{&out};
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        SDL_FreeSurface(s);
+        error = std::string("cannot encode the picture: ") + SDL_GetError();
         return false;
     }
-    if (std::rename(part.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        std::remove(part.c_str());
+    rw->size = vsSize;
+    rw->seek = vsSeek;
+    rw->read = vsRead;
+    rw->write = vsWrite;
+    rw->close = vsClose;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &v;
+    int rc = IMG_SavePNG_RW(s, rw, 1);
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        error = std::string("cannot encode the picture: ") + IMG_GetError();
         return false;
     }
     return true;
+}
+
+bool SdlCanvas::savePng(const std::string& path, std::string& error) const {
+    std::vector<uint8_t> png;
+    if (!encodePng(png, error)) return false;
+    return replaceFile(path, "screenshot", png, error);
 }
 
 }  // namespace platform::sdl

@@ -82,8 +82,11 @@ public:
     // ---- reading back ----
     // The visible rectangle as drawn so far (one pixel per point), 0xAARRGGBB.
     engine::Image snapshot() const;
-    // Writes snapshot() as a PNG file. False with `error` set when it cannot.
+    // Writes snapshot() as a PNG file, replacing only a regular file (platform/sdl/OutputFile).
+    // False with `error` set when it cannot.
     bool savePng(const std::string& path, std::string& error) const;
+    // The picture as PNG bytes.
+    bool encodePng(std::vector<uint8_t>& out, std::string& error) const;
 
     // How many textures have been uploaded (a shared image counts once).
     size_t uploads() const { return uploads_; }

@@ -123,8 +123,8 @@ TEST_F(BattleToolsTest, AReplayEndsInItsRecordedStateAndTellsWhereItParts) {
         std::ofstream(dir / "t.replay") << text;
         r = run("--replay " + path("t.replay"));
         EXPECT_EQ(r.code, 3) << t.what << ": " << r.err;
-        // One line tells it (the save store also logs its opening).
-        EXPECT_TRUE(std::regex_search(r.err, std::regex("tovra: " + path("t.replay") + ": [^\n]*battle frame [1-9]\\d*")))
+        // One line tells it (the save store also logs its opening), naming the file quoted.
+        EXPECT_TRUE(std::regex_search(r.err, std::regex("tovra: '[^\n]*t\\.rep[^\n]*': [^\n]*battle frame [1-9]\\d*")))
             << t.what << ": " << r.err;
     }
 

@@ -120,7 +120,7 @@ TEST_F(HeadlessTest, BadInputIsOneLineExitTwoAndWritesNoData) {
         {"--frames 5 --input " + (dir / "missing.txt").string(), "missing.txt"},
         {"--frames 5 --input " + (dir / "bad.txt").string(), "line 2"},
         {"--frames 5 --input " + (dir / "adir").string(), "is a directory"},
-        {"--frames 5 --input /dev/zero", "larger than 64 MiB"},
+        {"--frames 5 --input /dev/zero", "is a device, not a regular file"},
         {"--frames 5 --input " + (dir / "back.txt").string(), "line 2"},
         {"--frames 5 --input " + (dir / "far.txt").string(), "line 2"},
         {"--frames 5 --config " + (dir / "adir").string(), "is a directory"},

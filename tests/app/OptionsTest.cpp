@@ -124,11 +124,15 @@ TEST(Settings, FlagsBeatEnvironmentBeatConfigFile) {
 
 TEST(Settings, UnsetServersStayUnset) {
     Options o;
-    o.configPath = "/dev/null";
+    // An empty settings file.
+    auto empty = std::filesystem::temp_directory_path() / ("tovra-empty-" + std::to_string(::getpid()) + ".conf");
+    std::ofstream{empty};
+    o.configPath = empty.string();
     o.dataDir = "/tmp/x";
     ResolvedSettings s;
     std::string err;
     ASSERT_TRUE(resolveSettings(o, s, err)) << err;
+    std::filesystem::remove(empty);
     EXPECT_FALSE(s.servers.adServer.set());
     EXPECT_EQ(s.servers.adServer.url("/ad"), "");
 }

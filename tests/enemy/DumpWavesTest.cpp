@@ -47,11 +47,13 @@ TEST(DumpWaves, PrintsTheStageTableAndStops) {
     EXPECT_EQ(two.out.substr(0, 16), "5 3 213 200 7 0\n");
 }
 
-TEST(DumpWaves, AStageOutsideTheTenPrintsNothing) {
-    for (const char* stage : {"0", "11", "-3", "99999"}) {
+TEST(DumpWaves, AStageOutsideTheTenIsABadFlag) {
+    for (const char* stage : {"0", "11", "-3", "99999", "9223372036854775807"}) {
         Outcome r = tovra(std::string("--dump-waves ") + stage);
-        EXPECT_EQ(r.code, 0) << stage;
+        EXPECT_EQ(r.code, 2) << stage;
         EXPECT_EQ(r.out, "") << stage;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("1 to 10"), std::string::npos) << r.err;
     }
 }
 

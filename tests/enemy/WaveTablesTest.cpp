@@ -220,16 +220,19 @@ TEST(WaveTables, AMalformedTableNamesItsFileAndLine) {
     const Case cases[] = {
         {"24 0 540 0 3", "stage07.waves line 1: only 5 numbers"},
         {"# head\n\n24 0 540 0 3 0 9", "stage07.waves line 3: more than six numbers"},
-        {"24 0 5x40 0 3 0", "stage07.waves line 1: \"5x40\" is not a whole number"},
-        {"24 0 540 0 3 0\n24 zero 540 0 3 0", "stage07.waves line 2: \"zero\" is not a whole number"},
-        {"24 0 540 0 3 +1", "stage07.waves line 1: \"+1\" is not a whole number"},
-        {"99999999999 0 540 0 3 0", "stage07.waves line 1: \"99999999999\" is not a whole number"},
+        {"24 0 5x40 0 3 0", "stage07.waves line 1: '5x40' is not a whole number"},
+        {"24 0 540 0 3 0\n24 zero 540 0 3 0", "stage07.waves line 2: 'zero' is not a whole number"},
+        {"24 0 540 0 3 +1", "stage07.waves line 1: '+1' is not a whole number"},
+        {"99999999999 0 540 0 3 0", "stage07.waves line 1: '99999999999' is not a whole number"},
         {"1401 0 540 0 3 0", "stage07.waves line 1: startCnt 1401 is outside 0 … 1400"},
         {"1440 100 320 250 0 0", "stage07.waves line 1: startCnt 1440 is outside 0 … 1400"},
         {"-1 0 540 0 3 0", "stage07.waves line 1: startCnt -1 is outside"},
         {"24 30 540 0 3 0", "stage07.waves line 1: shurui 30 is neither an enemy kind (0 … 29) nor the key item (100)"},
         {"24 0 540 0 40 0", "stage07.waves line 1: ugokiNo 40 is outside 0 … 39"},
         {"24 0 540 0 3 33", "stage07.waves line 1: shotNo 33 is outside 0 … 32"},
+        // Text quoted from the table: control bytes written out, cut at 80 characters.
+        {"24 0 \x1b[31m\x01 0 3 0", "stage07.waves line 1: '\\x1B[31m\\x01' is not a whole number"},
+        {"24 0 540 0 3 0 9\r\x1b", "stage07.waves line 1: more than six numbers in '24 0 540 0 3 0 9\\r\\x1B'"},
     };
     for (const Case& c : cases) {
         try {

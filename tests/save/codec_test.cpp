@@ -430,7 +430,8 @@ Value nestedIn(int levels, Value inner) {
 
 TEST(SaveCodec, TheEncodersRefuseExactlyTheRecordsTheDecoderRefuses) {
     // The record's map is at depth 0 and its values at depth 1: n arrays around an integer
-    // put the integer at depth 1 + n, the bytes of a picture one deeper than its tag.
+    // put the integer at depth 1 + n; a picture's tag adds no level. The secondary entry's
+    // rows are values of the record and held to the same depth.
     const size_t text = kMaxPayload - 8;  // map head, key "t", 5-byte text head: exactly kMaxPayload
     Object deepObject{{"x", 1}};
     for (int i = 2; i < kMaxDepth; ++i) deepObject = Object{{"x", Value(std::move(deepObject))}};  // 63 maps
@@ -442,9 +443,8 @@ TEST(SaveCodec, TheEncodersRefuseExactlyTheRecordsTheDecoderRefuses) {
     const Case cases[] = {
         {"an integer at the deepest depth", {{"a", nestedIn(kMaxDepth - 1, 1)}}, EncodeStatus::Ok},
         {"an integer one deeper", {{"a", nestedIn(kMaxDepth, 1)}}, EncodeStatus::TooDeep},
-        {"a picture whose bytes are at the deepest depth", {{"a", nestedIn(kMaxDepth - 2, Picture{{1, 2}})}},
-         EncodeStatus::Ok},
-        {"a picture whose bytes are one deeper", {{"a", nestedIn(kMaxDepth - 1, Picture{{1, 2}})}}, EncodeStatus::TooDeep},
+        {"a picture at the deepest depth", {{"a", nestedIn(kMaxDepth - 1, Picture{{1, 2}})}}, EncodeStatus::Ok},
+        {"a picture one deeper", {{"a", nestedIn(kMaxDepth, Picture{{1, 2}})}}, EncodeStatus::TooDeep},
         {"maps down to the deepest depth", {{"a", Value(deepObject)}}, EncodeStatus::Ok},
         {"maps one deeper", {{"a", Value(Object{{"y", Value(deepObject)}})}}, EncodeStatus::TooDeep},
         {"a record of exactly the longest payload", {{"t", std::string(text, 'x')}}, EncodeStatus::Ok},
@@ -461,6 +461,12 @@ TEST(SaveCodec, TheEncodersRefuseExactlyTheRecordsTheDecoderRefuses) {
         // what the decoder says of the same record, framed without the encoder's limits
         Record back;
         const DecodeStatus read = decodeFile(framed(encodeValue(Value(c.record))), back);
+        if (c.status != EncodeStatus::TooLarge) {  // rows written without the encoder's limits
+            Rows raw;
+            for (const auto& [k, v] : c.record) raw[k] = encodeValue(v);
+            Record fromRows;
+            EXPECT_EQ(decodeEntry(raw, fromRows) == EntryCheck::Broken, c.status != EncodeStatus::Ok);
+        }
         if (c.status == EncodeStatus::Ok) {
             EXPECT_EQ(read, DecodeStatus::Ok);
             EXPECT_EQ(back, c.record);

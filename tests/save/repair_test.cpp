@@ -182,7 +182,7 @@ TEST_F(StoreLimits, AFlushOfARecordTheCodecWouldNotReadBackFailsAndWritesNothing
     };
     const Case cases[] = {
         {"a 17 MiB text", std::string(17u << 20, 'x'), "too large"},
-        {"bytes 64 arrays deep", nestedIn(63, save::Picture{{1, 2, 3}}), "too deep"},
+        {"a picture nested past the depth limit", nestedIn(save::kMaxDepth, save::Picture{{1, 2, 3}}), "too deep"},
         {"arrays nested past the depth limit", nestedIn(save::kMaxDepth, 1), "too deep"},
     };
     enum Way { Outside, InAFrame, Deactivation };
