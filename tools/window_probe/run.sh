@@ -10,6 +10,10 @@
 #            rounds  from the home into stage 1's battle and back, again and again: the start
 #                    button, the stage, the creature, the sortie; the battle is left to
 #                    itself (about 70 s to its clear), then "home" (about 105 s a round)
+#            session what a player does in a sitting, again and again: the mailbox and a
+#                    mail, the diary turned back two pages, the companions and one of them,
+#                    the enemies and one of them, then a round into stage 1 and home
+#                    (about 135 s a round)
 #   SECONDS  how long to measure, after 8 s of settling
 #   EVERY    seconds between memory samples (default 10)
 # Environment: SDL_RENDER_DRIVER (e.g. software, opengl) is passed on; PROBE_DISPLAY
@@ -24,7 +28,7 @@ tovra="$1"
 scene="$2"
 seconds="$3"
 every="${4:-10}"
-case "$scene" in title | home | play | rounds) ;; *) echo "scene must be title, home, play or rounds" >&2; exit 2 ;; esac
+case "$scene" in title | home | play | rounds | session) ;; *) echo "scene must be title, home, play, rounds or session" >&2; exit 2 ;; esac
 
 work="$(mktemp -d)"
 xvfb=""
@@ -70,15 +74,46 @@ if [ "$scene" = play ]; then
   (while kill -0 "$game" 2>/dev/null; do xdotool keydown w; sleep 0.1; xdotool keyup w; sleep 1.9; done) &
   presser=$!
 fi
-if [ "$scene" = rounds ]; then
-  # Points on the 640 × 960 stage, which the window shows one to one.
-  tap() { xdotool mousemove --window "$wid" "$1" "$2" click 1; xdotool mousemove 1270 1090; }
+# The taps of a round: "SECONDS X Y", a point on the 640 × 960 stage (which the window shows
+# one to one) and how long to wait after it.
+battle_round='2 70 830
+2 170 385
+10 100 410
+80 320 590
+10 320 725'
+# start button; stage 1; the first creature, and the dive; the start popup's sortie, and
+# the battle to its clear; the clear popup's way home
+story_round='2 460 50
+3 320 110
+1 590 38
+1 600 35
+2 530 50
+2 320 365
+1 35 432
+1 35 432
+2 605 32
+2 320 495
+2 95 350
+2 580 172
+1 600 205
+2 320 625
+2 95 355
+2 600 88
+1 600 205
+1 560 250'
+# mailbox; its first mail; the mail's and the box's close; the encyclopedias; the diary,
+# two pages back, closed; the companions, the first, both closed; the enemies, stage 1's,
+# both closed; the encyclopedias closed
+if [ "$scene" = rounds ] || [ "$scene" = session ]; then
+  steps="$battle_round"
+  [ "$scene" = session ] && steps="$story_round
+$battle_round"
   (while kill -0 "$game" 2>/dev/null; do
-    tap 70 925; sleep 2     # the start button
-    tap 170 385; sleep 2    # stage 1
-    tap 95 410; sleep 10    # the first creature, and the dive
-    tap 320 640; sleep 80   # the start popup's sortie; the battle to its clear
-    tap 320 775; sleep 10   # the clear popup's way home
+    while read -r wait x y; do
+      xdotool mousemove --window "$wid" "$x" "$y" click 1
+      xdotool mousemove 1270 1090 # the mouse leaves the stage: a hovering finger would draw its marker
+      sleep "$wait"
+    done <<<"$steps"
   done) &
   presser=$!
 fi
