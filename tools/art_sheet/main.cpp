@@ -475,9 +475,10 @@ void dungeonHudSheet() {
     for (PopTone t : {PopTone::Pause, PopTone::GameOver, PopTone::Clear}) put(*popupFrameArt(300, 200, t));
     {
         engine::Image ad(kAdWidth / 2, kAdHeight / 2, pal::kPaper);  // the ad's place at half size
-        const engine::Image& a = *adFrameArt();
+        const engine::Image& a = *adFrameArt();  // may keep big pixels: sampled by its points
         for (int yy = 0; yy < ad.height; ++yy)
-            for (int xx = 0; xx < ad.width; ++xx) compose(ad, engine::Image(1, 1, a.at(xx * 2, yy * 2)), xx, yy);
+            for (int xx = 0; xx < ad.width; ++xx)
+                compose(ad, engine::Image(1, 1, a.at(xx * 2 / a.pixelSize, yy * 2 / a.pixelSize)), xx, yy);
         put(ad);
     }
     save("dungeon-hud.png", im);

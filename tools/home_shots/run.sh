@@ -19,8 +19,9 @@ for s in "${shots[@]}"; do args+=(--screenshot "${s%%:*}:$out/${s#*:}.png"); don
 "$build/tovra" --headless --frames 1598 --seed 7 --epoch 1800000000000 --config /dev/null --data-dir "$data/home" \
   --input "$here/home_shots.input" "${args[@]}"
 # A tall phone: the controls keep to the screen's edges; and the title on an iPhone.
+printf '12 press startTap\n' >"$data/tall.input"  # a regular file: the runner reads no pipe
 "$build/tovra" --headless --frames 40 --seed 7 --epoch 1800000000000 --config /dev/null --data-dir "$data/tall" \
-  --device android --screen 1080x2160 --input <(printf '12 press startTap\n') --screenshot "39:$out/home-tall.png"
+  --device android --screen 1080x2160 --input "$data/tall.input" --screenshot "39:$out/home-tall.png"
 "$build/tovra" --headless --frames 12 --seed 7 --epoch 1800000000000 --config /dev/null --data-dir "$data/ios" \
   --device ios --screen 1125x2436 --screenshot "11:$out/title-ios-1125x2436.png"
 echo "home shots: ${#shots[@]} + 2 pictures in $out"
