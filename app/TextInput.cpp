@@ -7,14 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-const char* fileKindName(unsigned mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISLNK(mode)) return "a symbolic link";
-    return "not a regular file";
-}
+#include "platform/sdl/FileKind.h"
 
 namespace {
 // The null device reads as an empty file (`--config /dev/null`: no settings file); it can
@@ -39,7 +32,7 @@ bool readTextFile(const std::string& path, const char* what, std::string& text, 
     struct stat st;
     bool ok = ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || isNullDevice(st));
     if (!ok) {
-        error = std::string("the ") + what + " " + quoteText(path) + " is " + fileKindName(st.st_mode) +
+        error = std::string("the ") + what + " " + quoteText(path) + " is " + platform::sdl::fileKindName(st.st_mode) +
                 ", not a regular file";
         ::close(fd);
         return false;

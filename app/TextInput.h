@@ -17,7 +17,4 @@ constexpr size_t kMaxTextFileBytes = size_t(64) << 20;
 // message naming `what` and the path.
 bool readTextFile(const std::string& path, const char* what, std::string& text, std::string& error);
 
-// What kind of thing a file mode names, for a message: "a directory", "a FIFO", ...
-const char* fileKindName(unsigned mode);
-
 using engine::quoteText;

@@ -9,19 +9,11 @@
 #include <cstring>
 
 #include "engine/QuoteText.h"
+#include "platform/sdl/FileKind.h"
 
 namespace platform::sdl {
 
 namespace {
-
-const char* kindName(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISLNK(mode)) return "a symbolic link";
-    return "not a regular file";
-}
 
 std::string named(const char* what, const std::string& path) { return std::string(what) + " " + engine::quoteText(path); }
 
@@ -43,7 +35,7 @@ bool checkKind(const std::string& path, const char* what, std::string& error) {
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        error = "the " + named(what, path) + " is " + kindName(st.st_mode) + ", not a regular file";
+        error = "the " + named(what, path) + " is " + fileKindName(st.st_mode) + ", not a regular file";
         return false;
     }
     return true;
@@ -141,7 +133,7 @@ bool OutputStream::open(const std::string& path, const char* what, std::string& 
     }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "the " + named(what, path) + " is " + kindName(st.st_mode) + ", not a regular file";
+        error = "the " + named(what, path) + " is " + fileKindName(st.st_mode) + ", not a regular file";
         ::close(fd);
         return false;
     }

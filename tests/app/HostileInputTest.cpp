@@ -28,24 +28,11 @@ std::string exe() {
     return other && *other ? other : TOVRA_EXE;
 }
 
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
+using Outcome = toolrun::Result;
 
 // Runs `args` (shell words) under a kill timer: a run that hangs ends with 137.
 Outcome tovra(const std::string& args, const fs::path& scratch, const std::string& prefix = "") {
-    fs::path out = scratch / ".out", err = scratch / ".err";
-    std::string cmd = prefix + "timeout -s KILL 60 " + exe() + " " + args + " >" + out.string() + " 2>" + err.string() +
-                      " </dev/null";
-    int status = std::system(cmd.c_str());
-    Outcome r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(out);
-    r.err = slurp(err);
-    fs::remove(out);
-    fs::remove(err);
-    return r;
+    return toolrun::tovra(args, scratch, prefix, 60, exe());
 }
 
 std::string q(const fs::path& p) { return "'" + p.string() + "'"; }

@@ -29,10 +29,14 @@ struct Result {
     bool oneLine() const { return !err.empty() && err.find('\n') == err.size() - 1; }
 };
 
-// Runs tovra with `args` (shell words), from a test's scratch directory.
-inline Result tovra(const std::string& args, const fs::path& scratch) {
+// Runs tovra (or `program`) with `args` (shell words), from a test's scratch directory, with
+// no standard input. `prefix` stands before the command (environment, limits); with
+// `killAfterSeconds` a run that hangs is killed then and ends with 137.
+inline Result tovra(const std::string& args, const fs::path& scratch, const std::string& prefix = "",
+                    int killAfterSeconds = 0, const std::string& program = TOVRA_EXE) {
     fs::path out = scratch / ".out", err = scratch / ".err";
-    std::string cmd = std::string(TOVRA_EXE) + " " + args + " >" + out.string() + " 2>" + err.string();
+    const std::string timer = killAfterSeconds > 0 ? "timeout -s KILL " + std::to_string(killAfterSeconds) + " " : "";
+    std::string cmd = prefix + timer + program + " " + args + " >" + out.string() + " 2>" + err.string() + " </dev/null";
     int status = std::system(cmd.c_str());
     Result r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
