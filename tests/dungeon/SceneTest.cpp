@@ -10,6 +10,7 @@
 #include "game/ads/Ad.h"
 #include "game/story/MangaPlayPop.h"
 #include "game/story/ZukanParts.h"
+#include "game/ui/PopupKit.h"
 
 using DungeonScene = DungeonFixture;
 
@@ -233,9 +234,9 @@ TEST_F(DungeonScene, WPressesTheWKeyOnlyWhereAFingerCouldTouchIt) {
         key("W", false);
         frames(1);
         EXPECT_EQ(count(takeSounds(), "clickSound"), 0) << "W pressed nothing";
-        // A finger at the key's place touches the popup (on some screens its button), not the key.
-        press(s->wkey->_in);
-        frames(1);
+        // A finger at the key's place touches the popup (on some screens the game-over
+        // window's way home, which would leave the scene), not the key.
+        EXPECT_FALSE(uikit::fingerReaches(s->wkey->_in));
         EXPECT_EQ(s->wTimeFlg, 1) << "the countdown has not started";
         EXPECT_EQ(s->wkey->_in->currentFrame(), 1);
         EXPECT_EQ(activeCount(f->wBulletArray), 0);
