@@ -14,6 +14,7 @@
 
 class Main;
 
+// A failed page is loaded again by the next start (and may then pass).
 class AdAppJisha : public AdPageHolder {
 public:
     explicit AdAppJisha(std::string url);
@@ -22,11 +23,10 @@ public:
     void _deleteWebView();  // the next start makes a new view and loads again
 
 protected:
-    void onComplete(const std::string& title) override;
-    void onError() override;
+    void onFailedPage() override { fail(); }
 
 private:
-    void failed();
+    void fail();
 };
 
 class Appjisha : public engine::MovieClip {

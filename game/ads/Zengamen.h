@@ -14,18 +14,19 @@
 class Main;
 
 // The web view holder; its StartFlg tells the others whether the fullscreen ad is up.
+// A failed page stays failed: a later finished load only parks the view again.
 class AdZengamen : public AdPageHolder {
 public:
-    using AdPageHolder::AdPageHolder;
+    explicit AdZengamen(std::string url) : AdPageHolder(std::move(url), {.failedStays = true}) {}
     void _start();
     void _stop();  // destroys the web view, StartFlg 0
 
 protected:
-    void onComplete(const std::string& title) override;
-    void onError() override;
+    void onFailedPage() override { fail(); }
+    void onStillFailed() override;
 
 private:
-    void failed();
+    void fail();
 };
 
 class Zengamen : public engine::MovieClip {
