@@ -177,11 +177,11 @@ void AdZengamen::_stop() {
 
 void AdZengamen::fail() {
     ngFlg = 1;
-    onStillFailed();
+    hideView();
     if (onFailed) onFailed();
 }
 
-void AdZengamen::onStillFailed() {
+void AdZengamen::hideView() {
     if (webView()) webView()->detach();
     parkView(adX, -1000);
 }

@@ -23,10 +23,11 @@ public:
 
 protected:
     void onFailedPage() override { fail(); }
-    void onStillFailed() override;
+    void onStillFailed() override { hideView(); }
 
 private:
     void fail();
+    void hideView();  // detached and parked off-screen
 };
 
 class Zengamen : public engine::MovieClip {
