@@ -5,12 +5,16 @@
 // answer, or an HTTP error status), and each navigation before it happens (return false
 // from `navigating` to cancel it). A hidden
 // view is one moved off the stage; it keeps its page.
+//
+// What every view checks before a load starts (`checkLoad`) and which answers are failed
+// loads (`loadError`) live here, in platform/WebView.cpp; each view keeps only how it loads.
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "engine/Geometry.h"
+#include "platform/Http.h"
 
 namespace platform {
 
@@ -24,10 +28,18 @@ struct WebViewReports {
 // load error whatever the page shows: a server's error page is never an ad.
 inline bool isHttpErrorStatus(int status) { return status >= 400; }
 
+// Why a page's answer is a failed load: no answer, or an HTTP error status; "" when the
+// answer is a page (or a redirect) to go on with.
+std::string loadError(const HttpResponse& answer);
+
 // Raised by loadURL when a load cannot start (not a web address, the view is disposed).
 struct WebViewError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// The checks of every loadURL before anything is asked: throws WebViewError when the view
+// is disposed, `url` is not a web address, or there is no network to load it over.
+void checkLoad(bool disposed, const std::string& url, bool network);
 
 class WebView {
 public:

@@ -5,14 +5,17 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "game/server/Endpoints.h"
-#include "game/util/MyUtil.h"
 #include "platform/Platform.h"
 
 namespace {
 engine::Runtime& rt() { return engine::Runtime::get(); }
 }  // namespace
 
-Ad::Ad(AdOwner owner, std::string url, int no) : adUrl(std::move(url)), adNo(no), owner_(std::move(owner)) {
+Ad::Ad(AdOwner owner, std::string url, int no)
+    : AdPage(std::move(url), {.failedStays = true, .readyKeepsUntitled = true, .readyIgnoresErrors = true}),
+      adNo(no),
+      owner_(std::move(owner)) {
+    adX = adY = -1000;
     timer_.onTimer = [this] { onTimer(); };
     makeView();
 }
@@ -20,29 +23,18 @@ Ad::Ad(AdOwner owner, std::string url, int no) : adUrl(std::move(url)), adNo(no)
 Ad::~Ad() { destroyView(); }
 
 void Ad::makeView() {
-    platform::WebViews* views = platform::current().webViews;
-    if (!views) return;
-    view_ = views->create();
-    if (!view_) return;
-    view_->setReports({[this](const std::string& title, const std::string&) { onComplete(title); },
-                       [this](const std::string&) { onError(); },
-                       [this](const std::string& target) { return onNavigate(target); }});
-    view_->setViewPort({-1000, -1000, double(adW), double(adH)});
+    if (!AdPage::makeView()) return;
+    webView()->setViewPort({-1000, -1000, double(adW), double(adH)});
     onScreen_ = false;
-    view_->attach();
+    webView()->attach();
 }
 
 void Ad::destroyView() {
     onScreen_ = false;
-    if (!view_) return;
-    view_->stop();
-    view_->setReports({});
-    view_->detach();
-    view_->dispose();
-    view_.reset();
+    AdPage::destroyView();
 }
 
-bool Ad::shown() const { return view_ && view_->attached() && onScreen_; }
+bool Ad::shown() const { return webView() && webView()->attached() && onScreen_; }
 
 void Ad::notice(const char* what) {
     if (onNotice) onNotice(what);
@@ -60,19 +52,19 @@ void Ad::noteState() {
 }
 
 void Ad::showAt() {
-    if (!view_) return;
-    view_->setViewPort({double(adX), double(adY), double(adW), double(adH)});
+    if (!webView()) return;
+    webView()->setViewPort({double(adX), double(adY), double(adW), double(adH)});
     onScreen_ = true;
     noteState();
 }
 void Ad::hide() {
     onScreen_ = false;
-    if (view_) view_->setViewPort({double(adX), -2000, double(adW), double(adH)});
+    if (webView()) webView()->setViewPort({double(adX), -2000, double(adW), double(adH)});
     noteState();
 }
 void Ad::park() {
     onScreen_ = false;
-    if (view_) view_->setViewPort({-1000, -1000, double(adW), double(adH)});
+    if (webView()) webView()->setViewPort({-1000, -1000, double(adW), double(adH)});
     noteState();
 }
 
@@ -124,10 +116,10 @@ void Ad::_setDisplayFotter(int) {
 
 void Ad::_reload() {
     timerCnt = 0;
-    if (!view_) return;
+    if (!hasView()) return;
     const int64_t now = rt().clock().appMs();
     if (load_chu_flg == 1 && now - load_time >= LOAD_GIVE_UP_MS) {
-        view_->stop();
+        webView()->stop();
         load_chu_flg = 0;
     }
     if (load_chu_flg == 1) return;
@@ -139,13 +131,9 @@ void Ad::_reload() {
     }
     ngFlg = 0;
     compFlg = 0;
-    const int xram = endpoints::cacheBuster(1, 1000);
-    adUrl_ram = adUrl + "&xram=" + std::to_string(xram);
     load_chu_flg = 1;
     load_time = now;
-    try {
-        view_->loadURL(adUrl_ram);
-    } catch (const std::exception&) {
+    if (!load()) {
         load_chu_flg = 0;
         ngFlg = 1;
         hide();
@@ -153,22 +141,7 @@ void Ad::_reload() {
     }
 }
 
-void Ad::onComplete(const std::string& title) {
-    load_chu_flg = 0;
-    if (!view_) return;
-    if (failed()) {
-        hide();
-        return;
-    }
-    if (ready() && title.empty()) return;
-    if (!endpoints::isGoodAdTitle(title)) {
-        ngFlg = 1;
-        hide();
-        notice(DISPLAY_NG);
-        return;
-    }
-    ngFlg = 0;
-    compFlg = 1;
+void Ad::onGoodPage() {
     if (StartFlg == 1 && chudanFlg == 0) {
         if (owner_.overlayShowing && owner_.overlayShowing()) {
             _chudan();
@@ -182,10 +155,7 @@ void Ad::onComplete(const std::string& title) {
     }
 }
 
-void Ad::onError() {
-    load_chu_flg = 0;
-    if (ready()) return;  // an error after a good page changes nothing
-    ngFlg = 1;
+void Ad::onFailedPage() {
     hide();
     notice(DISPLAY_NG);
 }
@@ -209,7 +179,7 @@ void Ad::_start() {
             notice(DISPLAY_OK);
         }
     } else if (ngFlg == 99 || failed()) {
-        if (!view_) {
+        if (!hasView()) {
             makeView();
             ngFlg = 99;
             compFlg = 0;
@@ -244,11 +214,11 @@ void Ad::_chudan() {
 
 void Ad::_onActive() {
     chudanFlg = 0;
-    if (!view_) {
+    if (!hasView()) {
         makeView();
         ngFlg = 99;
         compFlg = 0;
-        if (StartFlg == 1 && view_) {
+        if (StartFlg == 1 && hasView()) {
             _reload();
             notice(DISPLAY_OK);
         }
@@ -270,7 +240,7 @@ void Ad::onTimer() {
         return;
     }
     timerCnt += 1;
-    if (!view_) return;
+    if (!hasView()) return;
     if (failed()) {
         if (timerCnt >= reload_sec_ng) {
             timerCnt = 0;
@@ -282,20 +252,12 @@ void Ad::onTimer() {
     }
 }
 
-bool Ad::onNavigate(const std::string& target) {
-    if (!view_) return true;
-    const std::string location = view_->location();
-    const std::string cut = endpoints::cutXram(location);
+bool Ad::letThrough(const std::string& target) {
     std::vector<std::string> list = owner_.linkList ? owner_.linkList() : std::vector<std::string>{};
     if (list.empty()) return true;
     for (const std::string& entry : list) {
         std::string e = endpoints::trim(entry);
         if (!e.empty() && target.find(e) != std::string::npos) return true;
     }
-    if (cut == adUrl && location == adUrl_ram && target != location && target != cut && ready()) {
-        notice(CLICK);
-        MyUtil::webOpen(target);
-        return false;
-    }
-    return true;
+    return false;
 }

@@ -12,15 +12,19 @@
 // Page states: none (ngFlg 99), loading (0, compFlg 0), ready (0, compFlg 1), failed (1).
 // A hidden view keeps its page: at (−1000, −1000) when made or waiting for a load, at
 // (adX, −2000) when hidden after use.
+//
+// The page, its loading with the cache-buster, the page check and the link rule's common
+// part are every ad view's (game/ads/AdPage.h); a banner reads them with its own rules: a
+// failed page stays failed until the next load, and a ready page ignores a later untitled
+// page and a later load error. What it lets through is the in-view link list's.
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "engine/Timer.h"
 #include "game/ads/AdOwner.h"
-#include "platform/WebView.h"
+#include "game/ads/AdPage.h"
 
-class Ad {
+class Ad : public AdPage {
 public:
     static constexpr const char* DISPLAY_OK = "DISPLAY_OK";
     static constexpr const char* DISPLAY_NG = "DISPLAY_NG";
@@ -43,13 +47,7 @@ public:
     // Notices DISPLAY_OK, DISPLAY_NG and CLICK, for whoever listens.
     std::function<void(const char*)> onNotice;
 
-    const std::string adUrl;
-    std::string adUrl_ram;
-    int adX = -1000, adY = -1000, adW = 0, adH = 0;
-    int StartFlg = 0;
     int chudanFlg = 0;
-    int ngFlg = 99;
-    int compFlg = 0;
     int load_chu_flg = 0;
     int64_t load_time = 0;
     int reload_sec = 60;
@@ -58,10 +56,7 @@ public:
     int timerFlg = 0;
     const int adNo;
 
-    platform::WebView* webView() const { return view_.get(); }
     bool shown() const;  // on screen: placed at its rectangle (whatever put it there)
-    bool ready() const { return ngFlg == 0 && compFlg == 1; }
-    bool failed() const { return ngFlg == 1; }
     const engine::Timer& timer() const { return timer_; }
 
     // The footer's rectangle for a screen of w × h pixels.
@@ -76,13 +71,15 @@ private:
     void park();          // to (−1000, −1000)
     void notice(const char* what);
     void noteState();  // the `ad` event, when what the view looks like changed
-    void onComplete(const std::string& title);
-    void onError();
-    bool onNavigate(const std::string& target);
+    void onGoodPage() override;
+    void onFailedPage() override;
+    void onStillFailed() override { hide(); }
+    void onLoadEnded() override { load_chu_flg = 0; }
+    bool letThrough(const std::string& target) override;
+    void onLinkOpened() override { notice(CLICK); }
     void onTimer();
 
     AdOwner owner_;
-    std::unique_ptr<platform::WebView> view_;
     engine::Timer timer_{TIMER_MS, 0};
     std::string lastState_;
     bool onScreen_ = false;  // placed at its rectangle by showAt

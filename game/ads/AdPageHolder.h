@@ -1,47 +1,30 @@
 #pragma once
 // The web view holder of the two full-screen ad frames (the fullscreen ad's AdZengamen and
-// the promotion's AdAppJisha): one page URL loaded with a cache-buster, the page check,
-// and the link rule. A target containing the outside ad network's pass-through fragment
-// goes ahead inside the view; a tap on a link of the loaded page itself (its location, cut
-// at "&xram=", is the page URL, its whole location the last load's URL, and the target
-// differs from both) is cancelled and opened in the system browser; anything else goes
-// ahead inside the view.
+// the promotion's AdAppJisha). The page, its loading, its check and the link rule's common
+// part are every ad view's (game/ads/AdPage.h); here: showing the view at the ad area and
+// telling the frame when a good page shows, and the frames' pass-through rule (a target
+// containing the outside ad network's pass-through fragment goes ahead inside the view).
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "platform/WebView.h"
+#include "game/ads/AdPage.h"
 
-class AdPageHolder {
+class AdPageHolder : public AdPage {
 public:
-    explicit AdPageHolder(std::string url) : adUrl(std::move(url)) {}
-    virtual ~AdPageHolder();
+    AdPageHolder(std::string url, Rules rules) : AdPage(std::move(url), rules) {}
 
-    const std::string adUrl;
-    std::string adUrl_ram;
-    int adX = 0, adY = 0, adW = 0, adH = 0;
-    int StartFlg = 0;
-    int ngFlg = 99;  // 99 no page yet, 0 good page, 1 failed
-    int compFlg = 0;
     std::string passThrough;  // the outside network's pass-through host fragment ("" = none)
 
     // Reports to the frame.
     std::function<void()> onShown, onFailed;
 
-    platform::WebView* webView() const { return view_.get(); }
     bool viewShown() const;  // attached and at the ad area
 
 protected:
-    bool hasView() const { return view_ != nullptr; }
-    void makeView();
-    void destroyView();
     void showView();
     void parkView(double x, double y);
-    bool load();  // false when the load could not start
-    virtual void onComplete(const std::string& title) = 0;
-    virtual void onError() = 0;
+    void onGoodPage() override;  // shown at the ad area, and reported, while started
 
 private:
-    bool onNavigate(const std::string& target);
-    std::unique_ptr<platform::WebView> view_;
+    bool letThrough(const std::string& target) override;
 };

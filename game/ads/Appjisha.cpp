@@ -122,7 +122,7 @@ void Appjisha::close() {
 
 // ---- the holder ----
 
-AdAppJisha::AdAppJisha(std::string url) : AdPageHolder(std::move(url)) { makeView(); }
+AdAppJisha::AdAppJisha(std::string url) : AdPageHolder(std::move(url), {}) { makeView(); }
 
 void AdAppJisha::_start() {
     StartFlg = 1;
@@ -133,7 +133,7 @@ void AdAppJisha::_start() {
         if (onShown) onShown();
         return;
     }
-    if (!load()) failed();
+    if (!load()) fail();
 }
 
 void AdAppJisha::_stop() {
@@ -147,20 +147,8 @@ void AdAppJisha::_deleteWebView() {
     compFlg = 0;
 }
 
-void AdAppJisha::failed() {
+void AdAppJisha::fail() {
     parkView(adX, -2000);
     ngFlg = 1;
     if (onFailed) onFailed();
 }
-
-void AdAppJisha::onComplete(const std::string& title) {
-    if (!endpoints::isGoodAdTitle(title)) return failed();
-    ngFlg = 0;
-    compFlg = 1;
-    if (StartFlg == 1) {
-        showView();
-        if (onShown) onShown();
-    }
-}
-
-void AdAppJisha::onError() { failed(); }

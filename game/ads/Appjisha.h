@@ -4,7 +4,9 @@
 // parked at (−3000, −3000) when not in use. A good page survives closing and is shown at
 // once by the next start; destroying the web view (a video ad starting) forgets it. A
 // failed page leaves the frame up with its loading sign until the player closes it; the
-// next start loads again. There is no timeout.
+// next start loads again. There is no timeout. The page's loading, its check and the link
+// rule are every ad view's (game/ads/AdPage.h, game/ads/AdPageHolder.h); here: the frame
+// and where the view goes.
 #include <memory>
 #include <string>
 
@@ -14,6 +16,7 @@
 
 class Main;
 
+// A failed page is loaded again by the next start (and may then pass).
 class AdAppJisha : public AdPageHolder {
 public:
     explicit AdAppJisha(std::string url);
@@ -22,11 +25,10 @@ public:
     void _deleteWebView();  // the next start makes a new view and loads again
 
 protected:
-    void onComplete(const std::string& title) override;
-    void onError() override;
+    void onFailedPage() override { fail(); }
 
 private:
-    void failed();
+    void fail();
 };
 
 class Appjisha : public engine::MovieClip {

@@ -160,14 +160,14 @@ void Zengamen::call_zengamen_stop(int) {
 void AdZengamen::_start() {
     StartFlg = 1;
     makeView();
-    if (!hasView()) return failed();  // no web view on this device: nothing can show
-    if (ngFlg == 0 && compFlg == 1) {
+    if (!hasView()) return fail();  // no web view on this device: nothing can show
+    if (ready()) {
         showView();
         if (onShown) onShown();
         return;
     }
     parkView(adX, -1000);
-    if (!load()) failed();
+    if (!load()) fail();
 }
 
 void AdZengamen::_stop() {
@@ -175,26 +175,13 @@ void AdZengamen::_stop() {
     StartFlg = 0;
 }
 
-void AdZengamen::failed() {
+void AdZengamen::fail() {
     ngFlg = 1;
-    if (webView()) webView()->detach();
-    parkView(adX, -1000);
+    hideView();
     if (onFailed) onFailed();
 }
 
-void AdZengamen::onComplete(const std::string& title) {
-    if (ngFlg == 1) {
-        if (webView()) webView()->detach();
-        parkView(adX, -1000);
-        return;
-    }
-    if (!endpoints::isGoodAdTitle(title)) return failed();
-    ngFlg = 0;
-    compFlg = 1;
-    if (StartFlg == 1) {
-        showView();
-        if (onShown) onShown();
-    }
+void AdZengamen::hideView() {
+    if (webView()) webView()->detach();
+    parkView(adX, -1000);
 }
-
-void AdZengamen::onError() { failed(); }

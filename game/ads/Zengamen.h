@@ -3,7 +3,9 @@
 // a close button. States: hidden (at (−3000, −3000), not the owner's child) → loading
 // (at (0, 0), `loading` playing, the holder started) → shown (stat 2, the page and the
 // close button) → closed (removed, web view destroyed). From loading it may fail (stat 9:
-// off-screen, never shown again in this run) or, after 3 s without a page, close.
+// off-screen, never shown again in this run) or, after 3 s without a page, close. The
+// page's loading, its check and the link rule are every ad view's (game/ads/AdPage.h,
+// game/ads/AdPageHolder.h); here: the frame, the abort timer and where the view goes.
 #include <memory>
 #include <string>
 
@@ -14,18 +16,20 @@
 class Main;
 
 // The web view holder; its StartFlg tells the others whether the fullscreen ad is up.
+// A failed page stays failed: a later finished load only parks the view again.
 class AdZengamen : public AdPageHolder {
 public:
-    using AdPageHolder::AdPageHolder;
+    explicit AdZengamen(std::string url) : AdPageHolder(std::move(url), {.failedStays = true}) {}
     void _start();
     void _stop();  // destroys the web view, StartFlg 0
 
 protected:
-    void onComplete(const std::string& title) override;
-    void onError() override;
+    void onFailedPage() override { fail(); }
+    void onStillFailed() override { hideView(); }
 
 private:
-    void failed();
+    void fail();
+    void hideView();  // detached and parked off-screen
 };
 
 class Zengamen : public engine::MovieClip {

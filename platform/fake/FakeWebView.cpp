@@ -26,7 +26,8 @@ private:
 }  // namespace
 
 void FakeWebView::loadURL(const std::string& url) {
-    if (throwOnLoad || disposed) throw WebViewError("cannot load");
+    if (throwOnLoad) throw WebViewError("cannot load");
+    checkLoad(disposed, url, true);
     loads.push_back(url);
     currentLocation = url;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A web view for tests: it records what it is told and reports only when the test says
-// so (finish, fail, navigate), through the stage's event queue like a real one.
+// so (finish, fail, navigate), through the stage's event queue like a real one. A load
+// makes the checks of every view (platform/WebView.h), and throws at once when the test
+// sets `throwOnLoad`.
 #include <memory>
 #include <string>
 #include <vector>

@@ -146,9 +146,7 @@ public:
     }
     engine::Rect viewPort() const override { return port_; }
     void loadURL(const std::string& url) override {
-        if (disposed_) throw WebViewError("the web view is disposed");
-        if (!isWebUrl(url)) throw WebViewError("not a web address");
-        if (!http_) throw WebViewError("no network");
+        checkLoad(disposed_, url, http_ != nullptr);
         stop();
         location_ = url;
         fetch(url, 0);
@@ -181,7 +179,7 @@ private:
     }
 
     void onPage(const std::string& url, int hops, const HttpResponse& r) {
-        if (!r.ok) return fail(r.error.empty() ? "no answer" : r.error);
+        if (std::string why = loadError(r); !why.empty()) return fail(why);
         if (r.status >= 300 && r.status < 400 && !r.location.empty()) {
             if (hops >= kMaxRedirects) return fail("too many redirects");
             std::string target = resolveUrl(url, r.location);
@@ -190,7 +188,6 @@ private:
             location_ = target;
             return fetch(target, hops + 1);
         }
-        if (isHttpErrorStatus(r.status)) return fail("HTTP status " + std::to_string(r.status));
         if (r.body.size() > kMaxBytes) return fail("page too large");
         facts_ = looksLikeText(r.body) ? readPage(r.body, url) : PageFacts{};
         picture_.reset();

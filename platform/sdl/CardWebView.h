@@ -7,7 +7,9 @@
 // stage root, above everything the game draws.
 //
 // Pages and images above 1 MiB fail to load, and so does a page answered with an HTTP
-// error status (4xx, 5xx); a page that is not text shows no title.
+// error status (4xx, 5xx); a page that is not text shows no title. The checks before a
+// load and which answers are failed loads are every view's (platform/WebView.h); this
+// file keeps only how the card loads and draws.
 #include <memory>
 #include <string>
 

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "platform/Browser.h"
-
 namespace platform::web {
 
 EM_JS(void, tovra_stage_rect, (double x, double y, double w, double h), { Module.tovraStageRect = [x, y, w, h]; });
@@ -72,17 +70,14 @@ public:
     }
     engine::Rect viewPort() const override { return port_; }
     void loadURL(const std::string& url) override {
-        if (disposed_) throw WebViewError("the web view is disposed");
-        if (!isWebUrl(url)) throw WebViewError("not a web address");
-        if (!http_) throw WebViewError("no network");
+        checkLoad(disposed_, url, http_ != nullptr);
         stop();
         location_ = url;
         const int gen = generation_;
         request_ = http_->get(url, [this, gen, url](const HttpResponse& r) {
             if (gen != generation_) return;
             request_.reset();
-            if (!r.ok || isHttpErrorStatus(r.status)) {
-                const std::string why = r.ok ? "HTTP status " + std::to_string(r.status) : r.error.empty() ? "no answer" : r.error;
+            if (std::string why = loadError(r); !why.empty()) {
                 if (reports_.error) reports_.error(why);
                 return;
             }

@@ -4,6 +4,8 @@
 // reached, or is answered with an HTTP error status, reports its error, and the title is
 // read from the page's <title>), then shows it
 // in the frame. Navigations inside the frame belong to the browser and are not announced.
+// The checks before a load and which answers are failed loads are every view's
+// (platform/WebView.h); this file keeps only how the frame loads.
 #include <memory>
 
 #include "platform/Http.h"
