@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Replay.h"
+#include "app/ReplayFile.h"
 #include "engine/Lifecycle.h"
 #include "engine/Listener.h"
 #include "platform/sdl/OutputFile.h"
