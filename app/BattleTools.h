@@ -4,11 +4,11 @@
 // each battle), --battle-trace (one JSON object per battle frame), --hitboxes (F3
 // toggles it) and the driving and checking of a --replay.
 //
-// Every input the runner delivers goes through here, so a battle's input is noted in
-// the order the stage receives it, with its tick and battle frame. At the first frame
-// step of every battle the runtime's generator is reseeded with a seed drawn from it
-// (or, replaying, the recorded one), so the battle's randomness starts from a number
-// the replay keeps.
+// The runner (Runner.cpp) owns them for each session. Every input it delivers goes
+// through here, so a battle's input is noted in the order the stage receives it, with
+// its tick and battle frame. At the first frame step of every battle the runtime's
+// generator is reseeded with a seed drawn from it (or, replaying, the recorded one), so
+// the battle's randomness starts from a number the replay keeps.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,6 +1,8 @@
 #pragma once
-// What both programs (the desktop window and the headless runner) share: the runtime,
-// the platform services, and the game's Main on the stage.
+// The game on its runtime, as the runner (Runner.cpp) makes it for every host (the
+// desktop window, the headless runner, a replay): the runtime, the platform services,
+// and the game's Main on the stage. The hosts give the clock's kind, the device, the
+// network, the browser, the text and the audio.
 #include <memory>
 #include <string>
 
