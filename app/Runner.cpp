@@ -10,6 +10,7 @@
 #include "app/BattleTools.h"
 #include "app/GameHost.h"
 #include "app/InputScript.h"
+#include "app/ScriptPlayer.h"
 #include "app/TextInput.h"
 #include "engine/Clock.h"
 #include "game/shell/Main.h"
@@ -26,14 +27,21 @@ int fail(const std::string& message) {
     return 2;
 }
 
-// The visible centre of an object: the middle of its stage bounds within the visible area.
-bool visibleCentre(engine::DisplayObject* o, const engine::Rect& visible, double& x, double& y) {
-    engine::Rect b = o->getBounds(nullptr).intersected(visible);
-    if (b.empty()) return false;
-    x = b.x + b.width / 2;
-    y = b.y + b.height / 2;
-    return true;
-}
+// The battle tools take the script's input, as they take the window's.
+class ToolsTarget : public ScriptTarget {
+public:
+    explicit ToolsTarget(BattleTools& tools) : tools_(tools) {}
+    void pointerDown(double x, double y) override { tools_.pointerDown(x, y); }
+    void pointerUp(double x, double y) override { tools_.pointerUp(x, y); }
+    void pointerMove(double x, double y) override { tools_.pointerMove(x, y); }
+    void keyDown(const std::string& name) override { tools_.keyDown(name); }
+    void keyUp(const std::string& name) override { tools_.keyUp(name); }
+    void lifecycle(engine::AppEvent event) override { tools_.lifecycle(event); }
+    void clockJump(int64_t ms) override { tools_.clockJump(ms); }
+
+private:
+    BattleTools& tools_;
+};
 
 // What can be told before the first frame: where the run ends, that every screenshot is
 // reached, and that the clocks stay within the years a clock can count.
@@ -126,58 +134,17 @@ int runStepped(RunnerHost& h, const Options& o, const ResolvedSettings& settings
     for (const auto& s : o.screenshots) shots.emplace(s.frame, s.path);
 
     auto& stage = host.runtime().stage();
-    size_t next = 0;
+    ToolsTarget target(tools);
+    ScriptPlay play;
     int64_t frame = 0;
     int code = 0;
-    bool quit = false;
-    // Sent to the background, the app gets no touches and no keys, as on a phone.
-    bool background = false;
     const engine::Rect visible = main->visibleArea();
     for (; o.frames < 0 || frame < o.frames; ++frame) {
         host.runtime().events().setFrame(frame);
         h.settle(stage);
-        for (; next < commands.size() && commands[next].frame <= frame; ++next) {
-            const InputCommand& c = commands[next];
-            using V = InputCommand::Verb;
-            const bool input = c.verb == V::Down || c.verb == V::Up || c.verb == V::Move || c.verb == V::Tap ||
-                               c.verb == V::Press || c.verb == V::KeyDown || c.verb == V::KeyUp;
-            if (input && background && c.verb != V::Press) continue;
-            switch (c.verb) {
-                case V::Down: tools.pointerDown(c.x, c.y); break;
-                case V::Up: tools.pointerUp(c.x, c.y); break;
-                case V::Move: tools.pointerMove(c.x, c.y); break;
-                case V::Tap:
-                    tools.pointerDown(c.x, c.y);
-                    tools.pointerUp(c.x, c.y);
-                    break;
-                case V::Press: {
-                    Scene* scene = main->currentScene();
-                    engine::DisplayObject* target = scene ? scene->findPath(c.arg) : nullptr;
-                    double x = 0, y = 0;
-                    const std::string where = quoteText(o.inputPath) + ": line " + std::to_string(c.line) + ": ";
-                    if (!target) return fail(where + "no object " + quoteText(c.arg) + " in the current scene");
-                    if (!visibleCentre(target, visible, x, y)) return fail(where + quoteText(c.arg) + " is not visible");
-                    if (background) break;  // found, but the app in the background gets no touch
-                    tools.pointerDown(x, y);
-                    tools.pointerUp(x, y);
-                    break;
-                }
-                case V::KeyDown: tools.keyDown(c.arg); break;
-                case V::KeyUp: tools.keyUp(c.arg); break;
-                case V::Deactivate:
-                    background = true;
-                    tools.lifecycle(engine::AppEvent::Deactivate);
-                    break;
-                case V::Activate:
-                    background = false;
-                    tools.lifecycle(engine::AppEvent::Activate);
-                    break;
-                case V::Clock: tools.clockJump(c.ms); break;
-                case V::Quit: quit = true; break;
-            }
-            if (quit) break;
-        }
-        if (quit) {
+        const ScriptStep step = playInputScript(commands, frame, play, *main, target, o.inputPath, error);
+        if (step == ScriptStep::Failed) return fail(error);
+        if (step == ScriptStep::Quit) {
             host.sendLifecycle(engine::AppEvent::Exiting);
             break;
         }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/InputScript.h"
+#include "app/ScriptPlayer.h"
 #include "app/Options.h"
 #include "app/Settings.h"
 #include "app/TextInput.h"
@@ -182,9 +183,8 @@ struct Stepped {
     std::unique_ptr<WebHost> host;
     std::unique_ptr<platform::web::SoftCanvas> canvas;
     std::vector<InputCommand> commands;
-    size_t next = 0;
+    ScriptPlay play;
     int64_t frame = 0;
-    bool background = false;
     bool draw = false;  // ?render: draw every frame too (for the shares of the budget)
     Shares shares;
 };
@@ -242,57 +242,37 @@ void gameFrame() {
     g.shares.longestMs = std::max(g.shares.longestMs, nowMs() - now);
 }
 
-// One frame of the stepped run, as Headless.cpp runs it; false when the run is over.
+// A stepped run's script goes straight to the stage (the page has no battle tools).
+class StageTarget : public ScriptTarget {
+public:
+    StageTarget(WebHost& host, engine::SteppedClock& clock) : host_(host), clock_(clock) {}
+    void pointerDown(double x, double y) override { host_.runtime().stage().pointerDown(x, y); }
+    void pointerUp(double x, double y) override { host_.runtime().stage().pointerUp(x, y); }
+    void pointerMove(double x, double y) override { host_.runtime().stage().pointerMove(x, y); }
+    void keyDown(const std::string& name) override { host_.runtime().stage().keyDown(name); }
+    void keyUp(const std::string& name) override { host_.runtime().stage().keyUp(name); }
+    void lifecycle(engine::AppEvent event) override { host_.postLifecycle(event); }
+    void clockJump(int64_t ms) override { clock_.advanceMs(ms); }
+
+private:
+    WebHost& host_;
+    engine::SteppedClock& clock_;
+};
+
+// One frame of the stepped run, its script played as the runner (Runner.cpp) plays it;
+// false when the run is over.
 bool steppedFrame(Stepped& s) {
     WebHost& host = *s.host;
     Main* main = host.main();
     auto& stage = host.runtime().stage();
     if (s.options.frames >= 0 && s.frame >= s.options.frames) return false;
     host.runtime().events().setFrame(s.frame);
-    for (; s.next < s.commands.size() && s.commands[s.next].frame <= s.frame; ++s.next) {
-        const InputCommand& c = s.commands[s.next];
-        using V = InputCommand::Verb;
-        const bool input = c.verb == V::Down || c.verb == V::Up || c.verb == V::Move || c.verb == V::Tap ||
-                           c.verb == V::Press || c.verb == V::KeyDown || c.verb == V::KeyUp;
-        if (input && s.background && c.verb != V::Press) continue;
-        switch (c.verb) {
-            case V::Down: stage.pointerDown(c.x, c.y); break;
-            case V::Up: stage.pointerUp(c.x, c.y); break;
-            case V::Move: stage.pointerMove(c.x, c.y); break;
-            case V::Tap:
-                stage.pointerDown(c.x, c.y);
-                stage.pointerUp(c.x, c.y);
-                break;
-            case V::Press: {
-                Scene* scene = main->currentScene();
-                engine::DisplayObject* target = scene ? scene->findPath(c.arg) : nullptr;
-                const engine::Rect visible = main->visibleArea();
-                engine::Rect b = target ? target->getBounds(nullptr).intersected(visible) : engine::Rect{};
-                if (!target || b.empty()) {
-                    std::fprintf(stderr, "tovra: line %d: no visible object '%s'\n", c.line, c.arg.c_str());
-                    return false;
-                }
-                if (s.background) break;
-                stage.pointerDown(b.x + b.width / 2, b.y + b.height / 2);
-                stage.pointerUp(b.x + b.width / 2, b.y + b.height / 2);
-                break;
-            }
-            case V::KeyDown: stage.keyDown(c.arg); break;
-            case V::KeyUp: stage.keyUp(c.arg); break;
-            case V::Deactivate:
-                s.background = true;
-                host.postLifecycle(engine::AppEvent::Deactivate);
-                break;
-            case V::Activate:
-                s.background = false;
-                host.postLifecycle(engine::AppEvent::Activate);
-                break;
-            case V::Clock: s.clock->advanceMs(c.ms); break;
-            case V::Quit:
-                host.sendLifecycle(engine::AppEvent::Exiting);
-                return false;
-        }
-    }
+    StageTarget target(host, *s.clock);
+    std::string error;
+    const ScriptStep step = playInputScript(s.commands, s.frame, s.play, *main, target, s.options.inputPath, error);
+    if (step == ScriptStep::Failed) std::fprintf(stderr, "tovra: %s\n", error.c_str());
+    if (step == ScriptStep::Quit) host.sendLifecycle(engine::AppEvent::Exiting);
+    if (step != ScriptStep::Go) return false;
     const double t0 = nowMs();
     host.runtime().step();
     s.audio->renderFrame();
