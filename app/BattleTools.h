@@ -20,7 +20,7 @@
 #include "platform/sdl/OutputFile.h"
 
 struct Options;
-class GameHost;
+class GameSession;
 class GameScene2;
 namespace engine {
 class DisplayObject;
@@ -42,7 +42,7 @@ public:
     bool open(std::string& error);
     // Once the host has started. `clock`: the stepped clock that `clock +MS` jumps
     // (nullptr on the desktop).
-    void start(GameHost& host, engine::SteppedClock* clock);
+    void start(GameSession& host, engine::SteppedClock* clock);
 
     // ---- input, in place of the stage's own entry points ----
     void pointerDown(double x, double y);
@@ -86,7 +86,7 @@ private:
     const Options& o_;
     const BattleReplay* replay_;
     ReplayVerdict* verdict_;
-    GameHost* host_ = nullptr;
+    GameSession* host_ = nullptr;
     engine::SteppedClock* clock_ = nullptr;
     int64_t tick_ = 0;  // runtime steps so far: the index of the tick about to run (or running)
     bool jumped_ = false;

@@ -90,19 +90,21 @@ public:
         content::sound::prepareInBackground();
         return true;
     }
-    platform::SystemInfo system(const Options& o) override { return GameHost::describeSystem(o, desktopW_, desktopH_); }
     uint64_t defaultSeed() override { return std::random_device{}(); }
-    std::unique_ptr<platform::Http> network(const ResolvedSettings&) override { return GameHost::makeNetwork(); }
-    std::unique_ptr<platform::Browser> browser() override { return std::make_unique<platform::sdl::SystemBrowser>(); }
-    engine::TextRasterizer* text() override { return text_->ok() ? text_.get() : nullptr; }
-    platform::AudioOutput* audio() override { return audio_.get(); }
-
-    int startFailed(const GameHost& game, const std::string& error) override {
-        if (!game.dataDirInUse()) return 1;
+    std::unique_ptr<GameSession> makeGame(const Options& o, const ResolvedSettings& settings, engine::Clock& clock,
+                                          uint64_t seed, platform::AudioOutput*) override {
+        auto game = std::make_unique<GameHost>(o, settings, clock, seed, GameHost::describeSystem(o, desktopW_, desktopH_),
+                                               GameHost::makeNetwork(), std::make_unique<platform::sdl::SystemBrowser>(),
+                                               text_->ok() ? text_.get() : nullptr, audio_.get());
+        game_ = game.get();
+        return game;
+    }
+    int startFailed(const std::string& error) override {
+        if (!game_->dataDirInUse()) return 1;
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "tovra", ("tovra: " + error).c_str(), nullptr);
         return 2;
     }
-    bool opened(GameHost& game, std::string& error) override {
+    bool opened(GameSession& game, std::string& error) override {
         platform::sdl::WindowOptions windowOptions;
         windowOptions.screenWidth = o_.device.empty() ? 0 : o_.screenWidth;
         windowOptions.screenHeight = o_.device.empty() ? 0 : o_.screenHeight;
@@ -138,6 +140,7 @@ public:
 
 private:
     const Options& o_;
+    GameHost* game_ = nullptr;
     int desktopW_ = 0, desktopH_ = 0;
     bool videoStarted_ = false;
     std::unique_ptr<platform::sdl::SdlText> text_;

@@ -20,25 +20,25 @@ public:
 HeadlessHost::HeadlessHost() : screen_(makeScreenCapture()) {}
 HeadlessHost::~HeadlessHost() = default;
 
-platform::SystemInfo HeadlessHost::system(const Options& options) { return GameHost::describeSystem(options, 640, 960); }
-
 // Headless runs never open a real browser: links are recorded in the event log. With a
 // server set, requests go to it through the real client, and each frame waits (up to
 // 2 s) for the answers outstanding, so a run against a local server repeats itself; with
 // none, nothing leaves the machine.
-std::unique_ptr<platform::Http> HeadlessHost::network(const ResolvedSettings& settings) {
+std::unique_ptr<GameSession> HeadlessHost::makeGame(const Options& options, const ResolvedSettings& settings,
+                                                    engine::Clock& clock, uint64_t seed,
+                                                    platform::AudioOutput* mixed) {
+    platform::SystemInfo system = GameHost::describeSystem(options, 640, 960);
     const ServerSettings& sv = settings.servers;
-    if (!sv.adServer.set() && !sv.pushServer.set() && !sv.webSite.set()) return nullptr;
-    auto network = std::make_unique<platform::sdl::SettledHttp>(GameHost::makeNetwork());
-    settled_ = network.get();
-    return network;
+    std::unique_ptr<platform::sdl::SettledHttp> network;
+    if (sv.adServer.set() || sv.pushServer.set() || sv.webSite.set()) {
+        network = std::make_unique<platform::sdl::SettledHttp>(GameHost::makeNetwork());
+        settled_ = network.get();
+    }
+    return std::make_unique<GameHost>(options, settings, clock, seed, system, std::move(network),
+                                      std::make_unique<NoBrowser>(), screen_ ? screen_->text() : nullptr, mixed);
 }
 
-std::unique_ptr<platform::Browser> HeadlessHost::browser() { return std::make_unique<NoBrowser>(); }
-
-engine::TextRasterizer* HeadlessHost::text() { return screen_ ? screen_->text() : nullptr; }
-
-void HeadlessHost::settle(engine::Stage& stage) {
+void HeadlessHost::frameBegins(engine::Stage& stage) {
     if (settled_) settled_->settle(stage, 2000);
 }
 

@@ -9,18 +9,16 @@
 class ScreenCapture;
 namespace platform::sdl {
 class SettledHttp;
-}
+}  // namespace platform::sdl
 
 class HeadlessHost : public RunnerHost {
 public:
     HeadlessHost();
     ~HeadlessHost() override;
-    platform::SystemInfo system(const Options& options) override;
     uint64_t defaultSeed() override { return 1; }
-    std::unique_ptr<platform::Http> network(const ResolvedSettings& settings) override;
-    std::unique_ptr<platform::Browser> browser() override;
-    engine::TextRasterizer* text() override;
-    void settle(engine::Stage& stage) override;
+    std::unique_ptr<GameSession> makeGame(const Options& options, const ResolvedSettings& settings,
+                                          engine::Clock& clock, uint64_t seed, platform::AudioOutput* mixed) override;
+    void frameBegins(engine::Stage& stage) override;
     bool screenshot(engine::Stage& stage, const engine::Rect& visible, const std::string& path,
                     std::string& error) override;
 

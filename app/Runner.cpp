@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/BattleTools.h"
-#include "app/GameHost.h"
 #include "app/InputScript.h"
 #include "app/ScriptPlayer.h"
 #include "app/TextInput.h"
@@ -76,108 +75,156 @@ bool checkRun(const Options& o, int64_t epoch, const std::vector<InputCommand>& 
     return true;
 }
 
+}  // namespace
+
 // ---- the stepped loop: --headless and --replay ----
 
-int runStepped(RunnerHost& h, const Options& o, const ResolvedSettings& settings, const BattleReplay* replay,
-               ReplayVerdict* verdict) {
-    // Check everything the run needs before anything is written.
+struct SteppedRun::State {
+    State(RunnerHost& h, const Options& o, const ResolvedSettings& settings, const BattleReplay* replay,
+          ReplayVerdict* verdict)
+        : h(h), o(o), settings(settings), tools(o, replay, verdict), target(tools) {}
+    RunnerHost& h;
+    const Options& o;
+    const ResolvedSettings& settings;
     std::vector<InputCommand> commands;
+    BattleTools tools;
+    ToolsTarget target;
+    platform::sdl::OutputStream events;
+    std::unique_ptr<engine::SteppedClock> clock;
+    // No audio device: the mix is rendered into memory in step with the frames.
+    std::unique_ptr<platform::MemoryAudio> audio;
+    std::unique_ptr<GameSession> game;
+    Main* main = nullptr;
+    std::multimap<int64_t, std::string> shots;
+    engine::Rect visible;
+    ScriptPlay play;
+    int64_t frame = 0;
+    int code = 0;
+
+    // The events of each frame reach the file when the frame ends; a write that fails
+    // (a full disk) stops the run there.
+    int endFrame() {
+        std::string why;
+        if (events.isOpen() && !events.flush(why)) return fail(why);
+        if (!tools.failure().empty()) return fail(tools.failure());
+        return 0;
+    }
+};
+
+SteppedRun::SteppedRun(RunnerHost& host, const Options& options, const ResolvedSettings& settings,
+                       const BattleReplay* replay, ReplayVerdict* verdict)
+    : s_(std::make_unique<State>(host, options, settings, replay, verdict)) {}
+SteppedRun::~SteppedRun() = default;
+int SteppedRun::code() const { return s_->code; }
+
+bool SteppedRun::begin() {
+    State& s = *s_;
+    const Options& o = s.o;
+    auto stop = [&s](int code) {
+        s.code = code;
+        return false;
+    };
+    // Check everything the run needs before anything is written.
     if (!o.inputPath.empty()) {
         std::string text, error;
-        if (!readTextFile(o.inputPath, "input file", text, error)) return fail(error);
-        if (!parseInputScript(text, commands, error)) return fail(quoteText(o.inputPath) + ": " + error);
+        if (!readTextFile(o.inputPath, "input file", text, error)) return stop(fail(error));
+        if (!parseInputScript(text, s.commands, error)) return stop(fail(quoteText(o.inputPath) + ": " + error));
     }
     const int64_t epoch = o.epochMs ? *o.epochMs
                                     : std::chrono::duration_cast<std::chrono::milliseconds>(
                                           std::chrono::system_clock::now().time_since_epoch())
                                           .count();
     std::string error;
-    if (!checkRun(o, epoch, commands, error)) return fail(error);
+    if (!checkRun(o, epoch, s.commands, error)) return stop(fail(error));
     // Every target is checked before any is opened, so a refused one leaves all of them as
     // they were.
     using platform::sdl::checkOutputTarget;
-    for (const auto& s : o.screenshots)
-        if (!checkOutputTarget(s.path, "screenshot", error)) return fail(error);
-    if (!o.audioOutPath.empty() && !checkOutputTarget(o.audioOutPath, "audio file", error)) return fail(error);
-    if (!o.eventsPath.empty() && !checkOutputTarget(o.eventsPath, "events file", error)) return fail(error);
-    BattleTools tools(o, replay, verdict);
-    if (!tools.check(error)) return fail(error);
-    platform::sdl::OutputStream events;
-    if (!o.eventsPath.empty() && !events.open(o.eventsPath, "events file", error)) return fail(error);
-    if (!tools.open(error)) return fail(error);
+    for (const auto& shot : o.screenshots)
+        if (!checkOutputTarget(shot.path, "screenshot", error)) return stop(fail(error));
+    if (!o.audioOutPath.empty() && !checkOutputTarget(o.audioOutPath, "audio file", error)) return stop(fail(error));
+    if (!o.eventsPath.empty() && !checkOutputTarget(o.eventsPath, "events file", error)) return stop(fail(error));
+    if (!s.tools.check(error)) return stop(fail(error));
+    if (!o.eventsPath.empty() && !s.events.open(o.eventsPath, "events file", error)) return stop(fail(error));
+    if (!s.tools.open(error)) return stop(fail(error));
 
-    engine::SteppedClock clock(epoch);
-    platform::SystemInfo system = h.system(o);
-    // No audio device: the mix is rendered into memory in step with the frames.
-    platform::MemoryAudio audio(24, !o.audioOutPath.empty());
-    GameHost host(o, settings, clock, o.seed.value_or(h.defaultSeed()), system, h.network(settings), h.browser(),
-                  h.text(), &audio);
-    if (events.isOpen())
-        host.runtime().events().setSink([&events](const std::string& line) {
+    s.clock = std::make_unique<engine::SteppedClock>(epoch);
+    s.audio = std::make_unique<platform::MemoryAudio>(24, !o.audioOutPath.empty());
+    s.game = s.h.makeGame(o, s.settings, *s.clock, o.seed.value_or(s.h.defaultSeed()), s.audio.get());
+    GameSession& game = *s.game;
+    if (s.events.isOpen())
+        game.runtime().events().setSink([&events = s.events](const std::string& line) {
             events.append(line);
             events.append("\n");
         });
-    // The events of each frame reach the file when the frame ends; a write that fails
-    // (a full disk) stops the run there.
-    auto endFrame = [&]() {
-        std::string why;
-        if (events.isOpen() && !events.flush(why)) return fail(why);
-        if (!tools.failure().empty()) return fail(tools.failure());
-        return 0;
+    if (!game.start(error)) return stop(fail(error));
+    if (int c = s.endFrame()) return stop(c);
+    if (!s.h.opened(game, error)) return stop(fail(error));
+    s.main = game.main();
+    s.tools.start(game, s.clock.get());
+    for (const auto& shot : o.screenshots) s.shots.emplace(shot.frame, shot.path);
+    s.visible = s.main->visibleArea();
+    return true;
+}
+
+bool SteppedRun::frame() {
+    State& s = *s_;
+    GameSession& game = *s.game;
+    auto& stage = game.runtime().stage();
+    auto stop = [&s](int code) {
+        s.code = code;
+        s.game.reset();  // failed: finish() writes nothing more
+        return false;
     };
-    if (!host.start(error)) return fail(error);
-    if (int c = endFrame()) return c;
-    Main* main = host.main();
-    tools.start(host, &clock);
-
-    std::multimap<int64_t, std::string> shots;
-    for (const auto& s : o.screenshots) shots.emplace(s.frame, s.path);
-
-    auto& stage = host.runtime().stage();
-    ToolsTarget target(tools);
-    ScriptPlay play;
-    int64_t frame = 0;
-    int code = 0;
-    const engine::Rect visible = main->visibleArea();
-    for (; o.frames < 0 || frame < o.frames; ++frame) {
-        host.runtime().events().setFrame(frame);
-        h.settle(stage);
-        const ScriptStep step = playInputScript(commands, frame, play, *main, target, o.inputPath, error);
-        if (step == ScriptStep::Failed) return fail(error);
-        if (step == ScriptStep::Quit) {
-            host.sendLifecycle(engine::AppEvent::Exiting);
-            break;
-        }
-        tools.beforeTick();
-        host.runtime().step();
-        tools.afterTick();
-        audio.renderFrame();
-        if (host.exitRequested()) {
-            code = host.exitCode();
-            break;
-        }
-        auto range = shots.equal_range(frame);
-        for (auto it = range.first; it != range.second; ++it) {
-            std::string why;
-            if (!h.screenshot(stage, visible, it->second, why)) return fail(why);
-        }
-        if (int c = endFrame()) return c;
-        clock.stepFrame();
-        if (tools.done()) break;
-        if (runnerStopSignal() != 0) break;
+    if (!s.game) return false;
+    if (s.o.frames >= 0 && s.frame >= s.o.frames) return false;
+    game.runtime().events().setFrame(s.frame);
+    s.h.frameBegins(stage);
+    std::string error;
+    const ScriptStep step = playInputScript(s.commands, s.frame, s.play, *s.main, s.target, s.o.inputPath, error);
+    if (step == ScriptStep::Failed) return stop(fail(error));
+    if (step == ScriptStep::Quit) {
+        game.sendLifecycle(engine::AppEvent::Exiting);
+        return false;
     }
-    if (int c = endFrame()) return c;
-    if (std::string why; !tools.finish(why)) return fail(why);
-    if (!o.audioOutPath.empty()) {
+    s.tools.beforeTick();
+    game.runtime().step();
+    s.tools.afterTick();
+    s.audio->renderFrame();
+    s.h.frameStepped(stage, s.frame);
+    if (game.exitRequested()) {
+        s.code = game.exitCode();
+        return false;
+    }
+    auto range = s.shots.equal_range(s.frame);
+    for (auto it = range.first; it != range.second; ++it) {
+        std::string why;
+        if (!s.h.screenshot(stage, s.visible, it->second, why)) return stop(fail(why));
+    }
+    if (int c = s.endFrame()) return stop(c);
+    s.clock->stepFrame();
+    if (s.tools.done()) return false;
+    if (runnerStopSignal() != 0) return false;
+    ++s.frame;
+    return true;
+}
+
+int SteppedRun::finish() {
+    State& s = *s_;
+    if (!s.game) return s.code;  // the run failed, or never began
+    if (int c = s.endFrame()) return s.code = c;
+    if (std::string why; !s.tools.finish(why)) return s.code = fail(why);
+    if (!s.o.audioOutPath.empty()) {
         std::vector<uint8_t> wav;
         std::string why;
-        const auto& pcm = audio.samples();
+        const auto& pcm = s.audio->samples();
         if (!platform::encodeWav(pcm.data(), pcm.size() / 2, 2, platform::kAudioRate, wav))
-            return fail("the audio of " + std::to_string(frame) + " frames is too long for one WAV file");
-        if (!platform::sdl::replaceFile(o.audioOutPath, "audio file", wav, why)) return fail(why);
+            return s.code = fail("the audio of " + std::to_string(s.frame) + " frames is too long for one WAV file");
+        if (!platform::sdl::replaceFile(s.o.audioOutPath, "audio file", wav, why)) return s.code = fail(why);
     }
-    return code;
+    return s.code;
 }
+
+namespace {
 
 // ---- the real-time loop: the window ----
 
@@ -191,15 +238,11 @@ int runRealTime(RunnerHost& h, const Options& o, const ResolvedSettings& setting
         return code;
     }
     engine::RealClock clock;
-    // The text, the sound device and the device described, in that order: the device's
-    // own start (a sound library's probing) comes before the game is made.
-    engine::TextRasterizer* text = h.text();
-    platform::AudioOutput* audio = h.audio();
-    uint64_t seed = o.seed.value_or(h.defaultSeed());
-    GameHost host(o, settings, clock, seed, h.system(o), h.network(settings), h.browser(), text, audio);
+    std::unique_ptr<GameSession> game = h.makeGame(o, settings, clock, o.seed.value_or(h.defaultSeed()), nullptr);
+    GameSession& host = *game;
     if (!host.start(error)) {
         std::fprintf(stderr, "tovra: %s\n", error.c_str());
-        return h.startFailed(host, error);
+        return h.startFailed(error);
     }
     if (!h.opened(host, error)) {
         std::fprintf(stderr, "tovra: %s\n", error.c_str());
@@ -280,7 +323,13 @@ bool RunnerHost::screenshot(engine::Stage&, const engine::Rect&, const std::stri
 
 int runGame(RunnerHost& host, const Options& options, const ResolvedSettings& settings, const BattleReplay* replay,
             ReplayVerdict* verdict) {
-    if (options.headless) return runStepped(host, options, settings, replay, verdict);
+    if (options.headless) {
+        SteppedRun run(host, options, settings, replay, verdict);
+        if (!run.begin()) return run.code();
+        while (run.frame()) {
+        }
+        return run.finish();
+    }
     return runRealTime(host, options, settings);
 }
 

@@ -8,23 +8,21 @@
 //   audio out           --audio-out: the stepped run's mix, one WAV file at the end
 //   the battle tools    --battle, --record, --battle-trace, --hitboxes, a replay's driving
 // over a small interface (RunnerHost) that the place the game runs in implements: the
-// desktop window (Desktop.cpp) and the headless runner (Headless.cpp). The browser page
-// (web/WebMain.cpp) keeps its own loop on the page's callbacks.
+// desktop window (Desktop.cpp), the headless runner (Headless.cpp) and the browser page's
+// stepped run (web/WebMain.cpp, a frame a turn). The page's real-time game keeps its own
+// loop on the page's callbacks.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/ReplayFile.h"
 #include "app/Settings.h"
 #include "engine/Canvas.h"
+#include "engine/Clock.h"
 #include "engine/Stage.h"
 #include "platform/Audio.h"
-#include "platform/Browser.h"
-#include "platform/Http.h"
-#include "platform/Platform.h"
-
-class GameHost;
 
 // One input from the host's own source (the window's events), in stage points.
 struct HostInput {
@@ -35,31 +33,29 @@ struct HostInput {
     bool repeat = false;
 };
 
-// What the runner needs of the place the game runs in. Everything has a default, so a
-// host says only what it has.
+// What the runner needs of the place the game runs in. Everything but the game has a
+// default, so a host says only what it has.
 class RunnerHost {
 public:
     virtual ~RunnerHost() = default;
 
-    // ---- the game's parts this host gives ----
-    // The device the game sees.
-    virtual platform::SystemInfo system(const Options& options) = 0;
+    // ---- the game ----
     // The seed when --seed is not given.
     virtual uint64_t defaultSeed() = 0;
-    // The network: null for none (nothing leaves the machine).
-    virtual std::unique_ptr<platform::Http> network(const ResolvedSettings& settings) = 0;
-    virtual std::unique_ptr<platform::Browser> browser() = 0;
-    virtual engine::TextRasterizer* text() = 0;
-    // The sound device; null: the runner mixes into memory in step with the frames.
-    virtual platform::AudioOutput* audio() { return nullptr; }
+    // The game on `clock` with the host's device, network, browser and text. `mixed`: the
+    // stepped run's mix in memory, the sound the game plays into; null in real time (the
+    // host's sound device).
+    virtual std::unique_ptr<GameSession> makeGame(const Options& options, const ResolvedSettings& settings,
+                                                  engine::Clock& clock, uint64_t seed,
+                                                  platform::AudioOutput* mixed) = 0;
 
     // ---- around the session ----
     // Before the game is made (a display is started): false with a message and the exit code.
     virtual bool prepare(std::string& /*error*/, int& /*code*/) { return true; }
     // The game could not start: the exit code (the message is already printed).
-    virtual int startFailed(const GameHost& /*game*/, const std::string& /*error*/) { return 2; }
+    virtual int startFailed(const std::string& /*error*/) { return 2; }
     // The game has started (a window opens on its visible area): false with a message.
-    virtual bool opened(GameHost& /*game*/, std::string& /*error*/) { return true; }
+    virtual bool opened(GameSession& /*game*/, std::string& /*error*/) { return true; }
 
     // ---- around each frame ----
     // Real time: the next input that arrived (false when there is none left).
@@ -70,11 +66,36 @@ public:
     virtual void presentPaused(engine::Stage& /*stage*/) {}
     // Real time: up to `ms` without spinning, or until an input comes.
     virtual void wait(int /*ms*/) {}
-    // Stepped: once a frame before its input (a real network's answers are waited for).
-    virtual void settle(engine::Stage& /*stage*/) {}
+    // Stepped: a frame begins, before its input (a real network's answers are waited for).
+    virtual void frameBegins(engine::Stage& /*stage*/) {}
+    // Stepped: frame `frame` has stepped and its sound is mixed.
+    virtual void frameStepped(engine::Stage& /*stage*/, int64_t /*frame*/) {}
     // Stepped: `visible` drawn into a PNG file after a frame. False with a message.
     virtual bool screenshot(engine::Stage& stage, const engine::Rect& visible, const std::string& path,
                             std::string& error);
+};
+
+// A stepped run (--headless, a replay), a frame at a time, for a host that hands out
+// its turns (the browser page); runGame runs one through.
+class SteppedRun {
+public:
+    // With `replay` it drives that battle instead of an input script and stops at its
+    // verdict (in `verdict`).
+    SteppedRun(RunnerHost& host, const Options& options, const ResolvedSettings& settings,
+               const BattleReplay* replay = nullptr, ReplayVerdict* verdict = nullptr);
+    ~SteppedRun();
+    // Checks everything the run needs, opens its files and starts the game: false when
+    // it cannot (the message printed, the exit code in code()).
+    bool begin();
+    // One frame: false when the run is over (then finish()).
+    bool frame();
+    // Completes the files (the events, the battle tools', the audio); the exit code.
+    int finish();
+    int code() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
 };
 
 // Runs the game on `host` until it ends: the stepped loop when options.headless, the
