@@ -12,15 +12,13 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/InputScript.h"
-#include "app/ScriptPlayer.h"
 #include "app/Options.h"
+#include "app/Runner.h"
 #include "app/Settings.h"
 #include "app/TextInput.h"
 #include "content/app/AppDescriptor.h"
@@ -31,7 +29,6 @@
 #include "game/enemy/WaveTables.h"
 #include "game/save/MyFileObject.h"
 #include "game/shell/Main.h"
-#include "platform/MemoryAudio.h"
 #include "platform/OfflineHttp.h"
 #include "platform/Platform.h"
 #include "platform/sdl/PosixFiles.h"
@@ -41,6 +38,9 @@
 #include "platform/web/WebServices.h"
 
 namespace {
+
+// The font subset the page fetched into the file system.
+constexpr const char* kFontPath = "/font.ttf";
 
 double nowMs() { return emscripten_get_now(); }
 
@@ -74,12 +74,12 @@ EM_JS(void, tovra_report, (double stepMs, double renderMs, double frames, double
 });
 EM_JS(void, tovra_print_event, (const char* line), { console.log(UTF8ToString(line)); });
 
-class WebHost {
+class WebHost : public GameSession {
 public:
     WebHost(const Options& o, const ResolvedSettings& settings, engine::Clock& clock, uint64_t seed,
             platform::SystemInfo system, std::unique_ptr<platform::Http> network, engine::TextRasterizer* text,
             platform::AudioOutput* audio, uint64_t quota)
-        : runtime_(clock, seed), network_(std::move(network)) {
+        : servers_(settings.servers), mute_(o.mute), runtime_(clock, seed), network_(std::move(network)) {
         engine::setVerbose(o.verbose);
         runtime_.setText(text);
         runtime_.events().setSink([](const std::string& line) { tovra_print_event(line.c_str()); });
@@ -102,27 +102,33 @@ public:
             exitCode_ = code;
         };
         platform::install(&platform_);
-        main_ = Main::create(settings.servers, o.mute);
     }
-    ~WebHost() {
+    ~WebHost() override {
         runtime_.stage().root().removeChild(main_.get());
         main_.reset();
         webViews_.reset();
         MyFileObject::forgetAll();
         platform::install(nullptr);
     }
-    void sendLifecycle(engine::AppEvent event) {
+    bool start(std::string&) override {
+        main_ = Main::create(servers_, mute_);
+        return true;
+    }
+    void sendLifecycle(engine::AppEvent event) override {
         runtime_.events().record("lifecycle", {{"event", engine::appEventName(event)}});
         runtime_.lifecycle().dispatch(event);
     }
     void postLifecycle(engine::AppEvent event) {
         runtime_.stage().post([this, event] { sendLifecycle(event); });
     }
-    engine::Runtime& runtime() { return runtime_; }
-    Main* main() const { return main_.get(); }
-    bool exitRequested() const { return exitRequested_; }
+    engine::Runtime& runtime() override { return runtime_; }
+    Main* main() const override { return main_.get(); }
+    bool exitRequested() const override { return exitRequested_; }
+    int exitCode() const override { return exitCode_; }
 
 private:
+    ServerSettings servers_;
+    bool mute_;
     engine::Runtime runtime_;
     platform::Platform platform_;
     std::unique_ptr<platform::Http> network_;
@@ -157,6 +163,12 @@ platform::SystemInfo describe(const Options& o) {
     return s;
 }
 
+void render(platform::web::SoftCanvas& canvas, engine::Stage& stage) {
+    canvas.clear(0xFF000000u);
+    stage.render(canvas);
+    tovra_present(canvas.rgba(), canvas.width(), canvas.height());
+}
+
 // ---- the game on the page's clock ----
 
 struct Game {
@@ -175,28 +187,50 @@ struct Game {
 
 // ---- a stepped run ----
 
+// The page's side of a stepped run: the runner (Runner.h) runs it a frame at a time.
+class SteppedPage : public RunnerHost {
+public:
+    SteppedPage(uint64_t quota, bool draw) : text_(kFontPath), quota_(quota), draw_(draw) {}
+    uint64_t defaultSeed() override { return 1; }
+    std::unique_ptr<GameSession> makeGame(const Options& o, const ResolvedSettings& settings, engine::Clock& clock,
+                                          uint64_t seed, platform::AudioOutput* mixed) override {
+        return std::make_unique<WebHost>(o, settings, clock, seed, describe(o), nullptr, text_.ok() ? &text_ : nullptr,
+                                         mixed, quota_);
+    }
+    bool opened(GameSession& game, std::string&) override {
+        canvas_ = std::make_unique<platform::web::SoftCanvas>(game.main()->visibleArea());
+        return true;
+    }
+    void frameBegins(engine::Stage&) override { t0_ = nowMs(); }
+    void frameStepped(engine::Stage& stage, int64_t frame) override {
+        const double t1 = nowMs();
+        shares.stepMs += t1 - t0_;
+        if (draw_ || frame == 0) {
+            render(*canvas_, stage);
+            shares.renderMs += nowMs() - t1;
+        }
+        ++shares.frames;
+    }
+    Shares shares;
+
+private:
+    platform::web::StbText text_;
+    std::unique_ptr<platform::web::SoftCanvas> canvas_;
+    uint64_t quota_;
+    bool draw_;  // ?render: draw every frame too (for the shares of the budget)
+    double t0_ = 0;
+};
+
 struct Stepped {
     Options options;
-    std::unique_ptr<engine::SteppedClock> clock;
-    std::unique_ptr<platform::MemoryAudio> audio;
-    std::unique_ptr<platform::web::StbText> text;
-    std::unique_ptr<WebHost> host;
-    std::unique_ptr<platform::web::SoftCanvas> canvas;
-    std::vector<InputCommand> commands;
-    ScriptPlay play;
-    int64_t frame = 0;
-    bool draw = false;  // ?render: draw every frame too (for the shares of the budget)
-    Shares shares;
+    ResolvedSettings settings;
+    std::unique_ptr<SteppedPage> page;
+    std::unique_ptr<SteppedRun> run;
 };
 
 Game* game = nullptr;
 Stepped* stepped = nullptr;
 
-void render(platform::web::SoftCanvas& canvas, engine::Stage& stage) {
-    canvas.clear(0xFF000000u);
-    stage.render(canvas);
-    tovra_present(canvas.rgba(), canvas.width(), canvas.height());
-}
 
 void gameFrame() {
     Game& g = *game;
@@ -242,60 +276,15 @@ void gameFrame() {
     g.shares.longestMs = std::max(g.shares.longestMs, nowMs() - now);
 }
 
-// A stepped run's script goes straight to the stage (the page has no battle tools).
-class StageTarget : public ScriptTarget {
-public:
-    StageTarget(WebHost& host, engine::SteppedClock& clock) : host_(host), clock_(clock) {}
-    void pointerDown(double x, double y) override { host_.runtime().stage().pointerDown(x, y); }
-    void pointerUp(double x, double y) override { host_.runtime().stage().pointerUp(x, y); }
-    void pointerMove(double x, double y) override { host_.runtime().stage().pointerMove(x, y); }
-    void keyDown(const std::string& name) override { host_.runtime().stage().keyDown(name); }
-    void keyUp(const std::string& name) override { host_.runtime().stage().keyUp(name); }
-    void lifecycle(engine::AppEvent event) override { host_.postLifecycle(event); }
-    void clockJump(int64_t ms) override { clock_.advanceMs(ms); }
-
-private:
-    WebHost& host_;
-    engine::SteppedClock& clock_;
-};
-
-// One frame of the stepped run, its script played as the runner (Runner.cpp) plays it;
-// false when the run is over.
-bool steppedFrame(Stepped& s) {
-    WebHost& host = *s.host;
-    Main* main = host.main();
-    auto& stage = host.runtime().stage();
-    if (s.options.frames >= 0 && s.frame >= s.options.frames) return false;
-    host.runtime().events().setFrame(s.frame);
-    StageTarget target(host, *s.clock);
-    std::string error;
-    const ScriptStep step = playInputScript(s.commands, s.frame, s.play, *main, target, s.options.inputPath, error);
-    if (step == ScriptStep::Failed) std::fprintf(stderr, "tovra: %s\n", error.c_str());
-    if (step == ScriptStep::Quit) host.sendLifecycle(engine::AppEvent::Exiting);
-    if (step != ScriptStep::Go) return false;
-    const double t0 = nowMs();
-    host.runtime().step();
-    s.audio->renderFrame();
-    const double t1 = nowMs();
-    s.shares.stepMs += t1 - t0;
-    if (s.draw || s.frame == 0) {
-        render(*s.canvas, stage);
-        s.shares.renderMs += nowMs() - t1;
-    }
-    ++s.shares.frames;
-    if (host.exitRequested()) return false;
-    s.clock->stepFrame();
-    ++s.frame;
-    return true;
-}
-
 void steppedSlice() {
     Stepped& s = *stepped;
     // As many frames as fit in about 30 ms, then the page gets its turn.
     const double until = nowMs() + 30;
     bool more = true;
-    while (more && nowMs() < until) more = steppedFrame(s);
-    tovra_report(s.shares.stepMs, s.shares.renderMs, static_cast<double>(s.shares.frames), s.shares.longestMs, more ? 0 : 1);
+    while (more && nowMs() < until) more = s.run->frame();
+    if (!more) s.run->finish();
+    const Shares& sh = s.page->shares;
+    tovra_report(sh.stepMs, sh.renderMs, static_cast<double>(sh.frames), sh.longestMs, more ? 0 : 1);
     if (!more) emscripten_cancel_main_loop();
 }
 
@@ -379,40 +368,26 @@ int main(int argc, char** argv) {
         return 2;
     }
     content::sound::prepareInSlices();
-    const char* fontPath = "/font.ttf";
     if (o.headless) {
         auto* s = new Stepped;
         s->options = o;
-        s->draw = draw;
-        if (!o.inputPath.empty()) {
-            std::string text;
-            if (!readTextFile(o.inputPath, "input file", text, error) || !parseInputScript(text, s->commands, error)) {
-                std::fprintf(stderr, "tovra: %s\n", error.c_str());
-                return 2;
-            }
-        }
-        const int64_t epoch = o.epochMs ? *o.epochMs
-                                        : std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::system_clock::now().time_since_epoch())
-                                              .count();
-        s->clock = std::make_unique<engine::SteppedClock>(epoch);
-        s->audio = std::make_unique<platform::MemoryAudio>(24, false);
-        s->text = std::make_unique<platform::web::StbText>(fontPath);
-        s->host = std::make_unique<WebHost>(o, settings, *s->clock, o.seed.value_or(1), describe(o), nullptr,
-                                            s->text->ok() ? s->text.get() : nullptr, s->audio.get(), quota);
-        s->canvas = std::make_unique<platform::web::SoftCanvas>(s->host->main()->visibleArea());
+        s->settings = settings;
+        s->page = std::make_unique<SteppedPage>(quota, draw);
+        s->run = std::make_unique<SteppedRun>(*s->page, s->options, s->settings);
+        if (!s->run->begin()) return s->run->code();
         stepped = s;
         emscripten_set_main_loop(steppedSlice, 0, false);
         return 0;
     }
     auto* g = new Game;
-    g->text = std::make_unique<platform::web::StbText>(fontPath);
-    if (!g->text->ok()) engine::log("web: the font " + std::string(fontPath) + " could not be read; no text is drawn");
+    g->text = std::make_unique<platform::web::StbText>(kFontPath);
+    if (!g->text->ok()) engine::log("web: the font " + std::string(kFontPath) + " could not be read; no text is drawn");
     uint64_t seed = o.seed.value_or(static_cast<uint64_t>(emscripten_get_now() * 1000) ^
                                     static_cast<uint64_t>(emscripten_date_now()));
     g->host = std::make_unique<WebHost>(o, settings, g->clock, seed, describe(o),
                                         std::make_unique<platform::web::FetchHttp>(),
                                         g->text->ok() ? g->text.get() : nullptr, &g->audio, quota);
+    g->host->start(error);
     g->visible = g->host->main()->visibleArea();
     g->canvas = std::make_unique<platform::web::SoftCanvas>(g->visible);
     platform::web::setFrameStage(g->visible);
