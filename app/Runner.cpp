@@ -224,97 +224,124 @@ int SteppedRun::finish() {
     return s.code;
 }
 
-namespace {
+// ---- the real-time loop: the window, the page's game ----
 
-// ---- the real-time loop: the window ----
-
-int runRealTime(RunnerHost& h, const Options& o, const ResolvedSettings& settings) {
-    std::string error;
-    BattleTools tools(o);
-    if (!tools.open(error)) return fail(error);
-    int code = 0;
-    if (!h.prepare(error, code)) {
-        std::fprintf(stderr, "tovra: %s\n", error.c_str());
-        return code;
-    }
-    engine::RealClock clock;
-    std::unique_ptr<GameSession> game = h.makeGame(o, settings, clock, o.seed.value_or(h.defaultSeed()), nullptr);
-    GameSession& host = *game;
-    if (!host.start(error)) {
-        std::fprintf(stderr, "tovra: %s\n", error.c_str());
-        return h.startFailed(error);
-    }
-    if (!h.opened(host, error)) {
-        std::fprintf(stderr, "tovra: %s\n", error.c_str());
-        return 1;
-    }
-
-    tools.start(host, nullptr);
-    auto& stage = host.runtime().stage();
+struct RealTimeRun::State {
+    State(RunnerHost& h, const Options& o, const ResolvedSettings& settings) : h(h), o(o), settings(settings), tools(o) {}
+    RunnerHost& h;
+    const Options& o;
+    const ResolvedSettings& settings;
+    BattleTools tools;
+    std::unique_ptr<engine::RealClock> clock;  // from the game's making on
+    std::unique_ptr<GameSession> game;
     bool background = false;  // the window is put away: no touches, no keys reach the game
-    double nextTick = static_cast<double>(clock.appMs());
-    // A record or trace write that failed (a full disk) ends the session at once.
-    while (!host.exitRequested() && tools.failure().empty()) {
-        HostInput e;
-        while (h.poll(e)) {
-            using K = HostInput::Kind;
-            switch (e.kind) {
-                case K::Quit: stage.post([&host] { host.sendLifecycle(engine::AppEvent::Exiting); }); break;
-                case K::Deactivate:
-                    background = true;
-                    tools.lifecycle(engine::AppEvent::Deactivate);
-                    break;
-                case K::Activate:
-                    background = false;
-                    tools.lifecycle(engine::AppEvent::Activate);
-                    break;
-                default:
-                    if (background) break;
-                    if (e.kind == K::Down) tools.pointerDown(e.x, e.y);
-                    else if (e.kind == K::Up) tools.pointerUp(e.x, e.y);
-                    else if (e.kind == K::Move) tools.pointerMove(e.x, e.y);
-                    else if (e.kind == K::KeyDown) tools.keyDown(e.key, e.repeat);
-                    else if (e.kind == K::KeyUp) tools.keyUp(e.key);
-                    break;
-            }
-        }
-        double fps = stage.frameRate();
-        double now = static_cast<double>(clock.appMs());
-        if (fps <= 0) {
-            // Paused: events and timers only; the picture says so.
-            tools.beforeTick();
-            stage.idle();
-            tools.afterTick();
-            h.presentPaused(stage);
-            h.wait(20);
-            nextTick = now;
-            continue;
-        }
-        double period = 1000.0 / fps;
-        if (now + 0.5 >= nextTick) {
-            tools.beforeTick();
-            stage.tick();
-            tools.afterTick();
-            if (host.exitRequested()) break;
-            h.present(stage, stage.frameRate() <= 0);
-            nextTick += period;
-            if (now - nextTick > 250) nextTick = now + period;  // fell behind: do not race to catch up
-        } else {
-            // Asleep until the tick is due (or an event comes), never spinning on the
-            // events in the last millisecond: a still screen costs next to nothing.
-            const int ms = static_cast<int>(nextTick - now);
-            h.wait(std::max(1, ms - 1));
-        }
-    }
-    code = host.exitCode();
-    if (!tools.finish(error)) {
+    double nextTick = 0;
+    int code = 0;
+};
+
+RealTimeRun::RealTimeRun(RunnerHost& host, const Options& options, const ResolvedSettings& settings)
+    : s_(std::make_unique<State>(host, options, settings)) {}
+RealTimeRun::~RealTimeRun() = default;
+int RealTimeRun::code() const { return s_->code; }
+GameSession* RealTimeRun::game() const { return s_->game.get(); }
+
+bool RealTimeRun::begin() {
+    State& s = *s_;
+    RunnerHost& h = s.h;
+    std::string error;
+    auto stop = [&s, &error](int code) {
         std::fprintf(stderr, "tovra: %s\n", error.c_str());
-        code = 2;
+        s.code = code;
+        return false;
+    };
+    if (!s.tools.open(error)) return stop(2);
+    int code = 0;
+    if (!h.prepare(error, code)) return stop(code);
+    s.clock = std::make_unique<engine::RealClock>();
+    s.game = h.makeGame(s.o, s.settings, *s.clock, s.o.seed.value_or(h.defaultSeed()), nullptr);
+    if (!s.game->start(error)) {
+        std::fprintf(stderr, "tovra: %s\n", error.c_str());
+        s.code = h.startFailed(error);
+        return false;
     }
-    return code;
+    if (!h.opened(*s.game, error)) return stop(1);
+    s.tools.start(*s.game, nullptr);
+    s.nextTick = static_cast<double>(s.clock->appMs());
+    return true;
 }
 
-}  // namespace
+bool RealTimeRun::turn() {
+    State& s = *s_;
+    RunnerHost& h = s.h;
+    GameSession& host = *s.game;
+    BattleTools& tools = s.tools;
+    auto& stage = host.runtime().stage();
+    // A record or trace write that failed (a full disk) ends the session at once.
+    if (host.exitRequested() || !tools.failure().empty()) return false;
+    HostInput e;
+    while (h.poll(e)) {
+        using K = HostInput::Kind;
+        switch (e.kind) {
+            case K::Quit: stage.post([&host] { host.sendLifecycle(engine::AppEvent::Exiting); }); break;
+            case K::Deactivate:
+                s.background = true;
+                tools.lifecycle(engine::AppEvent::Deactivate);
+                break;
+            case K::Activate:
+                s.background = false;
+                tools.lifecycle(engine::AppEvent::Activate);
+                break;
+            default:
+                if (s.background) break;
+                if (e.kind == K::Down) tools.pointerDown(e.x, e.y);
+                else if (e.kind == K::Up) tools.pointerUp(e.x, e.y);
+                else if (e.kind == K::Move) tools.pointerMove(e.x, e.y);
+                else if (e.kind == K::KeyDown) tools.keyDown(e.key, e.repeat);
+                else if (e.kind == K::KeyUp) tools.keyUp(e.key);
+                break;
+        }
+    }
+    double fps = stage.frameRate();
+    double now = static_cast<double>(s.clock->appMs());
+    if (fps <= 0) {
+        // Paused: events and timers only; the picture says so.
+        tools.beforeTick();
+        stage.idle();
+        tools.afterTick();
+        h.presentPaused(stage);
+        h.wait(20);
+        s.nextTick = now;
+        return true;
+    }
+    double period = 1000.0 / fps;
+    h.running(fps);
+    if (now + 0.5 >= s.nextTick) {
+        tools.beforeTick();
+        stage.tick();
+        tools.afterTick();
+        if (host.exitRequested()) return false;
+        h.present(stage, stage.frameRate() <= 0);
+        s.nextTick += period;
+        if (now - s.nextTick > 250) s.nextTick = now + period;  // fell behind: do not race to catch up
+    } else {
+        // Asleep until the tick is due (or an event comes), never spinning on the
+        // events in the last millisecond: a still screen costs next to nothing.
+        const int ms = static_cast<int>(s.nextTick - now);
+        h.wait(std::max(1, ms - 1));
+    }
+    h.turnEnds(s.nextTick - static_cast<double>(s.clock->appMs()), period);
+    return true;
+}
+
+int RealTimeRun::finish() {
+    State& s = *s_;
+    s.code = s.game->exitCode();
+    if (std::string error; !s.tools.finish(error)) {
+        std::fprintf(stderr, "tovra: %s\n", error.c_str());
+        s.code = 2;
+    }
+    return s.code;
+}
 
 bool RunnerHost::screenshot(engine::Stage&, const engine::Rect&, const std::string&, std::string& error) {
     error = "screenshots need the software renderer, which could not start";
@@ -330,7 +357,11 @@ int runGame(RunnerHost& host, const Options& options, const ResolvedSettings& se
         }
         return run.finish();
     }
-    return runRealTime(host, options, settings);
+    RealTimeRun run(host, options, settings);
+    if (!run.begin()) return run.code();
+    while (run.turn()) {
+    }
+    return run.finish();
 }
 
 void requestRunnerStop(int signal) { stopSignal = signal; }

@@ -66,6 +66,10 @@ public:
     virtual void presentPaused(engine::Stage& /*stage*/) {}
     // Real time: up to `ms` without spinning, or until an input comes.
     virtual void wait(int /*ms*/) {}
+    // Real time, running at `fps`: a turn begins that may tick.
+    virtual void running(double /*fps*/) {}
+    // Real time, running: the turn is over, `msLeft` before the next tick of `periodMs`.
+    virtual void turnEnds(double /*msLeft*/, double /*periodMs*/) {}
     // Stepped: a frame begins, before its input (a real network's answers are waited for).
     virtual void frameBegins(engine::Stage& /*stage*/) {}
     // Stepped: frame `frame` has stepped and its sound is mixed.
@@ -92,6 +96,29 @@ public:
     // Completes the files (the events, the battle tools', the audio); the exit code.
     int finish();
     int code() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+// A real-time session (the window, the page's game), a turn at a time, for a host that
+// hands out its turns (the browser page); runGame runs one through.
+class RealTimeRun {
+public:
+    RealTimeRun(RunnerHost& host, const Options& options, const ResolvedSettings& settings);
+    ~RealTimeRun();
+    // Opens the battle tools' files, prepares the host and starts the game: false when
+    // it cannot (the message printed, the exit code in code()).
+    bool begin();
+    // One turn: the input that arrived, then a tick when one is due (or the paused
+    // picture), or a wait. False when the session is over (then finish()).
+    bool turn();
+    // Completes the battle tools' files; the exit code.
+    int finish();
+    int code() const;
+    // The game, once begun (the page tells it the page is closing).
+    GameSession* game() const;
 
 private:
     struct State;

@@ -12,6 +12,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <deque>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -118,9 +119,6 @@ public:
         runtime_.events().record("lifecycle", {{"event", engine::appEventName(event)}});
         runtime_.lifecycle().dispatch(event);
     }
-    void postLifecycle(engine::AppEvent event) {
-        runtime_.stage().post([this, event] { sendLifecycle(event); });
-    }
     engine::Runtime& runtime() override { return runtime_; }
     Main* main() const override { return main_.get(); }
     bool exitRequested() const override { return exitRequested_; }
@@ -171,18 +169,85 @@ void render(platform::web::SoftCanvas& canvas, engine::Stage& stage) {
 
 // ---- the game on the page's clock ----
 
-struct Game {
-    engine::RealClock clock;
+// The page's side of the game: the runner runs it a turn a frame the page gives. The
+// page's callbacks queue the finger, the keys and the page's visibility for the runner.
+class GamePage : public RunnerHost {
+public:
+    explicit GamePage(uint64_t quota) : text_(kFontPath), quota_(quota) {
+        if (!text_.ok()) engine::log("web: the font " + std::string(kFontPath) + " could not be read; no text is drawn");
+    }
+    uint64_t defaultSeed() override {
+        return static_cast<uint64_t>(emscripten_get_now() * 1000) ^ static_cast<uint64_t>(emscripten_date_now());
+    }
+    std::unique_ptr<GameSession> makeGame(const Options& o, const ResolvedSettings& settings, engine::Clock& clock,
+                                          uint64_t seed, platform::AudioOutput*) override {
+        return std::make_unique<WebHost>(o, settings, clock, seed, describe(o), std::make_unique<platform::web::FetchHttp>(),
+                                         text_.ok() ? &text_ : nullptr, &audio, quota_);
+    }
+    bool opened(GameSession& game, std::string&) override {
+        visible = game.main()->visibleArea();
+        canvas_ = std::make_unique<platform::web::SoftCanvas>(visible);
+        platform::web::setFrameStage(visible);
+        return true;
+    }
+    bool poll(HostInput& input) override {
+        if (inputs.empty()) return false;
+        input = std::move(inputs.front());
+        inputs.pop_front();
+        return true;
+    }
+    void running(double fps) override {
+        turnStart_ = nowMs();
+        if (!audio.pulled()) {
+            // Until the first touch starts the page's audio, the mix keeps time on its own.
+            size_t frames = static_cast<size_t>(platform::kAudioRate / fps);
+            scratch_.resize(2 * frames);
+            audio.render(scratch_.data(), frames);
+        }
+        tickStart_ = nowMs();
+    }
+    void present(engine::Stage& stage, bool) override {
+        const double t1 = nowMs();
+        render(*canvas_, stage);
+        shares_.stepMs += t1 - tickStart_;
+        shares_.renderMs += nowMs() - t1;
+        ++shares_.frames;
+        tovra_report(shares_.stepMs, shares_.renderMs, static_cast<double>(shares_.frames), shares_.longestMs, 0);
+    }
+    void turnEnds(double msLeft, double period) override {
+        if (soundMaker == SoundMaker::Worker && !soundAsked) {
+            // One sound at a time, so one asked for meanwhile goes next.
+            std::string_view name;
+            if (content::sound::handOut(name)) {
+                soundAsked = true;
+                tovra_sound_request(std::string(name).c_str());
+            }
+        } else if (soundMaker == SoundMaker::Slices && soundsLeft_ && msLeft > period / 2) {
+            // What is left of the frame makes the next sound (one asset a frame at most).
+            soundsLeft_ = content::sound::prepareSlice();
+        }
+        shares_.longestMs = std::max(shares_.longestMs, nowMs() - turnStart_);
+    }
+
     platform::web::WebAudio audio;
-    std::unique_ptr<platform::web::StbText> text;
-    std::unique_ptr<WebHost> host;
-    std::unique_ptr<platform::web::SoftCanvas> canvas;
     engine::Rect visible;
-    double nextTick = 0;
-    bool background = false;
-    bool soundsLeft = true;
-    Shares shares;
-    std::vector<float> scratch;
+    std::deque<HostInput> inputs;
+
+private:
+    platform::web::StbText text_;
+    std::unique_ptr<platform::web::SoftCanvas> canvas_;
+    uint64_t quota_;
+    bool soundsLeft_ = true;
+    Shares shares_;
+    std::vector<float> scratch_;
+    double turnStart_ = 0, tickStart_ = 0;
+};
+
+struct Game {
+    Options options;
+    ResolvedSettings settings;
+    std::unique_ptr<GamePage> page;
+    std::unique_ptr<RealTimeRun> run;
 };
 
 // ---- a stepped run ----
@@ -233,47 +298,10 @@ Stepped* stepped = nullptr;
 
 
 void gameFrame() {
-    Game& g = *game;
-    auto& stage = g.host->runtime().stage();
-    const double fps = stage.frameRate();
-    const double now = nowMs();
-    if (fps <= 0) {
-        stage.idle();
-        g.nextTick = now;
-        return;
+    if (!game->run->turn()) {
+        game->run->finish();
+        emscripten_cancel_main_loop();
     }
-    const double period = 1000.0 / fps;
-    if (!g.audio.pulled()) {
-        // Until the first touch starts the page's audio, the mix keeps time on its own.
-        size_t frames = static_cast<size_t>(platform::kAudioRate / fps);
-        g.scratch.resize(2 * frames);
-        g.audio.render(g.scratch.data(), frames);
-    }
-    if (now + 0.5 >= g.nextTick) {
-        const double t0 = nowMs();
-        stage.tick();
-        const double t1 = nowMs();
-        render(*g.canvas, stage);
-        const double t2 = nowMs();
-        g.shares.stepMs += t1 - t0;
-        g.shares.renderMs += t2 - t1;
-        ++g.shares.frames;
-        tovra_report(g.shares.stepMs, g.shares.renderMs, static_cast<double>(g.shares.frames), g.shares.longestMs, 0);
-        g.nextTick += period;
-        if (now - g.nextTick > 250) g.nextTick = now + period;
-    }
-    if (soundMaker == SoundMaker::Worker && !soundAsked) {
-        // One sound at a time, so one asked for meanwhile goes next.
-        std::string_view name;
-        if (content::sound::handOut(name)) {
-            soundAsked = true;
-            tovra_sound_request(std::string(name).c_str());
-        }
-    } else if (soundMaker == SoundMaker::Slices && g.soundsLeft && g.nextTick - nowMs() > period / 2) {
-        // What is left of the frame makes the next sound (one asset a frame at most).
-        g.soundsLeft = content::sound::prepareSlice();
-    }
-    g.shares.longestMs = std::max(g.shares.longestMs, nowMs() - now);
 }
 
 void steppedSlice() {
@@ -290,8 +318,9 @@ void steppedSlice() {
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (!game) return EM_FALSE;
-    game->background = e->hidden;
-    game->host->postLifecycle(e->hidden ? engine::AppEvent::Deactivate : engine::AppEvent::Activate);
+    HostInput input;
+    input.kind = e->hidden ? HostInput::Kind::Deactivate : HostInput::Kind::Activate;
+    game->page->inputs.push_back(std::move(input));
     return EM_FALSE;
 }
 
@@ -301,23 +330,26 @@ extern "C" {
 
 // The finger: kind 0 down, 1 up, 2 move; (fx, fy) the point as fractions of the canvas.
 EMSCRIPTEN_KEEPALIVE void tovra_pointer(int kind, double fx, double fy) {
-    if (!game || game->background) return;
-    auto& stage = game->host->runtime().stage();
-    const double x = game->visible.x + fx * game->visible.width, y = game->visible.y + fy * game->visible.height;
-    if (kind == 0) stage.pointerDown(x, y);
-    else if (kind == 1) stage.pointerUp(x, y);
-    else stage.pointerMove(x, y);
+    if (!game) return;
+    const engine::Rect& visible = game->page->visible;
+    HostInput input;
+    input.kind = kind == 0 ? HostInput::Kind::Down : kind == 1 ? HostInput::Kind::Up : HostInput::Kind::Move;
+    input.x = visible.x + fx * visible.width;
+    input.y = visible.y + fy * visible.height;
+    game->page->inputs.push_back(std::move(input));
 }
 
 EMSCRIPTEN_KEEPALIVE void tovra_key(int down, const char* name, int repeat) {
-    if (!game || game->background) return;
-    auto& stage = game->host->runtime().stage();
-    if (down) stage.keyDown(name, repeat != 0);
-    else stage.keyUp(name);
+    if (!game) return;
+    HostInput input;
+    input.kind = down ? HostInput::Kind::KeyDown : HostInput::Kind::KeyUp;
+    input.key = name;
+    input.repeat = down && repeat != 0;
+    game->page->inputs.push_back(std::move(input));
 }
 
 EMSCRIPTEN_KEEPALIVE void tovra_page_exit() {
-    if (game) game->host->sendLifecycle(engine::AppEvent::Exiting);
+    if (game && game->run->game()) game->run->game()->sendLifecycle(engine::AppEvent::Exiting);
 }
 
 // The sound worker has loaded (ok) or cannot run (0: the game makes its sounds itself).
@@ -334,7 +366,7 @@ EMSCRIPTEN_KEEPALIVE void tovra_sound_made(const char* name, const int16_t* pcm,
 
 // The page's audio node asks for `frames` stereo frames into `out`.
 EMSCRIPTEN_KEEPALIVE void tovra_audio_pull(float* out, int frames) {
-    if (game) game->audio.pull(out, static_cast<size_t>(frames));
+    if (game) game->page->audio.pull(out, static_cast<size_t>(frames));
 }
 
 }  // extern "C"
@@ -380,18 +412,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     auto* g = new Game;
-    g->text = std::make_unique<platform::web::StbText>(kFontPath);
-    if (!g->text->ok()) engine::log("web: the font " + std::string(kFontPath) + " could not be read; no text is drawn");
-    uint64_t seed = o.seed.value_or(static_cast<uint64_t>(emscripten_get_now() * 1000) ^
-                                    static_cast<uint64_t>(emscripten_date_now()));
-    g->host = std::make_unique<WebHost>(o, settings, g->clock, seed, describe(o),
-                                        std::make_unique<platform::web::FetchHttp>(),
-                                        g->text->ok() ? g->text.get() : nullptr, &g->audio, quota);
-    g->host->start(error);
-    g->visible = g->host->main()->visibleArea();
-    g->canvas = std::make_unique<platform::web::SoftCanvas>(g->visible);
-    platform::web::setFrameStage(g->visible);
-    g->nextTick = nowMs();
+    g->options = o;
+    g->settings = settings;
+    g->page = std::make_unique<GamePage>(quota);
+    g->run = std::make_unique<RealTimeRun>(*g->page, g->options, g->settings);
+    if (!g->run->begin()) return g->run->code();
     game = g;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
     emscripten_set_main_loop(gameFrame, 0, false);
