@@ -1,8 +1,8 @@
 #pragma once
-// The game on its runtime, as the runner (Runner.cpp) makes it for every host (the
-// desktop window, the headless runner, a replay): the runtime, the platform services,
-// and the game's Main on the stage. The hosts give the clock's kind, the device, the
-// network, the browser, the text and the audio.
+// The game on its runtime with the desktop's services, as the window's and the headless
+// host make it for the runner (Runner.h; the browser page has its own GameSession): the
+// runtime, the platform services, and the game's Main on the stage. The hosts give the
+// clock, the device, the network, the browser, the text and the audio.
 #include <memory>
 #include <string>
 

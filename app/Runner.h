@@ -1,6 +1,6 @@
 #pragma once
-// The runner: the one frame loop of the desktop program, the headless runner and the
-// replay verifier. It owns what a session does around the game, whatever shows it:
+// The runner: the one frame loop of the desktop program, the headless runner, the
+// replay verifier and the browser page. It owns what a session does around the game, whatever shows it:
 //   the clock           stepped (--headless: 1000/24 ms a frame, from --epoch) or real time
 //   the input script    --input, checked whole before the first frame, delivered per frame
 //   events              --events, each frame's lines written when the frame ends
@@ -8,9 +8,9 @@
 //   audio out           --audio-out: the stepped run's mix, one WAV file at the end
 //   the battle tools    --battle, --record, --battle-trace, --hitboxes, a replay's driving
 // over a small interface (RunnerHost) that the place the game runs in implements: the
-// desktop window (Desktop.cpp), the headless runner (Headless.cpp) and the browser page's
-// stepped run (web/WebMain.cpp, a frame a turn). The page's real-time game keeps its own
-// loop on the page's callbacks.
+// desktop window (Desktop.cpp), the headless runner (Headless.cpp) and the browser page
+// (web/WebMain.cpp, which runs a SteppedRun or a RealTimeRun a turn at a time from the
+// page's frame callback). The game itself is made by the host (GameSession.h).
 #include <cstdint>
 #include <memory>
 #include <string>

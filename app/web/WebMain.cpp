@@ -4,8 +4,10 @@
 //   the game:      --device ios|android --screen WxH (the page's size) --data-dir /tovra
 //   ?headless&frames=N&seed=S&epoch=MS[&input=URL]: the stepped clock exactly as
 //                  `tovra --headless`, window.tovraDone set when the frames are done.
-// The event lines (the --events vocabulary) always go to the console, one JSON object a
-// line. No threads: the page's sound worker (a separate program, see SoundWorker.cpp) makes
+// Both run on the runner (app/Runner.h) a turn a page frame: this file is the page's host
+// (its game on the page's services, its drawing, its input queued from the page's
+// callbacks, its audio's own time). The event lines (the --events vocabulary) always go
+// to the console, one JSON object a line. No threads: the page's sound worker (a separate program, see SoundWorker.cpp) makes
 // the sounds, or where it cannot run they are made one at a time between frames; answers
 // arrive between frames.
 #include <emscripten.h>
