@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/GameHost.h"
+#include "app/GameSession.h"
 #include "app/Numbers.h"
 #include "app/Options.h"
 #include "engine/Clock.h"
@@ -58,7 +58,7 @@ bool BattleTools::open(std::string& error) {
     return true;
 }
 
-void BattleTools::start(GameHost& host, engine::SteppedClock* clock) {
+void BattleTools::start(GameSession& host, engine::SteppedClock* clock) {
     host_ = &host;
     clock_ = clock;
     keyToken_ = host.runtime().stage().addKeyHandler([this](const engine::KeyEvent& e) {

@@ -4,23 +4,23 @@
 // each battle), --battle-trace (one JSON object per battle frame), --hitboxes (F3
 // toggles it) and the driving and checking of a --replay.
 //
-// Every input the runner delivers goes through here, so a battle's input is noted in
-// the order the stage receives it, with its tick and battle frame. At the first frame
-// step of every battle the runtime's generator is reseeded with a seed drawn from it
-// (or, replaying, the recorded one), so the battle's randomness starts from a number
-// the replay keeps.
+// The runner (Runner.cpp) owns them for each session. Every input it delivers goes
+// through here, so a battle's input is noted in the order the stage receives it, with
+// its tick and battle frame. At the first frame step of every battle the runtime's
+// generator is reseeded with a seed drawn from it (or, replaying, the recorded one), so
+// the battle's randomness starts from a number the replay keeps.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/Replay.h"
+#include "app/ReplayFile.h"
 #include "engine/Lifecycle.h"
 #include "engine/Listener.h"
 #include "platform/sdl/OutputFile.h"
 
 struct Options;
-class GameHost;
+class GameSession;
 class GameScene2;
 namespace engine {
 class DisplayObject;
@@ -42,7 +42,7 @@ public:
     bool open(std::string& error);
     // Once the host has started. `clock`: the stepped clock that `clock +MS` jumps
     // (nullptr on the desktop).
-    void start(GameHost& host, engine::SteppedClock* clock);
+    void start(GameSession& host, engine::SteppedClock* clock);
 
     // ---- input, in place of the stage's own entry points ----
     void pointerDown(double x, double y);
@@ -86,7 +86,7 @@ private:
     const Options& o_;
     const BattleReplay* replay_;
     ReplayVerdict* verdict_;
-    GameHost* host_ = nullptr;
+    GameSession* host_ = nullptr;
     engine::SteppedClock* clock_ = nullptr;
     int64_t tick_ = 0;  // runtime steps so far: the index of the tick about to run (or running)
     bool jumped_ = false;

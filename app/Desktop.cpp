@@ -10,16 +10,14 @@
 #include <memory>
 #include <random>
 
-#include "app/BattleTools.h"
 #include "app/GameHost.h"
+#include "app/Runner.h"
 #include "content/art/Palette.h"
 #include "content/sound/SoundLibrary.h"
-#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Shape.h"
 #include "engine/TextField.h"
 #include "game/shell/Main.h"
-#include "platform/sdl/CurlHttp.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlText.h"
@@ -65,120 +63,102 @@ std::shared_ptr<engine::Sprite> makePausedSign(const engine::Rect& visible) {
     return sign;
 }
 
-}  // namespace
+// The window: the runner's real-time loop shown in an SDL window with the sound device.
+class DesktopHost : public RunnerHost {
+public:
+    explicit DesktopHost(const Options& options) : o_(options) {}
+    ~DesktopHost() override {
+        window_.reset();
+        if (videoStarted_) SDL_Quit();
+    }
 
-int runDesktop(const Options& o, const ResolvedSettings& settings) {
-    std::string error;
-    BattleTools tools(o);
-    if (!tools.open(error)) {
-        std::fprintf(stderr, "tovra: %s\n", error.c_str());
-        return 2;
+    bool prepare(std::string& error, int& code) override {
+        if (!platform::sdl::DesktopWindow::startVideo(desktopW_, desktopH_, error)) {
+            code = 1;
+            return false;
+        }
+        videoStarted_ = true;
+        text_ = std::make_unique<platform::sdl::SdlText>();
+        auto quiet = std::make_unique<QuietStderr>(!o_.verbose);
+        audio_ = std::make_unique<platform::sdl::SdlAudio>();
+        quiet.reset();
+        if (audio_->silent()) engine::log("audio: no sound device; the game runs silent");
+        // Make the music and effects on a worker now, so no first play (a boss theme in
+        // the middle of a battle) waits for its synthesis. Without a device the tracks are
+        // played as silence of their length: making them would only cost memory.
+        if (audio_->silent()) content::sound::leaveMusicOut();
+        content::sound::prepareInBackground();
+        return true;
     }
-    int desktopW = 0, desktopH = 0;
-    if (!platform::sdl::DesktopWindow::startVideo(desktopW, desktopH, error)) {
-        std::fprintf(stderr, "tovra: %s\n", error.c_str());
-        return 1;
+    uint64_t defaultSeed() override { return std::random_device{}(); }
+    std::unique_ptr<GameSession> makeGame(const Options& o, const ResolvedSettings& settings, engine::Clock& clock,
+                                          uint64_t seed, platform::AudioOutput*) override {
+        auto game = std::make_unique<GameHost>(o, settings, clock, seed, GameHost::describeSystem(o, desktopW_, desktopH_),
+                                               GameHost::makeNetwork(), std::make_unique<platform::sdl::SystemBrowser>(),
+                                               text_->ok() ? text_.get() : nullptr, audio_.get());
+        game_ = game.get();
+        return game;
     }
-    engine::RealClock clock;
-    platform::sdl::SdlText text;
-    auto quiet = std::make_unique<QuietStderr>(!o.verbose);
-    platform::sdl::SdlAudio audio;
-    quiet.reset();
-    if (audio.silent()) engine::log("audio: no sound device; the game runs silent");
-    // Make the music and effects on a worker now, so no first play (a boss theme in
-    // the middle of a battle) waits for its synthesis. Without a device the tracks are
-    // played as silence of their length: making them would only cost memory.
-    if (audio.silent()) content::sound::leaveMusicOut();
-    content::sound::prepareInBackground();
-    uint64_t seed = o.seed.value_or(std::random_device{}());
-    GameHost host(o, settings, clock, seed, GameHost::describeSystem(o, desktopW, desktopH),
-                  GameHost::makeNetwork(),
-                  std::make_unique<platform::sdl::SystemBrowser>(), text.ok() ? &text : nullptr, &audio);
-    if (!host.start(error)) {
-        std::fprintf(stderr, "tovra: %s\n", error.c_str());
-        if (!host.dataDirInUse()) return 1;
+    int startFailed(const std::string& error) override {
+        if (!game_->dataDirInUse()) return 1;
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "tovra", ("tovra: " + error).c_str(), nullptr);
         return 2;
     }
-    Main* main = host.main();
-    platform::sdl::WindowOptions windowOptions;
-    windowOptions.screenWidth = o.device.empty() ? 0 : o.screenWidth;
-    windowOptions.screenHeight = o.device.empty() ? 0 : o.screenHeight;
-    windowOptions.pauseOnFocusLoss = o.pauseOnFocusLoss;
-    auto window = platform::sdl::DesktopWindow::open(main->visibleArea(), windowOptions, error);
-    if (!window) {
-        std::fprintf(stderr, "tovra: %s\n", error.c_str());
-        return 1;
+    bool opened(GameSession& game, std::string& error) override {
+        platform::sdl::WindowOptions windowOptions;
+        windowOptions.screenWidth = o_.device.empty() ? 0 : o_.screenWidth;
+        windowOptions.screenHeight = o_.device.empty() ? 0 : o_.screenHeight;
+        windowOptions.pauseOnFocusLoss = o_.pauseOnFocusLoss;
+        const engine::Rect visible = game.main()->visibleArea();
+        window_ = platform::sdl::DesktopWindow::open(visible, windowOptions, error);
+        if (!window_) return false;
+        pausedSign_ = makePausedSign(visible);
+        return true;
     }
 
-    tools.start(host, nullptr);
-    auto& stage = host.runtime().stage();
-    auto pausedSign = makePausedSign(main->visibleArea());
-    bool background = false;  // the window is put away: no touches, no keys reach the game
-    double nextTick = static_cast<double>(clock.appMs());
-    // A record or trace write that failed (a full disk) ends the session at once.
-    while (!host.exitRequested() && tools.failure().empty()) {
+    bool poll(HostInput& input) override {
         platform::sdl::WindowEvent e;
-        while (window->poll(e)) {
-            using K = platform::sdl::WindowEvent::Kind;
-            switch (e.kind) {
-                case K::Quit: stage.post([&host] { host.sendLifecycle(engine::AppEvent::Exiting); }); break;
-                case K::Deactivate:
-                    background = true;
-                    tools.lifecycle(engine::AppEvent::Deactivate);
-                    break;
-                case K::Activate:
-                    background = false;
-                    tools.lifecycle(engine::AppEvent::Activate);
-                    break;
-                default:
-                    if (background) break;
-                    if (e.kind == K::Down) tools.pointerDown(e.x, e.y);
-                    else if (e.kind == K::Up) tools.pointerUp(e.x, e.y);
-                    else if (e.kind == K::Move) tools.pointerMove(e.x, e.y);
-                    else if (e.kind == K::KeyDown) tools.keyDown(e.key, e.repeat);
-                    else if (e.kind == K::KeyUp) tools.keyUp(e.key);
-                    break;
-            }
-        }
-        double fps = stage.frameRate();
-        double now = static_cast<double>(clock.appMs());
-        if (fps <= 0) {
-            // Paused: events and timers only; the picture says so.
-            tools.beforeTick();
-            stage.idle();
-            tools.afterTick();
-            // A video ad plays while the game is paused: its card is drawn as it counts down.
-            const platform::VideoAdBridge* video = platform::current().videoAds;
-            if (video && video->showing()) window->render(stage);
-            else if (window->needsRedraw()) window->render(stage, pausedSign.get());
-            window->wait(20);
-            nextTick = now;
-            continue;
-        }
-        double period = 1000.0 / fps;
-        if (now + 0.5 >= nextTick) {
-            tools.beforeTick();
-            stage.tick();
-            tools.afterTick();
-            if (host.exitRequested()) break;
-            window->render(stage);
-            if (stage.frameRate() <= 0) window->render(stage, pausedSign.get());  // paused in this tick
-            nextTick += period;
-            if (now - nextTick > 250) nextTick = now + period;  // fell behind: do not race to catch up
-        } else {
-            // Asleep until the tick is due (or an event comes), never spinning on the
-            // events in the last millisecond: a still screen costs next to nothing.
-            const int ms = static_cast<int>(nextTick - now);
-            window->wait(std::max(1, ms - 1));
-        }
+        if (!window_->poll(e)) return false;
+        input.kind = static_cast<HostInput::Kind>(e.kind);
+        input.x = e.x;
+        input.y = e.y;
+        input.key = std::move(e.key);
+        input.repeat = e.repeat;
+        return true;
     }
-    int code = host.exitCode();
-    if (!tools.finish(error)) {
-        std::fprintf(stderr, "tovra: %s\n", error.c_str());
-        code = 2;
+    void present(engine::Stage& stage, bool paused) override {
+        window_->render(stage);
+        if (paused) window_->render(stage, pausedSign_.get());  // paused in this tick
     }
-    window.reset();
-    SDL_Quit();
-    return code;
+    void presentPaused(engine::Stage& stage) override {
+        // A video ad plays while the game is paused: its card is drawn as it counts down.
+        const platform::VideoAdBridge* video = platform::current().videoAds;
+        if (video && video->showing()) window_->render(stage);
+        else if (window_->needsRedraw()) window_->render(stage, pausedSign_.get());
+    }
+    void wait(int ms) override { window_->wait(ms); }
+
+private:
+    const Options& o_;
+    GameHost* game_ = nullptr;
+    int desktopW_ = 0, desktopH_ = 0;
+    bool videoStarted_ = false;
+    std::unique_ptr<platform::sdl::SdlText> text_;
+    std::unique_ptr<platform::sdl::SdlAudio> audio_;
+    std::unique_ptr<platform::sdl::DesktopWindow> window_;
+    std::shared_ptr<engine::Sprite> pausedSign_;
+};
+
+// The window's kinds of event are the runner's, one for one.
+using WK = platform::sdl::WindowEvent::Kind;
+using HK = HostInput::Kind;
+static_assert(int(WK::Quit) == int(HK::Quit) && int(WK::Deactivate) == int(HK::Deactivate) &&
+              int(WK::Activate) == int(HK::Activate) && int(WK::Down) == int(HK::Down) && int(WK::Up) == int(HK::Up) &&
+              int(WK::Move) == int(HK::Move) && int(WK::KeyDown) == int(HK::KeyDown) && int(WK::KeyUp) == int(HK::KeyUp));
+
+}  // namespace
+
+int runDesktop(const Options& o, const ResolvedSettings& settings) {
+    DesktopHost host(o);
+    return runGame(host, o, settings);
 }

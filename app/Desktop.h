@@ -1,4 +1,6 @@
 #pragma once
+// The desktop host: the runner's real-time loop (Runner.h) in an SDL window, with the
+// sound device, the system's browser and libcurl.
 #include "app/Options.h"
 #include "app/Settings.h"
 

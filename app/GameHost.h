@@ -1,9 +1,12 @@
 #pragma once
-// What both programs (the desktop window and the headless runner) share: the runtime,
-// the platform services, and the game's Main on the stage.
+// The game on its runtime with the desktop's services, as the window's and the headless
+// host make it for the runner (Runner.h; the browser page has its own GameSession): the
+// runtime, the platform services, and the game's Main on the stage. The hosts give the
+// clock, the device, the network, the browser, the text and the audio.
 #include <memory>
 #include <string>
 
+#include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/Settings.h"
 #include "engine/Runtime.h"
@@ -15,17 +18,17 @@
 
 class Main;
 
-class GameHost {
+class GameHost : public GameSession {
 public:
     GameHost(const Options& options, const ResolvedSettings& settings, engine::Clock& clock, uint64_t seed,
              platform::SystemInfo system, std::unique_ptr<platform::Http> network,
              std::unique_ptr<platform::Browser> browser, engine::TextRasterizer* text,
              platform::AudioOutput* audio);
-    ~GameHost();
+    ~GameHost() override;
 
     // Starts the game: makes and locks the data directory, then Main. False (with a
     // message) when the data directory cannot be made or another tovra holds it.
-    bool start(std::string& error);
+    bool start(std::string& error) override;
     // start failed because another tovra holds the data directory.
     bool dataDirInUse() const { return dataDirInUse_; }
     // Only the first half of start: the data directory and the stores the save lives in,
@@ -33,12 +36,12 @@ public:
     bool openStorage(std::string& error);
 
     // Lifecycle events from the operating system (recorded in the event log).
-    void sendLifecycle(engine::AppEvent event);
+    void sendLifecycle(engine::AppEvent event) override;
 
-    engine::Runtime& runtime() { return runtime_; }
-    Main* main() const { return main_.get(); }
-    bool exitRequested() const { return exitRequested_; }
-    int exitCode() const { return exitCode_; }
+    engine::Runtime& runtime() override { return runtime_; }
+    Main* main() const override { return main_.get(); }
+    bool exitRequested() const override { return exitRequested_; }
+    int exitCode() const override { return exitCode_; }
 
     // The device a run emulates or is: desktop by default, or a phone of the given screen.
     static platform::SystemInfo describeSystem(const Options& options, int desktopScreenW, int desktopScreenH);

@@ -1,43 +1,10 @@
 #include "app/Headless.h"
 
-#include <unistd.h>
-
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <filesystem>
-#include <map>
-
-#include "app/BattleTools.h"
 #include "app/GameHost.h"
-#include "app/InputScript.h"
-#include "app/TextInput.h"
 #include "app/Screen.h"
-#include "engine/Clock.h"
-#include "game/shell/Main.h"
-#include "platform/Browser.h"
-#include "platform/MemoryAudio.h"
-#include "platform/Wav.h"
-#include "platform/sdl/OutputFile.h"
 #include "platform/sdl/SettledHttp.h"
 
 namespace {
-
-volatile std::sig_atomic_t stopSignal = 0;
-
-int fail(const std::string& message) {
-    std::fprintf(stderr, "tovra: %s\n", message.c_str());
-    return 2;
-}
-
-// The visible centre of an object: the middle of its stage bounds within the visible area.
-bool visibleCentre(engine::DisplayObject* o, const engine::Rect& visible, double& x, double& y) {
-    engine::Rect b = o->getBounds(nullptr).intersected(visible);
-    if (b.empty()) return false;
-    x = b.x + b.width / 2;
-    y = b.y + b.height / 2;
-    return true;
-}
 
 // Headless runs hand no link to a real browser: MyUtil::webOpen records it in the event
 // log, and this browser only accepts it.
@@ -46,195 +13,42 @@ public:
     bool open(const std::string& url) override { return platform::isWebUrl(url); }
 };
 
-
-// What can be told before the first frame: where the run ends, that every screenshot is
-// reached, and that the clocks stay within the years a clock can count.
-bool checkRun(const Options& o, int64_t epoch, const std::vector<InputCommand>& commands, std::string& error) {
-    int64_t end = o.frames;  // the first frame that does not run
-    for (const InputCommand& c : commands)
-        if (c.verb == InputCommand::Verb::Quit && (end < 0 || c.frame < end)) end = c.frame;
-    if (end < 0) {
-        error = "--headless needs --frames N or a 'quit' line in --input";
-        return false;
-    }
-    for (const Screenshot& s : o.screenshots)
-        if (s.frame >= end) {
-            error = "--screenshot " + quoteText(std::to_string(s.frame) + ":" + s.path) + " is never taken: the run ends before frame " +
-                    std::to_string(s.frame) + " (its last frame is " + std::to_string(end - 1) + ")";
-            return false;
-        }
-    // The wall clock starts at the epoch and gains every jump and 1000/24 ms a frame.
-    int64_t wall = epoch + (end / 24 + 1) * 1000;
-    if (wall > kLatestWallMs || end > kLatestWallMs / 1000 * 24) {
-        error = "--frames " + std::to_string(end) + " would run the clock past the year 9999";
-        return false;
-    }
-    for (const InputCommand& c : commands) {
-        if (c.verb != InputCommand::Verb::Clock) continue;
-        wall += c.ms;
-        if (wall > kLatestWallMs) {
-            error = quoteText(o.inputPath) + ": line " + std::to_string(c.line) + ": this clock jump runs the clock past the year 9999";
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
-void requestHeadlessStop(int signal) { stopSignal = signal; }
-int headlessStopSignal() { return stopSignal; }
+// The software renderer: the text rasterizer and the screenshots, with no video driver.
+// The one place a headless run makes its canvas.
+HeadlessHost::HeadlessHost() : screen_(makeScreenCapture()) {}
+HeadlessHost::~HeadlessHost() = default;
 
-int runHeadless(const Options& o, const ResolvedSettings& settings, const BattleReplay* replay, ReplayVerdict* verdict) {
-    // Check everything the run needs before anything is written.
-    std::vector<InputCommand> commands;
-    if (!o.inputPath.empty()) {
-        std::string text, error;
-        if (!readTextFile(o.inputPath, "input file", text, error)) return fail(error);
-        if (!parseInputScript(text, commands, error)) return fail(quoteText(o.inputPath) + ": " + error);
-    }
-    const int64_t epoch = o.epochMs ? *o.epochMs
-                                    : std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::system_clock::now().time_since_epoch())
-                                          .count();
-    std::string error;
-    if (!checkRun(o, epoch, commands, error)) return fail(error);
-    // Every target is checked before any is opened, so a refused one leaves all of them as
-    // they were.
-    using platform::sdl::checkOutputTarget;
-    for (const auto& s : o.screenshots)
-        if (!checkOutputTarget(s.path, "screenshot", error)) return fail(error);
-    if (!o.audioOutPath.empty() && !checkOutputTarget(o.audioOutPath, "audio file", error)) return fail(error);
-    if (!o.eventsPath.empty() && !checkOutputTarget(o.eventsPath, "events file", error)) return fail(error);
-    BattleTools tools(o, replay, verdict);
-    if (!tools.check(error)) return fail(error);
-    platform::sdl::OutputStream events;
-    if (!o.eventsPath.empty() && !events.open(o.eventsPath, "events file", error)) return fail(error);
-    if (!tools.open(error)) return fail(error);
-
-    engine::SteppedClock clock(epoch);
-    platform::SystemInfo system = GameHost::describeSystem(o, 640, 960);
-    std::unique_ptr<ScreenCapture> screen = makeScreenCapture();
-    // No audio device: the mix is rendered into memory in step with the frames.
-    platform::MemoryAudio audio(24, !o.audioOutPath.empty());
-    // Headless runs never open a real browser: links are recorded in the event log. With
-    // a server set, requests go to it through the real client, and each frame waits (up
-    // to 2 s) for the answers outstanding, so a run against a local server repeats itself;
-    // with none, nothing leaves the machine.
+// Headless runs never open a real browser: links are recorded in the event log. With a
+// server set, requests go to it through the real client, and each frame waits (up to
+// 2 s) for the answers outstanding, so a run against a local server repeats itself; with
+// none, nothing leaves the machine.
+std::unique_ptr<GameSession> HeadlessHost::makeGame(const Options& options, const ResolvedSettings& settings,
+                                                    engine::Clock& clock, uint64_t seed,
+                                                    platform::AudioOutput* mixed) {
+    platform::SystemInfo system = GameHost::describeSystem(options, 640, 960);
     const ServerSettings& sv = settings.servers;
     std::unique_ptr<platform::sdl::SettledHttp> network;
-    platform::sdl::SettledHttp* settled = nullptr;
     if (sv.adServer.set() || sv.pushServer.set() || sv.webSite.set()) {
         network = std::make_unique<platform::sdl::SettledHttp>(GameHost::makeNetwork());
-        settled = network.get();
+        settled_ = network.get();
     }
-    GameHost host(o, settings, clock, o.seed.value_or(1), system, std::move(network),
-                  std::make_unique<NoBrowser>(), screen ? screen->text() : nullptr, &audio);
-    if (events.isOpen())
-        host.runtime().events().setSink([&events](const std::string& line) {
-            events.append(line);
-            events.append("\n");
-        });
-    // The events of each frame reach the file when the frame ends; a write that fails
-    // (a full disk) stops the run there.
-    auto endFrame = [&]() {
-        std::string why;
-        if (events.isOpen() && !events.flush(why)) return fail(why);
-        if (!tools.failure().empty()) return fail(tools.failure());
-        return 0;
-    };
-    if (!host.start(error)) return fail(error);
-    if (int c = endFrame()) return c;
-    Main* main = host.main();
-    tools.start(host, &clock);
+    return std::make_unique<GameHost>(options, settings, clock, seed, system, std::move(network),
+                                      std::make_unique<NoBrowser>(), screen_ ? screen_->text() : nullptr, mixed);
+}
 
-    std::multimap<int64_t, std::string> shots;
-    for (const auto& s : o.screenshots) shots.emplace(s.frame, s.path);
+void HeadlessHost::frameBegins(engine::Stage& stage) {
+    if (settled_) settled_->settle(stage, 2000);
+}
 
-    auto& stage = host.runtime().stage();
-    size_t next = 0;
-    int64_t frame = 0;
-    int code = 0;
-    bool quit = false;
-    // Sent to the background, the app gets no touches and no keys, as on a phone.
-    bool background = false;
-    const engine::Rect visible = main->visibleArea();
-    for (; o.frames < 0 || frame < o.frames; ++frame) {
-        host.runtime().events().setFrame(frame);
-        if (settled) settled->settle(stage, 2000);
-        for (; next < commands.size() && commands[next].frame <= frame; ++next) {
-            const InputCommand& c = commands[next];
-            using V = InputCommand::Verb;
-            const bool input = c.verb == V::Down || c.verb == V::Up || c.verb == V::Move || c.verb == V::Tap ||
-                               c.verb == V::Press || c.verb == V::KeyDown || c.verb == V::KeyUp;
-            if (input && background && c.verb != V::Press) continue;
-            switch (c.verb) {
-                case V::Down: tools.pointerDown(c.x, c.y); break;
-                case V::Up: tools.pointerUp(c.x, c.y); break;
-                case V::Move: tools.pointerMove(c.x, c.y); break;
-                case V::Tap:
-                    tools.pointerDown(c.x, c.y);
-                    tools.pointerUp(c.x, c.y);
-                    break;
-                case V::Press: {
-                    Scene* scene = main->currentScene();
-                    engine::DisplayObject* target = scene ? scene->findPath(c.arg) : nullptr;
-                    double x = 0, y = 0;
-                    const std::string where = quoteText(o.inputPath) + ": line " + std::to_string(c.line) + ": ";
-                    if (!target) return fail(where + "no object " + quoteText(c.arg) + " in the current scene");
-                    if (!visibleCentre(target, visible, x, y)) return fail(where + quoteText(c.arg) + " is not visible");
-                    if (background) break;  // found, but the app in the background gets no touch
-                    tools.pointerDown(x, y);
-                    tools.pointerUp(x, y);
-                    break;
-                }
-                case V::KeyDown: tools.keyDown(c.arg); break;
-                case V::KeyUp: tools.keyUp(c.arg); break;
-                case V::Deactivate:
-                    background = true;
-                    tools.lifecycle(engine::AppEvent::Deactivate);
-                    break;
-                case V::Activate:
-                    background = false;
-                    tools.lifecycle(engine::AppEvent::Activate);
-                    break;
-                case V::Clock: tools.clockJump(c.ms); break;
-                case V::Quit: quit = true; break;
-            }
-            if (quit) break;
-        }
-        if (quit) {
-            host.sendLifecycle(engine::AppEvent::Exiting);
-            break;
-        }
-        tools.beforeTick();
-        host.runtime().step();
-        tools.afterTick();
-        audio.renderFrame();
-        if (host.exitRequested()) {
-            code = host.exitCode();
-            break;
-        }
-        auto range = shots.equal_range(frame);
-        for (auto it = range.first; it != range.second; ++it) {
-            if (!screen) return fail("screenshots need the software renderer, which could not start");
-            std::string why;
-            if (!screen->capture(stage, visible, it->second, why)) return fail(why);
-        }
-        if (int c = endFrame()) return c;
-        clock.stepFrame();
-        if (tools.done()) break;
-        if (headlessStopSignal() != 0) break;
-    }
-    if (int c = endFrame()) return c;
-    if (std::string why; !tools.finish(why)) return fail(why);
-    if (!o.audioOutPath.empty()) {
-        std::vector<uint8_t> wav;
-        std::string why;
-        const auto& pcm = audio.samples();
-        if (!platform::encodeWav(pcm.data(), pcm.size() / 2, 2, platform::kAudioRate, wav))
-            return fail("the audio of " + std::to_string(frame) + " frames is too long for one WAV file");
-        if (!platform::sdl::replaceFile(o.audioOutPath, "audio file", wav, why)) return fail(why);
-    }
-    return code;
+bool HeadlessHost::screenshot(engine::Stage& stage, const engine::Rect& visible, const std::string& path,
+                              std::string& error) {
+    if (!screen_) return RunnerHost::screenshot(stage, visible, path, error);
+    return screen_->capture(stage, visible, path, error);
+}
+
+int runHeadless(const Options& options, const ResolvedSettings& settings) {
+    HeadlessHost host;
+    return runGame(host, options, settings);
 }

@@ -1,17 +1,32 @@
 #pragma once
-#include "app/Options.h"
-#include "app/Replay.h"
-#include "app/Settings.h"
+// The headless host: the game with no window and no audio device, on the runner's stepped
+// clock (Runner.h holds the loop, the input script, events, screenshots and audio out).
+// Links go to no browser; screenshots are drawn by the software renderer (Screen.h).
+#include <memory>
 
-// Runs the game with no window and no audio device on the stepped clock. Returns the
-// exit code: 0 after the frames or a quit, 2 for bad input, 1 if the game fails.
-// With `replay` it drives that battle instead of an input script and stops at its
-// verdict (in `verdict`).
-int runHeadless(const Options& options, const ResolvedSettings& settings, const BattleReplay* replay = nullptr,
-                ReplayVerdict* verdict = nullptr);
+#include "app/Runner.h"
 
-// Stopping a run from a signal handler (a replay, on SIGINT or SIGTERM): the run ends
-// after the frame it is in, so its caller can clean up. Safe to call in a handler.
-void requestHeadlessStop(int signal);
-// The signal that asked the run to stop, or 0.
-int headlessStopSignal();
+class ScreenCapture;
+namespace platform::sdl {
+class SettledHttp;
+}  // namespace platform::sdl
+
+class HeadlessHost : public RunnerHost {
+public:
+    HeadlessHost();
+    ~HeadlessHost() override;
+    uint64_t defaultSeed() override { return 1; }
+    std::unique_ptr<GameSession> makeGame(const Options& options, const ResolvedSettings& settings,
+                                          engine::Clock& clock, uint64_t seed, platform::AudioOutput* mixed) override;
+    void frameBegins(engine::Stage& stage) override;
+    bool screenshot(engine::Stage& stage, const engine::Rect& visible, const std::string& path,
+                    std::string& error) override;
+
+private:
+    std::unique_ptr<ScreenCapture> screen_;
+    platform::sdl::SettledHttp* settled_ = nullptr;
+};
+
+// --headless: runs the game on a headless host. Returns the exit code: 0 after the
+// frames or a quit, 2 for bad input, 1 if the game fails.
+int runHeadless(const Options& options, const ResolvedSettings& settings);

@@ -3,6 +3,7 @@
 // before tick FRAME, in the order written (frame numbers never go back). '#' starts a
 // comment. Verbs: down/up/move/tap X Y, press PATH,
 // keydown NAME, keyup NAME, deactivate, activate, clock +MS, quit.
+// Playing a script, frame by frame: ScriptPlayer.h.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,3 +20,4 @@ struct InputCommand {
 
 // Parses the script text; on error returns false with "line N: ..." in `error`.
 bool parseInputScript(const std::string& text, std::vector<InputCommand>& out, std::string& error);
+

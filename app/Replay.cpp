@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/Headless.h"
+#include "app/Runner.h"
 #include "app/Numbers.h"
 #include "app/Options.h"
 #include "app/SaveTool.h"
@@ -19,7 +20,7 @@ namespace {
 
 // The scratch data directory of the battle being replayed: a signal ends the run after
 // its frame, so the directory is removed on SIGINT and SIGTERM too.
-void stopOnSignal(int signal) { requestHeadlessStop(signal); }
+void stopOnSignal(int signal) { requestRunnerStop(signal); }
 
 struct SignalGuard {
     struct sigaction oldInt {}, oldTerm {};
@@ -98,10 +99,11 @@ int runReplay(const Options& o, const ResolvedSettings& settings) {
             ResolvedSettings s = settings;
             s.dataDir = dir.string();
             ReplayVerdict verdict;
-            code = runHeadless(run, s, &b, &verdict);
+            HeadlessHost host;
+            code = runGame(host, run, s, &b, &verdict);
             std::string where = name + (battles.size() > 1 ? " battle " + std::to_string(n + 1) : "");
-            if (headlessStopSignal() != 0) {
-                code = 128 + headlessStopSignal();
+            if (runnerStopSignal() != 0) {
+                code = 128 + runnerStopSignal();
             } else if (code == 0 && verdict.result == ReplayVerdict::Result::Differs) {
                 code = fail(where + ": " + verdict.why, 3);
             } else if (code == 0 && verdict.result != ReplayVerdict::Result::Matches) {
@@ -113,9 +115,9 @@ int runReplay(const Options& o, const ResolvedSettings& settings) {
         }
         std::error_code ec;
         fs::remove_all(dir, ec);
-        if (headlessStopSignal() != 0) {
+        if (runnerStopSignal() != 0) {
             // Ended by the signal, as the signal would have ended it.
-            int sig = headlessStopSignal();
+            int sig = runnerStopSignal();
             std::signal(sig, SIG_DFL);
             std::raise(sig);
             return 128 + sig;

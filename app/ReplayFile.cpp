@@ -1,4 +1,4 @@
-#include "app/Replay.h"
+#include "app/ReplayFile.h"
 
 #include <cctype>
 #include <cmath>

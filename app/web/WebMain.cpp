@@ -4,22 +4,24 @@
 //   the game:      --device ios|android --screen WxH (the page's size) --data-dir /tovra
 //   ?headless&frames=N&seed=S&epoch=MS[&input=URL]: the stepped clock exactly as
 //                  `tovra --headless`, window.tovraDone set when the frames are done.
-// The event lines (the --events vocabulary) always go to the console, one JSON object a
-// line. No threads: the page's sound worker (a separate program, see SoundWorker.cpp) makes
+// Both run on the runner (app/Runner.h) a turn a page frame: this file is the page's host
+// (its game on the page's services, its drawing, its input queued from the page's
+// callbacks, its audio's own time). The event lines (the --events vocabulary) always go
+// to the console, one JSON object a line. No threads: the page's sound worker (a separate program, see SoundWorker.cpp) makes
 // the sounds, or where it cannot run they are made one at a time between frames; answers
 // arrive between frames.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <chrono>
+#include <deque>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/InputScript.h"
 #include "app/Options.h"
+#include "app/Runner.h"
 #include "app/Settings.h"
 #include "app/TextInput.h"
 #include "content/app/AppDescriptor.h"
@@ -30,7 +32,6 @@
 #include "game/enemy/WaveTables.h"
 #include "game/save/MyFileObject.h"
 #include "game/shell/Main.h"
-#include "platform/MemoryAudio.h"
 #include "platform/OfflineHttp.h"
 #include "platform/Platform.h"
 #include "platform/sdl/PosixFiles.h"
@@ -40,6 +41,9 @@
 #include "platform/web/WebServices.h"
 
 namespace {
+
+// The font subset the page fetched into the file system.
+constexpr const char* kFontPath = "/font.ttf";
 
 double nowMs() { return emscripten_get_now(); }
 
@@ -73,12 +77,12 @@ EM_JS(void, tovra_report, (double stepMs, double renderMs, double frames, double
 });
 EM_JS(void, tovra_print_event, (const char* line), { console.log(UTF8ToString(line)); });
 
-class WebHost {
+class WebHost : public GameSession {
 public:
     WebHost(const Options& o, const ResolvedSettings& settings, engine::Clock& clock, uint64_t seed,
             platform::SystemInfo system, std::unique_ptr<platform::Http> network, engine::TextRasterizer* text,
             platform::AudioOutput* audio, uint64_t quota)
-        : runtime_(clock, seed), network_(std::move(network)) {
+        : servers_(settings.servers), mute_(o.mute), runtime_(clock, seed), network_(std::move(network)) {
         engine::setVerbose(o.verbose);
         runtime_.setText(text);
         runtime_.events().setSink([](const std::string& line) { tovra_print_event(line.c_str()); });
@@ -101,27 +105,30 @@ public:
             exitCode_ = code;
         };
         platform::install(&platform_);
-        main_ = Main::create(settings.servers, o.mute);
     }
-    ~WebHost() {
+    ~WebHost() override {
         runtime_.stage().root().removeChild(main_.get());
         main_.reset();
         webViews_.reset();
         MyFileObject::forgetAll();
         platform::install(nullptr);
     }
-    void sendLifecycle(engine::AppEvent event) {
+    bool start(std::string&) override {
+        main_ = Main::create(servers_, mute_);
+        return true;
+    }
+    void sendLifecycle(engine::AppEvent event) override {
         runtime_.events().record("lifecycle", {{"event", engine::appEventName(event)}});
         runtime_.lifecycle().dispatch(event);
     }
-    void postLifecycle(engine::AppEvent event) {
-        runtime_.stage().post([this, event] { sendLifecycle(event); });
-    }
-    engine::Runtime& runtime() { return runtime_; }
-    Main* main() const { return main_.get(); }
-    bool exitRequested() const { return exitRequested_; }
+    engine::Runtime& runtime() override { return runtime_; }
+    Main* main() const override { return main_.get(); }
+    bool exitRequested() const override { return exitRequested_; }
+    int exitCode() const override { return exitCode_; }
 
 private:
+    ServerSettings servers_;
+    bool mute_;
     engine::Runtime runtime_;
     platform::Platform platform_;
     std::unique_ptr<platform::Http> network_;
@@ -156,157 +163,147 @@ platform::SystemInfo describe(const Options& o) {
     return s;
 }
 
-// ---- the game on the page's clock ----
-
-struct Game {
-    engine::RealClock clock;
-    platform::web::WebAudio audio;
-    std::unique_ptr<platform::web::StbText> text;
-    std::unique_ptr<WebHost> host;
-    std::unique_ptr<platform::web::SoftCanvas> canvas;
-    engine::Rect visible;
-    double nextTick = 0;
-    bool background = false;
-    bool soundsLeft = true;
-    Shares shares;
-    std::vector<float> scratch;
-};
-
-// ---- a stepped run ----
-
-struct Stepped {
-    Options options;
-    std::unique_ptr<engine::SteppedClock> clock;
-    std::unique_ptr<platform::MemoryAudio> audio;
-    std::unique_ptr<platform::web::StbText> text;
-    std::unique_ptr<WebHost> host;
-    std::unique_ptr<platform::web::SoftCanvas> canvas;
-    std::vector<InputCommand> commands;
-    size_t next = 0;
-    int64_t frame = 0;
-    bool background = false;
-    bool draw = false;  // ?render: draw every frame too (for the shares of the budget)
-    Shares shares;
-};
-
-Game* game = nullptr;
-Stepped* stepped = nullptr;
-
 void render(platform::web::SoftCanvas& canvas, engine::Stage& stage) {
     canvas.clear(0xFF000000u);
     stage.render(canvas);
     tovra_present(canvas.rgba(), canvas.width(), canvas.height());
 }
 
-void gameFrame() {
-    Game& g = *game;
-    auto& stage = g.host->runtime().stage();
-    const double fps = stage.frameRate();
-    const double now = nowMs();
-    if (fps <= 0) {
-        stage.idle();
-        g.nextTick = now;
-        return;
-    }
-    const double period = 1000.0 / fps;
-    if (!g.audio.pulled()) {
-        // Until the first touch starts the page's audio, the mix keeps time on its own.
-        size_t frames = static_cast<size_t>(platform::kAudioRate / fps);
-        g.scratch.resize(2 * frames);
-        g.audio.render(g.scratch.data(), frames);
-    }
-    if (now + 0.5 >= g.nextTick) {
-        const double t0 = nowMs();
-        stage.tick();
-        const double t1 = nowMs();
-        render(*g.canvas, stage);
-        const double t2 = nowMs();
-        g.shares.stepMs += t1 - t0;
-        g.shares.renderMs += t2 - t1;
-        ++g.shares.frames;
-        tovra_report(g.shares.stepMs, g.shares.renderMs, static_cast<double>(g.shares.frames), g.shares.longestMs, 0);
-        g.nextTick += period;
-        if (now - g.nextTick > 250) g.nextTick = now + period;
-    }
-    if (soundMaker == SoundMaker::Worker && !soundAsked) {
-        // One sound at a time, so one asked for meanwhile goes next.
-        std::string_view name;
-        if (content::sound::handOut(name)) {
-            soundAsked = true;
-            tovra_sound_request(std::string(name).c_str());
-        }
-    } else if (soundMaker == SoundMaker::Slices && g.soundsLeft && g.nextTick - nowMs() > period / 2) {
-        // What is left of the frame makes the next sound (one asset a frame at most).
-        g.soundsLeft = content::sound::prepareSlice();
-    }
-    g.shares.longestMs = std::max(g.shares.longestMs, nowMs() - now);
-}
+// ---- the game on the page's clock ----
 
-// One frame of the stepped run, as Headless.cpp runs it; false when the run is over.
-bool steppedFrame(Stepped& s) {
-    WebHost& host = *s.host;
-    Main* main = host.main();
-    auto& stage = host.runtime().stage();
-    if (s.options.frames >= 0 && s.frame >= s.options.frames) return false;
-    host.runtime().events().setFrame(s.frame);
-    for (; s.next < s.commands.size() && s.commands[s.next].frame <= s.frame; ++s.next) {
-        const InputCommand& c = s.commands[s.next];
-        using V = InputCommand::Verb;
-        const bool input = c.verb == V::Down || c.verb == V::Up || c.verb == V::Move || c.verb == V::Tap ||
-                           c.verb == V::Press || c.verb == V::KeyDown || c.verb == V::KeyUp;
-        if (input && s.background && c.verb != V::Press) continue;
-        switch (c.verb) {
-            case V::Down: stage.pointerDown(c.x, c.y); break;
-            case V::Up: stage.pointerUp(c.x, c.y); break;
-            case V::Move: stage.pointerMove(c.x, c.y); break;
-            case V::Tap:
-                stage.pointerDown(c.x, c.y);
-                stage.pointerUp(c.x, c.y);
-                break;
-            case V::Press: {
-                Scene* scene = main->currentScene();
-                engine::DisplayObject* target = scene ? scene->findPath(c.arg) : nullptr;
-                const engine::Rect visible = main->visibleArea();
-                engine::Rect b = target ? target->getBounds(nullptr).intersected(visible) : engine::Rect{};
-                if (!target || b.empty()) {
-                    std::fprintf(stderr, "tovra: line %d: no visible object '%s'\n", c.line, c.arg.c_str());
-                    return false;
-                }
-                if (s.background) break;
-                stage.pointerDown(b.x + b.width / 2, b.y + b.height / 2);
-                stage.pointerUp(b.x + b.width / 2, b.y + b.height / 2);
-                break;
-            }
-            case V::KeyDown: stage.keyDown(c.arg); break;
-            case V::KeyUp: stage.keyUp(c.arg); break;
-            case V::Deactivate:
-                s.background = true;
-                host.postLifecycle(engine::AppEvent::Deactivate);
-                break;
-            case V::Activate:
-                s.background = false;
-                host.postLifecycle(engine::AppEvent::Activate);
-                break;
-            case V::Clock: s.clock->advanceMs(c.ms); break;
-            case V::Quit:
-                host.sendLifecycle(engine::AppEvent::Exiting);
-                return false;
+// The page's side of the game: the runner runs it a turn a frame the page gives. The
+// page's callbacks queue the finger, the keys and the page's visibility for the runner.
+class GamePage : public RunnerHost {
+public:
+    explicit GamePage(uint64_t quota) : text_(kFontPath), quota_(quota) {
+        if (!text_.ok()) engine::log("web: the font " + std::string(kFontPath) + " could not be read; no text is drawn");
+    }
+    uint64_t defaultSeed() override {
+        return static_cast<uint64_t>(emscripten_get_now() * 1000) ^ static_cast<uint64_t>(emscripten_date_now());
+    }
+    std::unique_ptr<GameSession> makeGame(const Options& o, const ResolvedSettings& settings, engine::Clock& clock,
+                                          uint64_t seed, platform::AudioOutput*) override {
+        return std::make_unique<WebHost>(o, settings, clock, seed, describe(o), std::make_unique<platform::web::FetchHttp>(),
+                                         text_.ok() ? &text_ : nullptr, &audio, quota_);
+    }
+    bool opened(GameSession& game, std::string&) override {
+        visible = game.main()->visibleArea();
+        canvas_ = std::make_unique<platform::web::SoftCanvas>(visible);
+        platform::web::setFrameStage(visible);
+        return true;
+    }
+    bool poll(HostInput& input) override {
+        if (inputs.empty()) return false;
+        input = std::move(inputs.front());
+        inputs.pop_front();
+        return true;
+    }
+    void running(double fps) override {
+        turnStart_ = nowMs();
+        if (!audio.pulled()) {
+            // Until the first touch starts the page's audio, the mix keeps time on its own.
+            size_t frames = static_cast<size_t>(platform::kAudioRate / fps);
+            scratch_.resize(2 * frames);
+            audio.render(scratch_.data(), frames);
         }
+        tickStart_ = nowMs();
     }
-    const double t0 = nowMs();
-    host.runtime().step();
-    s.audio->renderFrame();
-    const double t1 = nowMs();
-    s.shares.stepMs += t1 - t0;
-    if (s.draw || s.frame == 0) {
-        render(*s.canvas, stage);
-        s.shares.renderMs += nowMs() - t1;
+    void present(engine::Stage& stage, bool) override {
+        const double t1 = nowMs();
+        render(*canvas_, stage);
+        shares_.stepMs += t1 - tickStart_;
+        shares_.renderMs += nowMs() - t1;
+        ++shares_.frames;
+        tovra_report(shares_.stepMs, shares_.renderMs, static_cast<double>(shares_.frames), shares_.longestMs, 0);
     }
-    ++s.shares.frames;
-    if (host.exitRequested()) return false;
-    s.clock->stepFrame();
-    ++s.frame;
-    return true;
+    void turnEnds(double msLeft, double period) override {
+        if (soundMaker == SoundMaker::Worker && !soundAsked) {
+            // One sound at a time, so one asked for meanwhile goes next.
+            std::string_view name;
+            if (content::sound::handOut(name)) {
+                soundAsked = true;
+                tovra_sound_request(std::string(name).c_str());
+            }
+        } else if (soundMaker == SoundMaker::Slices && soundsLeft_ && msLeft > period / 2) {
+            // What is left of the frame makes the next sound (one asset a frame at most).
+            soundsLeft_ = content::sound::prepareSlice();
+        }
+        shares_.longestMs = std::max(shares_.longestMs, nowMs() - turnStart_);
+    }
+
+    platform::web::WebAudio audio;
+    engine::Rect visible;
+    std::deque<HostInput> inputs;
+
+private:
+    platform::web::StbText text_;
+    std::unique_ptr<platform::web::SoftCanvas> canvas_;
+    uint64_t quota_;
+    bool soundsLeft_ = true;
+    Shares shares_;
+    std::vector<float> scratch_;
+    double turnStart_ = 0, tickStart_ = 0;
+};
+
+struct Game {
+    Options options;
+    ResolvedSettings settings;
+    std::unique_ptr<GamePage> page;
+    std::unique_ptr<RealTimeRun> run;
+};
+
+// ---- a stepped run ----
+
+// The page's side of a stepped run: the runner (Runner.h) runs it a frame at a time.
+class SteppedPage : public RunnerHost {
+public:
+    SteppedPage(uint64_t quota, bool draw) : text_(kFontPath), quota_(quota), draw_(draw) {}
+    uint64_t defaultSeed() override { return 1; }
+    std::unique_ptr<GameSession> makeGame(const Options& o, const ResolvedSettings& settings, engine::Clock& clock,
+                                          uint64_t seed, platform::AudioOutput* mixed) override {
+        return std::make_unique<WebHost>(o, settings, clock, seed, describe(o), nullptr, text_.ok() ? &text_ : nullptr,
+                                         mixed, quota_);
+    }
+    bool opened(GameSession& game, std::string&) override {
+        canvas_ = std::make_unique<platform::web::SoftCanvas>(game.main()->visibleArea());
+        return true;
+    }
+    void frameBegins(engine::Stage&) override { t0_ = nowMs(); }
+    void frameStepped(engine::Stage& stage, int64_t frame) override {
+        const double t1 = nowMs();
+        shares.stepMs += t1 - t0_;
+        if (draw_ || frame == 0) {
+            render(*canvas_, stage);
+            shares.renderMs += nowMs() - t1;
+        }
+        ++shares.frames;
+    }
+    Shares shares;
+
+private:
+    platform::web::StbText text_;
+    std::unique_ptr<platform::web::SoftCanvas> canvas_;
+    uint64_t quota_;
+    bool draw_;  // ?render: draw every frame too (for the shares of the budget)
+    double t0_ = 0;
+};
+
+struct Stepped {
+    Options options;
+    ResolvedSettings settings;
+    std::unique_ptr<SteppedPage> page;
+    std::unique_ptr<SteppedRun> run;
+};
+
+Game* game = nullptr;
+Stepped* stepped = nullptr;
+
+
+void gameFrame() {
+    if (!game->run->turn()) {
+        game->run->finish();
+        emscripten_cancel_main_loop();
+    }
 }
 
 void steppedSlice() {
@@ -314,15 +311,18 @@ void steppedSlice() {
     // As many frames as fit in about 30 ms, then the page gets its turn.
     const double until = nowMs() + 30;
     bool more = true;
-    while (more && nowMs() < until) more = steppedFrame(s);
-    tovra_report(s.shares.stepMs, s.shares.renderMs, static_cast<double>(s.shares.frames), s.shares.longestMs, more ? 0 : 1);
+    while (more && nowMs() < until) more = s.run->frame();
+    if (!more) s.run->finish();
+    const Shares& sh = s.page->shares;
+    tovra_report(sh.stepMs, sh.renderMs, static_cast<double>(sh.frames), sh.longestMs, more ? 0 : 1);
     if (!more) emscripten_cancel_main_loop();
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (!game) return EM_FALSE;
-    game->background = e->hidden;
-    game->host->postLifecycle(e->hidden ? engine::AppEvent::Deactivate : engine::AppEvent::Activate);
+    HostInput input;
+    input.kind = e->hidden ? HostInput::Kind::Deactivate : HostInput::Kind::Activate;
+    game->page->inputs.push_back(std::move(input));
     return EM_FALSE;
 }
 
@@ -332,23 +332,26 @@ extern "C" {
 
 // The finger: kind 0 down, 1 up, 2 move; (fx, fy) the point as fractions of the canvas.
 EMSCRIPTEN_KEEPALIVE void tovra_pointer(int kind, double fx, double fy) {
-    if (!game || game->background) return;
-    auto& stage = game->host->runtime().stage();
-    const double x = game->visible.x + fx * game->visible.width, y = game->visible.y + fy * game->visible.height;
-    if (kind == 0) stage.pointerDown(x, y);
-    else if (kind == 1) stage.pointerUp(x, y);
-    else stage.pointerMove(x, y);
+    if (!game) return;
+    const engine::Rect& visible = game->page->visible;
+    HostInput input;
+    input.kind = kind == 0 ? HostInput::Kind::Down : kind == 1 ? HostInput::Kind::Up : HostInput::Kind::Move;
+    input.x = visible.x + fx * visible.width;
+    input.y = visible.y + fy * visible.height;
+    game->page->inputs.push_back(std::move(input));
 }
 
 EMSCRIPTEN_KEEPALIVE void tovra_key(int down, const char* name, int repeat) {
-    if (!game || game->background) return;
-    auto& stage = game->host->runtime().stage();
-    if (down) stage.keyDown(name, repeat != 0);
-    else stage.keyUp(name);
+    if (!game) return;
+    HostInput input;
+    input.kind = down ? HostInput::Kind::KeyDown : HostInput::Kind::KeyUp;
+    input.key = name;
+    input.repeat = down && repeat != 0;
+    game->page->inputs.push_back(std::move(input));
 }
 
 EMSCRIPTEN_KEEPALIVE void tovra_page_exit() {
-    if (game) game->host->sendLifecycle(engine::AppEvent::Exiting);
+    if (game && game->run->game()) game->run->game()->sendLifecycle(engine::AppEvent::Exiting);
 }
 
 // The sound worker has loaded (ok) or cannot run (0: the game makes its sounds itself).
@@ -365,7 +368,7 @@ EMSCRIPTEN_KEEPALIVE void tovra_sound_made(const char* name, const int16_t* pcm,
 
 // The page's audio node asks for `frames` stereo frames into `out`.
 EMSCRIPTEN_KEEPALIVE void tovra_audio_pull(float* out, int frames) {
-    if (game) game->audio.pull(out, static_cast<size_t>(frames));
+    if (game) game->page->audio.pull(out, static_cast<size_t>(frames));
 }
 
 }  // extern "C"
@@ -399,44 +402,23 @@ int main(int argc, char** argv) {
         return 2;
     }
     content::sound::prepareInSlices();
-    const char* fontPath = "/font.ttf";
     if (o.headless) {
         auto* s = new Stepped;
         s->options = o;
-        s->draw = draw;
-        if (!o.inputPath.empty()) {
-            std::string text;
-            if (!readTextFile(o.inputPath, "input file", text, error) || !parseInputScript(text, s->commands, error)) {
-                std::fprintf(stderr, "tovra: %s\n", error.c_str());
-                return 2;
-            }
-        }
-        const int64_t epoch = o.epochMs ? *o.epochMs
-                                        : std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::system_clock::now().time_since_epoch())
-                                              .count();
-        s->clock = std::make_unique<engine::SteppedClock>(epoch);
-        s->audio = std::make_unique<platform::MemoryAudio>(24, false);
-        s->text = std::make_unique<platform::web::StbText>(fontPath);
-        s->host = std::make_unique<WebHost>(o, settings, *s->clock, o.seed.value_or(1), describe(o), nullptr,
-                                            s->text->ok() ? s->text.get() : nullptr, s->audio.get(), quota);
-        s->canvas = std::make_unique<platform::web::SoftCanvas>(s->host->main()->visibleArea());
+        s->settings = settings;
+        s->page = std::make_unique<SteppedPage>(quota, draw);
+        s->run = std::make_unique<SteppedRun>(*s->page, s->options, s->settings);
+        if (!s->run->begin()) return s->run->code();
         stepped = s;
         emscripten_set_main_loop(steppedSlice, 0, false);
         return 0;
     }
     auto* g = new Game;
-    g->text = std::make_unique<platform::web::StbText>(fontPath);
-    if (!g->text->ok()) engine::log("web: the font " + std::string(fontPath) + " could not be read; no text is drawn");
-    uint64_t seed = o.seed.value_or(static_cast<uint64_t>(emscripten_get_now() * 1000) ^
-                                    static_cast<uint64_t>(emscripten_date_now()));
-    g->host = std::make_unique<WebHost>(o, settings, g->clock, seed, describe(o),
-                                        std::make_unique<platform::web::FetchHttp>(),
-                                        g->text->ok() ? g->text.get() : nullptr, &g->audio, quota);
-    g->visible = g->host->main()->visibleArea();
-    g->canvas = std::make_unique<platform::web::SoftCanvas>(g->visible);
-    platform::web::setFrameStage(g->visible);
-    g->nextTick = nowMs();
+    g->options = o;
+    g->settings = settings;
+    g->page = std::make_unique<GamePage>(quota);
+    g->run = std::make_unique<RealTimeRun>(*g->page, g->options, g->settings);
+    if (!g->run->begin()) return g->run->code();
     game = g;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
     emscripten_set_main_loop(gameFrame, 0, false);

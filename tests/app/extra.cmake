@@ -2,6 +2,10 @@
 add_dependencies(test_app tovra)
 target_compile_definitions(test_app PRIVATE TOVRA_EXE="$<TARGET_FILE:tovra>")
 
+# The program's files include each other without a circle (a file and its header counted
+# as one).
+add_test(NAME app.include_circles COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/include-cycles.py ${CMAKE_SOURCE_DIR})
+
 # Every recorded battle in tests/replays/ must still end in its recorded state.
 file(GLOB replay_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/replays/*.replay)
 foreach(replay ${replay_files})
