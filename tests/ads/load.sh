@@ -24,10 +24,12 @@ if [ "${1:-}" = "--postgres" ]; then
 fi
 urls=""
 for i in $(seq 1 "$n"); do
+  # The log exists before the server starts: the background job opens it in its own time.
+  : >"$tmp/server$i.log"
   "$server" --port 0 --db "$db" >"$tmp/server$i.log" 2>&1 &
   pids+=($!)
   port=""
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do  # up to 30 s: a sanitizer build on a busy machine starts slowly
     port=$(sed -n 's/.*listening on http:\/\/127\.0\.0\.1:\([0-9]*\) .*/\1/p' "$tmp/server$i.log")
     [ -n "$port" ] && break
     sleep 0.05
