@@ -10,7 +10,7 @@
 #include "content/art/DungeonBackgrounds.h"
 #include "content/art/DungeonMovie.h"
 #include "platform/fake/RecordingCanvas.h"
-#include "platform/sdl/SdlCanvas.h"
+#include "platform/soft/SoftFrame.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -27,12 +27,11 @@ struct Movie : EngineTest {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         std::string err;
-        auto canvas = platform::sdl::SdlCanvas::headless(view, err);
+        auto canvas = std::make_unique<platform::soft::SoftFrame>(view);
         EXPECT_TRUE(canvas) << err;
         if (!canvas) return {};
         canvas->clear(0xFF000000);
         o.draw(*canvas, o.localMatrix(), 1);
-        canvas->present();
         return canvas->snapshot();
     }
 };

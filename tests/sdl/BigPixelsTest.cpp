@@ -1,5 +1,6 @@
 // A picture kept in big pixels (Image::pixelSize) looks exactly like the same picture
-// drawn out one pixel a point, on the headless canvas and on our own software canvas,
+// drawn out one pixel a point, in the headless runner's frame and on our own software
+// canvas straight into a picture (the window's),
 // however its bitmap is moved, scaled, turned, faded or cut by the view; the bitmap's
 // size is in points.
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@
 
 #include "engine/Bitmap.h"
 #include "engine/Runtime.h"
-#include "platform/sdl/SdlCanvas.h"
-#include "platform/sdl/SoftCanvas.h"
+#include "platform/soft/SoftCanvas.h"
+#include "platform/soft/SoftFrame.h"
 
 using engine::Bitmap;
 using engine::Image;
@@ -65,17 +66,13 @@ Frames draw(std::shared_ptr<Image> img, const Placement& p) {
     rt.stage().root().addChild(b);
 
     Frames out;
-    std::string err;
-    auto headless = platform::sdl::SdlCanvas::headless({kOriginX, kOriginY, kW, kH}, err);
-    EXPECT_TRUE(headless) << err;
-    if (!headless) return out;
-    headless->clear(0xFF000000u);
-    rt.stage().render(*headless);
-    headless->present();
-    out.headless = headless->snapshot();
+    platform::soft::SoftFrame headless({kOriginX, kOriginY, kW, kH});
+    headless.clear(0xFF000000u);
+    rt.stage().render(headless);
+    out.headless = headless.snapshot();
 
     out.soft.assign(size_t(kW) * kH, 0xFF000000u);
-    platform::sdl::SoftCanvas soft({out.soft.data(), kW, kH, kW, {0, 0, kW, kH}}, kOriginX, kOriginY);
+    platform::soft::SoftCanvas soft({out.soft.data(), kW, kH, kW, {0, 0, kW, kH}}, kOriginX, kOriginY);
     rt.stage().render(soft);
     return out;
 }

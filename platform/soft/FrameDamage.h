@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "engine/Canvas.h"
-#include "platform/sdl/SoftBlit.h"
+#include "platform/soft/SoftBlit.h"
 
-namespace platform::sdl {
+namespace platform::soft {
 
 struct DrawCall {
     const engine::Image* image = nullptr;  // null: a filled rectangle; only valid while the frame is drawn
@@ -78,4 +78,4 @@ private:
     std::vector<uint8_t> paired_;   // next index -> paired
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::soft

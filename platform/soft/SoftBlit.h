@@ -10,7 +10,7 @@
 #include "engine/Geometry.h"
 #include "engine/Image.h"
 
-namespace platform::sdl {
+namespace platform::soft {
 
 // Pixels [l, r) × [t, b).
 struct PixelRect {
@@ -91,4 +91,4 @@ uint8_t alphaByte(double v);
 // its edges rounded, then cut to the picture (empty when nothing is left).
 PixelRect sourcePixels(const engine::Rect& src, const engine::Image& image);
 
-}  // namespace platform::sdl
+}  // namespace platform::soft

@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "engine/Canvas.h"
-#include "platform/sdl/SoftBlit.h"
+#include "platform/soft/SoftBlit.h"
 
-namespace platform::sdl {
+namespace platform::soft {
 
 class SoftCanvas : public engine::Canvas {
 public:
@@ -41,4 +41,4 @@ private:
     std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::soft

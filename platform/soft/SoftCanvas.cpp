@@ -1,10 +1,10 @@
-#include "platform/sdl/SoftCanvas.h"
+#include "platform/soft/SoftCanvas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-namespace platform::sdl {
+namespace platform::soft {
 
 namespace {
 
@@ -148,4 +148,4 @@ void SoftCanvas::fillRect(const engine::Rect& r, const engine::Matrix& m, uint32
     blitAffine(target_, whitePixel, 0, 0, 1, 1, place, color & 0xFFFFFFu, a);
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::soft
