@@ -23,13 +23,14 @@ namespace {
 constexpr int kW = 90, kH = 70;
 constexpr double kOriginX = 10, kOriginY = 20;
 
-// 9 × 7 texels, every one different, some half see-through unless `opaque`.
+// 9 × 7 texels, every one different, some half see-through and some clear unless `opaque`.
 std::shared_ptr<Image> small(int pixelSize, bool opaque = false) {
     auto img = std::make_shared<Image>(9, 7);
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 9; ++x) {
             const uint32_t v = (x * 73u + y * 151u) * 2654435761u;
-            img->at(x, y) = ((x + y) % 4 == 0 && !opaque ? 0x80000000u : 0xFF000000u) | (v & 0xFFFFFFu);
+            const uint32_t a = opaque ? 0xFF000000u : (x + y) % 4 == 0 ? 0x80000000u : (x * y) % 5 == 1 ? 0 : 0xFF000000u;
+            img->at(x, y) = a | (v & 0xFFFFFFu);
         }
     img->pixelSize = pixelSize;
     return img;
