@@ -1,5 +1,5 @@
 // The dungeon movie: what its popup relies on, and the clean cut from its end to the
-// battle's backdrop, checked pixel by pixel through the software renderer.
+// battle's backdrop, checked pixel by pixel through the software canvas.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,7 +22,7 @@ struct Movie : EngineTest {
     static engine::MovieClip* chara(engine::MovieClip& movie) {
         return dynamic_cast<engine::MovieClip*>(movie.getChildByName("chara"));
     }
-    // `o` as the software renderer draws it over `view`.
+    // `o` as the software canvas draws it over `view`.
     static engine::Image render(engine::DisplayObject& o, engine::Rect view) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
