@@ -1,6 +1,7 @@
 #pragma once
 // What a frame draws, kept as a list, and the parts of the target two frames' lists draw
-// differently.
+// differently: how the window (platform/sdl/DesktopWindow) redraws only what changed,
+// with our own canvas or SDL's renderer.
 //
 // A FrameRecorder is a canvas that draws nothing: it keeps every call (the picture, which
 // names its content by address, serial and version; the source rectangle, the transform,

@@ -1,5 +1,5 @@
 #pragma once
-// Drawing straight into 32-bit 0xAARRGGBB pixels, as the software canvases do: the nearest
+// Drawing straight into 32-bit 0xAARRGGBB pixels, as the software canvas does: the nearest
 // texel at each pixel centre, straight alpha blended the way SDL's blitter blends a
 // filled rectangle and a picture. Every pixel is worked out on its own, so a clip
 // rectangle changes which pixels are written, never what lands in one: a frame can be
