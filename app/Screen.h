@@ -1,5 +1,5 @@
 #pragma once
-// The headless runner's software renderer: text rasterizer and screenshots, with no
+// The headless runner's text rasterizer and screenshots (our own software canvas), with no
 // video driver.
 #include <memory>
 #include <string>

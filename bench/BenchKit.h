@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdl/SdlCanvas.h"
+#include "platform/soft/SoftFrame.h"
 
 namespace bench {
 
@@ -37,16 +37,10 @@ private:
     std::chrono::steady_clock::time_point t0_;
 };
 
-// A 640 × 960 headless canvas that asks for no display; null, with the benchmark (a
-// benchmark::State) marked skipped for SDL's reason, when it cannot be made.
+// A 640 × 960 frame of the headless runner's screenshots (our own software canvas).
 template <class State>
-std::unique_ptr<platform::sdl::SdlCanvas> headlessCanvas(State& state) {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    std::string err;
-    auto canvas = platform::sdl::SdlCanvas::headless({0, 0, 640, 960}, err);
-    if (!canvas) state.SkipWithError(err.c_str());
-    return canvas;
+std::unique_ptr<platform::soft::SoftFrame> headlessCanvas(State&) {
+    return std::make_unique<platform::soft::SoftFrame>(engine::Rect{0, 0, 640, 960});
 }
 
 }  // namespace bench

@@ -29,7 +29,6 @@
 #include "platform/fake/FakeFiles.h"
 #include "platform/fake/FakeKeyValueStore.h"
 #include "platform/fake/FakeServices.h"
-#include "platform/sdl/SdlCanvas.h"
 #include "platform/sdl/SdlText.h"
 
 #include "bench/BattleWorld.h"
@@ -71,11 +70,9 @@ void BM_BattleRender(benchmark::State& state) {
         mean.begin();
         canvas->clear(0xFF000000);
         w.rt.stage().render(*canvas);
-        canvas->present();
         mean.end();
     }
     state.counters["budget"] = mean.ms() / kFrameMs;
-    state.counters["uploads_per_frame"] = double(canvas->uploads()) / double(state.iterations());
 }
 BENCHMARK(BM_BattleRender)->Unit(benchmark::kMillisecond);
 

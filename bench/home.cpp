@@ -38,9 +38,8 @@
 #include "platform/fake/FakeFiles.h"
 #include "platform/fake/FakeKeyValueStore.h"
 #include "platform/fake/FakeServices.h"
-#include "platform/sdl/SoftCanvas.h"
+#include "platform/soft/SoftCanvas.h"
 #include "platform/sdl/PosixFiles.h"
-#include "platform/sdl/SdlCanvas.h"
 #include "platform/sdl/SdlText.h"
 
 namespace {
@@ -173,24 +172,21 @@ void BM_HomeRender(benchmark::State& state) {
         mean.begin();
         canvas->clear(0xFF000000);
         w.rt.stage().render(*canvas);
-        canvas->present();
         mean.end();
     }
     state.counters["budget"] = mean.ms() / kFrameMs;
-    state.counters["uploads"] = double(canvas->uploads());
 }
 BENCHMARK(BM_HomeRender)->Unit(benchmark::kMillisecond);
 
-// A popup open over the home, drawn whole every frame: arg 0 through the headless canvas
-// (SDL's software renderer), 1 through our own software canvas (the window without a GPU,
-// the browser).
+// A popup open over the home, drawn whole every frame with our own software canvas: arg 0
+// through the headless runner's frame (platform/soft/SoftFrame, as the browser's page), 1
+// straight into a window's picture (the window without a GPU).
 void BM_HomeRenderPopup(benchmark::State& state) {
     const bool own = state.range(0) == 1;
-    auto sdl = own ? nullptr : bench::headlessCanvas(state);
-    if (!own && !sdl) return;
+    auto frame = bench::headlessCanvas(state);
     std::vector<uint32_t> pixels(size_t(640) * 960);
-    platform::sdl::SoftCanvas soft({pixels.data(), 640, 960, 640, {0, 0, 640, 960}}, 0, 0);
-    engine::Canvas& canvas = own ? static_cast<engine::Canvas&>(soft) : *sdl;
+    platform::soft::SoftCanvas soft({pixels.data(), 640, 960, 640, {0, 0, 640, 960}}, 0, 0);
+    engine::Canvas& canvas = own ? static_cast<engine::Canvas&>(soft) : *frame;
     HomeWorld w(false);
     platform::sdl::SdlText text;
     w.rt.setText(&text);
@@ -204,9 +200,8 @@ void BM_HomeRenderPopup(benchmark::State& state) {
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         if (own) soft.clear(0xFF000000);
-        else sdl->clear(0xFF000000);
+        else frame->clear(0xFF000000);
         w.rt.stage().render(canvas);
-        if (!own) sdl->present();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());

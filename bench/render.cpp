@@ -26,7 +26,7 @@
 #include "engine/TextField.h"
 #include "engine/Timer.h"
 #include "platform/fake/FakeText.h"
-#include "platform/sdl/SdlCanvas.h"
+#include "platform/soft/SoftFrame.h"
 #include "platform/sdl/SdlText.h"
 
 // ---- a counting allocator: counts operator new on the thread that asks for it ----
@@ -130,7 +130,7 @@ struct World {
     engine::Timer timer{250};
     long scriptRuns = 0, timerFires = 0;
     engine::ListenerToken enterFrame;
-    std::unique_ptr<platform::sdl::SdlCanvas> canvas;
+    std::unique_ptr<platform::soft::SoftFrame> canvas;
 
     World() {
         rt.setText(sdlText.ok() ? static_cast<engine::TextRasterizer*>(&sdlText) : &fakeText);
@@ -182,9 +182,7 @@ struct World {
         });
         timer.onTimer = [this] { ++timerFires; };
         timer.start();
-        std::string err;
-        canvas = platform::sdl::SdlCanvas::headless({0, 0, 640, 960}, err);
-        if (!canvas) std::fprintf(stderr, "no canvas: %s\n", err.c_str());
+        canvas = std::make_unique<platform::soft::SoftFrame>(engine::Rect{0, 0, 640, 960});
         // Warm up: every text rendered, every texture uploaded, every vector at its size.
         for (int i = 0; i < 48; ++i) tick();
         if (canvas) render();
@@ -196,7 +194,6 @@ struct World {
     [[gnu::noinline]] void render() {
         canvas->clear(0xFF88CC88);
         rt.stage().render(*canvas);
-        canvas->present();
     }
 };
 
@@ -228,7 +225,6 @@ void BM_Render(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) w.render();
     reportBudget(state, std::chrono::steady_clock::now() - t0);
-    state.counters["uploads"] = static_cast<double>(w.canvas->uploads());
 }
 BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond);
 

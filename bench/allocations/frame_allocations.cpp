@@ -11,9 +11,9 @@
 // FRAMES and over 2 x FRAMES more frames; the steady cost per frame is their difference
 // over FRAMES, told apart by what the main loop was doing meanwhile (stepping the game or
 // drawing it; another thread's call counts for the step under way). --draw renders every
-// frame through the headless canvas (SDL's software renderer, as screenshots are drawn)
-// as well; --draw-soft through our own software canvas, the one a window without a
-// graphics card and the browser draw with; --trace N prints the call stacks of the
+// frame into the headless runner's frame (platform/soft/SoftFrame, as screenshots and
+// the browser's page are drawn) as well; --draw-soft with the same software canvas
+// straight into a picture, as a window without a graphics card draws; --trace N prints the call stacks of the
 // first N allocations counted.
 #include <execinfo.h>
 #include <malloc.h>
@@ -34,8 +34,8 @@
 #include "game/save/MyFileObject.h"
 #include "game/shell/Main.h"
 #include "platform/MemoryAudio.h"
-#include "platform/sdl/SdlCanvas.h"
-#include "platform/sdl/SoftCanvas.h"
+#include "platform/soft/SoftFrame.h"
+#include "platform/soft/SoftCanvas.h"
 #include "platform/sdl/SdlText.h"
 
 extern "C" {
@@ -140,23 +140,19 @@ int main(int argc, char** argv) {
     so->data["lv"] = 99;
     so->flush();
     main->toGame1();
-    std::unique_ptr<platform::sdl::SdlCanvas> canvas;
+    std::unique_ptr<platform::soft::SoftFrame> canvas;
     std::vector<uint32_t> softPixels;
-    std::unique_ptr<platform::sdl::SoftCanvas> softCanvas;
+    std::unique_ptr<platform::soft::SoftCanvas> softCanvas;
     if (soft) {
         const engine::Rect v = main->visibleArea();
-        platform::sdl::PixelTarget target;
+        platform::soft::PixelTarget target;
         target.width = target.pitch = static_cast<int>(v.width);
         target.height = static_cast<int>(v.height);
         softPixels.assign(size_t(target.width) * size_t(target.height), 0xFF000000u);
         target.pixels = softPixels.data();
-        softCanvas = std::make_unique<platform::sdl::SoftCanvas>(target, v.x, v.y);
+        softCanvas = std::make_unique<platform::soft::SoftCanvas>(target, v.x, v.y);
     } else if (draw) {
-        canvas = platform::sdl::SdlCanvas::headless(main->visibleArea(), error);
-        if (!canvas) {
-            std::fprintf(stderr, "bench_frame_allocations: %s\n", error.c_str());
-            return 1;
-        }
+        canvas = std::make_unique<platform::soft::SoftFrame>(main->visibleArea());
     }
     auto& stage = host.runtime().stage();
     long frame = 0;
@@ -170,7 +166,6 @@ int main(int argc, char** argv) {
             g_drawing = true;
             canvas->clear(0xFF000000);
             stage.render(*canvas);
-            canvas->present();
             g_drawing = false;
         } else if (softCanvas) {
             g_drawing = true;
@@ -197,7 +192,7 @@ int main(int argc, char** argv) {
     const double drawing = double(two.drawing - one.drawing) / double(frames);
     std::printf("home, %s: %ld calls over %ld frames, %ld over %ld; %.2f calls (%.0f bytes) a frame",
                 soft ? "drawing every frame (our own software canvas)"
-                : draw ? "drawing every frame (SDL's software renderer)"
+                : draw ? "drawing every frame (the headless runner's frame)"
                        : "headless",
                 one.calls, frames, two.calls, 2 * frames, perFrame,
                 double(two.bytes - one.bytes) / double(frames));

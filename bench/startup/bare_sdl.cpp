@@ -1,6 +1,7 @@
 // The yardstick for the game's start-up: a bare SDL program that makes a 640 × 960
-// surface, draws it once through the software renderer and writes one PNG, as the
-// headless runner's `--frames 1 --screenshot 0:FILE.png` does with the game's title.
+// surface, draws it once through SDL's software renderer and writes one PNG, what the
+// headless runner's `--frames 1 --screenshot 0:FILE.png` does with the game's title (with
+// our own software canvas).
 #include <SDL.h>
 #include <SDL_image.h>
 

@@ -204,7 +204,7 @@ void DesktopWindow::render(engine::Stage& stage, engine::DisplayObject* overlay)
     recorder_.begin(v.x, v.y, static_cast<int>(v.width), static_cast<int>(v.height));
     stage.render(recorder_);
     if (overlay && overlay->visible) overlay->draw(recorder_, overlay->localMatrix(), static_cast<float>(overlay->alpha));
-    const std::vector<PixelRect>* rects = &everything_;
+    const std::vector<soft::PixelRect>* rects = &everything_;
     if (needsRedraw_ || shown_.empty()) everything_.assign(1, recorder_.whole());
     else rects = &damage_.between(shown_, recorder_.calls(), recorder_.whole());
     if (rects->empty()) return;
@@ -213,15 +213,15 @@ void DesktopWindow::render(engine::Stage& stage, engine::DisplayObject* overlay)
     std::swap(shown_, recorder_.calls());
 }
 
-void DesktopWindow::paint(const std::vector<PixelRect>& rects) {
+void DesktopWindow::paint(const std::vector<soft::PixelRect>& rects) {
     // Each part, already cleared to black and clipped to: the frame's calls that reach it.
-    auto replayOver = [calls = &recorder_.calls()](engine::Canvas& canvas, const PixelRect& part) {
-        for (const DrawCall& c : *calls)
+    auto replayOver = [calls = &recorder_.calls()](engine::Canvas& canvas, const soft::PixelRect& part) {
+        for (const soft::DrawCall& c : *calls)
             if (c.bounds.overlaps(part)) c.replay(canvas);
     };
     if (canvas_) {
         canvas_->beginFrame();
-        for (const PixelRect& r : rects) {
+        for (const soft::PixelRect& r : rects) {
             canvas_->setClip(&r);
             canvas_->fillClip(0xFF000000u);
             replayOver(*canvas_, r);
@@ -230,8 +230,8 @@ void DesktopWindow::paint(const std::vector<PixelRect>& rects) {
         canvas_->present();
         return;
     }
-    SoftCanvas& canvas = surface_->canvas();
-    for (const PixelRect& r : rects) {
+    soft::SoftCanvas& canvas = surface_->canvas();
+    for (const soft::PixelRect& r : rects) {
         canvas.setClip(r);
         canvas.clear(0xFF000000u);
         replayOver(canvas, r);

@@ -7,11 +7,11 @@
 // the game like any other. Closing the window is "quit". F11 and Alt+Enter toggle
 // fullscreen here and are not passed on.
 //
-// A frame draws only what changed since the frame on screen (FrameDamage); a frame that
-// looks the same draws nothing. Where GL has a graphics card behind it the stage goes
-// through an SDL renderer (SdlCanvas); where it would be a software rasterizer (no GPU,
-// Xvfb) the stage is drawn by our own code into the window's surface (WindowSurface),
-// which loads no GL driver at all. SDL_RENDER_DRIVER chooses: "software" our own
+// A frame draws only what changed since the frame on screen (platform/soft/FrameDamage);
+// a frame that looks the same draws nothing. Where GL has a graphics card behind it the
+// stage goes through an SDL renderer (SdlCanvas); where it would be a software rasterizer
+// (no GPU, Xvfb) the stage is drawn by our own canvas (platform/soft/SoftCanvas) into the
+// window's surface (WindowSurface), which loads no GL driver at all. SDL_RENDER_DRIVER chooses: "software" our own
 // drawing, any other name that SDL renderer.
 #include <cstdint>
 #include <memory>
@@ -21,7 +21,7 @@
 #include "engine/DisplayObject.h"
 #include "engine/Geometry.h"
 #include "engine/Stage.h"
-#include "platform/sdl/FrameDamage.h"
+#include "platform/soft/FrameDamage.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -90,7 +90,7 @@ private:
     engine::Rect view() const;
     engine::Point windowToStage(double x, double y) const;
     // Redraws the rectangles of the stage recorded in recorder_ and shows them.
-    void paint(const std::vector<PixelRect>& rects);
+    void paint(const std::vector<soft::PixelRect>& rects);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -102,10 +102,10 @@ private:
     bool active_ = true;
     bool fullscreen_ = false;
     bool needsRedraw_ = true;
-    FrameRecorder recorder_;
-    std::vector<DrawCall> shown_;  // the calls of the frame on screen
-    FrameDamage damage_;
-    std::vector<PixelRect> everything_;
+    soft::FrameRecorder recorder_;
+    std::vector<soft::DrawCall> shown_;  // the calls of the frame on screen
+    soft::FrameDamage damage_;
+    std::vector<soft::PixelRect> everything_;
 };
 
 }  // namespace platform::sdl

@@ -59,12 +59,6 @@ std::unique_ptr<SdlCanvas> SdlCanvas::forWindow(SDL_Renderer* renderer, const en
     return c;
 }
 
-std::unique_ptr<SdlCanvas> SdlCanvas::headless(const engine::Rect& visible, std::string& error) {
-    std::unique_ptr<SdlCanvas> c(new SdlCanvas);
-    if (!c->layout(visible, error)) return nullptr;
-    return c;
-}
-
 SdlCanvas::~SdlCanvas() {
     // Cached textures stop owning theirs: the renderer frees them with itself.
     alive_.reset();
@@ -73,8 +67,6 @@ SdlCanvas::~SdlCanvas() {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_DestroyTexture(target_);
     }
-    if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
 }
 
 bool SdlCanvas::makeTarget(int w, int h, std::string& error) {
@@ -105,70 +97,38 @@ bool SdlCanvas::layout(const engine::Rect& visible, std::string& error) {
         error = "visible rectangle out of range";
         return false;
     }
-    if (!renderer_ || ownsRenderer_) {
-        // Headless: a surface of exactly the visible rectangle.
-        if (!surface_ || surface_->w != vw || surface_->h != vh) {
-            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, vw, vh, 32, SDL_PIXELFORMAT_ARGB8888);
-            if (!s) {
-                error = std::string("cannot make the surface: ") + SDL_GetError();
-                return false;
-            }
-            SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
-            if (!r) {
-                error = std::string("cannot make the software renderer: ") + SDL_GetError();
-                SDL_FreeSurface(s);
-                return false;
-            }
-            // Everything uploaded to the old renderer goes with it.
-            alive_ = std::make_shared<Alive>();
-            if (white_) SDL_DestroyTexture(white_);
-            white_ = nullptr;
-            if (renderer_) SDL_DestroyRenderer(renderer_);
-            if (surface_) SDL_FreeSurface(surface_);
-            surface_ = s;
-            renderer_ = r;
-            ownsRenderer_ = true;
-        }
-        visible_ = visible;
-        view_ = {visible.x, visible.y, double(vw), double(vh)};
-        originX_ = visible.x;
-        originY_ = visible.y;
-        scale_ = 1;
-        dstX_ = dstY_ = 0;
-    } else {
-        // The output size is the current target's: ask about the window itself.
-        SDL_SetRenderTarget(renderer_, nullptr);
-        int ow = 0, oh = 0;
-        if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) {
-            error = std::string("cannot read the window size: ") + SDL_GetError();
-            return false;
-        }
-        // Mouse events come in window coordinates, which high-DPI windows scale.
-        int ww = ow, wh = oh;
-        if (SDL_Window* win = SDL_RenderGetWindow(renderer_)) SDL_GetWindowSize(win, &ww, &wh);
-        pointScaleX_ = ww > 0 ? double(ow) / ww : 1;
-        pointScaleY_ = wh > 0 ? double(oh) / wh : 1;
-        // Show all: the largest uniform scale that fits the visible rectangle, centred, with
-        // black around it.
-        int tw = vw, th = vh;
-        if (maxTexW_ > 0) tw = std::min(tw, maxTexW_);
-        if (maxTexH_ > 0) th = std::min(th, maxTexH_);
-        const StageFit fit = fitStage(ow, oh, tw, th);
-        if (!makeTarget(tw, th, error)) return false;
-        SDL_SetTextureScaleMode(target_, fit.whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        if (SDL_SetRenderTarget(renderer_, target_) != 0) {
-            error = std::string("cannot draw into the stage texture: ") + SDL_GetError();
-            return false;
-        }
-        visible_ = visible;
-        view_ = {visible.x, visible.y, double(tw), double(th)};
-        originX_ = visible.x;
-        originY_ = visible.y;
-        scale_ = fit.scale;
-        smooth_ = !fit.whole;
-        dstX_ = fit.x;
-        dstY_ = fit.y;
+    // The output size is the current target's: ask about the window itself.
+    SDL_SetRenderTarget(renderer_, nullptr);
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) {
+        error = std::string("cannot read the window size: ") + SDL_GetError();
+        return false;
     }
+    // Mouse events come in window coordinates, which high-DPI windows scale.
+    int ww = ow, wh = oh;
+    if (SDL_Window* win = SDL_RenderGetWindow(renderer_)) SDL_GetWindowSize(win, &ww, &wh);
+    pointScaleX_ = ww > 0 ? double(ow) / ww : 1;
+    pointScaleY_ = wh > 0 ? double(oh) / wh : 1;
+    // Show all: the largest uniform scale that fits the visible rectangle, centred, with
+    // black around it.
+    int tw = vw, th = vh;
+    if (maxTexW_ > 0) tw = std::min(tw, maxTexW_);
+    if (maxTexH_ > 0) th = std::min(th, maxTexH_);
+    const soft::StageFit fit = soft::fitStage(ow, oh, tw, th);
+    if (!makeTarget(tw, th, error)) return false;
+    SDL_SetTextureScaleMode(target_, fit.whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    if (SDL_SetRenderTarget(renderer_, target_) != 0) {
+        error = std::string("cannot draw into the stage texture: ") + SDL_GetError();
+        return false;
+    }
+    visible_ = visible;
+    view_ = {visible.x, visible.y, double(tw), double(th)};
+    originX_ = visible.x;
+    originY_ = visible.y;
+    scale_ = fit.scale;
+    smooth_ = !fit.whole;
+    dstX_ = fit.x;
+    dstY_ = fit.y;
     if (!white_) {
         white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
         if (!white_) {
@@ -194,21 +154,13 @@ SDL_Texture* SdlCanvas::textureFor(const engine::Image& image) {
     if (image.width <= 0 || image.height <= 0 || image.pixelSize < 1 ||
         image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
         return nullptr;
-    const int k = texelsPerPixel(image), w = image.width * k, h = image.height * k;
-    // The texture's texels: the picture's own, or drawn out k × k a pixel.
-    auto texels = [&]() -> const uint32_t* {
-        if (k == 1) return image.pixels.data();
-        drawnOut_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) drawnOut_[static_cast<size_t>(y) * w + x] = image.at(x / k, y / k);
-        return drawnOut_.data();
-    };
+    const int w = image.width, h = image.height;
     TextureHandle* handle = image.gpuOwner == alive_.get() ? static_cast<TextureHandle*>(image.gpu.get()) : nullptr;
     if (handle && handle->image != &image) handle = nullptr;
     if (handle && image.gpuVersion == image.version) return handle->tex;
     if (handle && handle->w == w && handle->h == h) {
-        SDL_UpdateTexture(handle->tex, nullptr, texels(), w * 4);
-        handle->opaque = allOpaque(image);
+        SDL_UpdateTexture(handle->tex, nullptr, image.pixels.data(), w * 4);
+        handle->opaque = soft::allOpaque(image);
         image.gpuVersion = image.version;
         ++uploads_;
         return handle->tex;
@@ -224,13 +176,13 @@ SDL_Texture* SdlCanvas::textureFor(const engine::Image& image) {
         return nullptr;
     }
     prepareTexture(tex, SDL_BLENDMODE_BLEND);
-    SDL_UpdateTexture(tex, nullptr, texels(), w * 4);
+    SDL_UpdateTexture(tex, nullptr, image.pixels.data(), w * 4);
     auto made = std::make_shared<TextureHandle>();
     made->tex = tex;
     made->image = &image;
     made->w = w;
     made->h = h;
-    made->opaque = allOpaque(image);
+    made->opaque = soft::allOpaque(image);
     made->owner = alive_;
     image.gpu = std::move(made);
     image.gpuOwner = alive_.get();
@@ -241,40 +193,21 @@ SDL_Texture* SdlCanvas::textureFor(const engine::Image& image) {
 
 // ---- drawing ----
 
-PixelTarget SdlCanvas::surfaceTarget() {
-    // What SDL has queued lands first.
-    SDL_RenderFlush(renderer_);
-    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-    return {static_cast<uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4,
-            {0, 0, surface_->w, surface_->h}};
-}
-
-void SdlCanvas::releaseSurface() {
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-}
-
-void SdlCanvas::drawTexture(SDL_Texture* tex, const engine::Image& pixels, int k, const engine::Rect& src,
+void SdlCanvas::drawTexture(SDL_Texture* tex, const engine::Image& pixels, const engine::Rect& src,
                             const engine::Matrix& m, uint32_t rgb, float alpha) {
-    uint8_t a = alphaByte(alpha);
+    uint8_t a = soft::alphaByte(alpha);
     if (a == 0) return;
     uint8_t r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
-    const PixelRect part = sourcePixels(src, pixels);
+    const soft::PixelRect part = soft::sourcePixels(src, pixels);
     if (part.empty() || std::hypot(m.a, m.b) == 0 || std::hypot(m.c, m.d) == 0 || src.width <= 0 || src.height <= 0)
         return;
     const bool axisAligned = std::abs(m.b) < 1e-12 && std::abs(m.c) < 1e-12;
-    if (surface_ && !axisAligned) {
-        blitAffine(surfaceTarget(), pixels, part.l, part.t, part.r - part.l, part.b - part.t,
-                   {m.a, m.b, m.c, m.d, m.tx - originX_, m.ty - originY_}, rgb, a);
-        releaseSurface();
-        return;
-    }
-    // Into target pixels, in texels of the texture (k a picture's pixel: a power of two, so
-    // the matrix divides exactly).
-    const int texW = pixels.width * k, texH = pixels.height * k;
-    const double A = m.a / k, B = m.b / k, C = m.c / k, D = m.d / k, tx = m.tx - originX_, ty = m.ty - originY_;
-    const double w = src.width * k, h = src.height * k;
+    // Into target pixels, in texels of the texture (one a picture's pixel).
+    const int texW = pixels.width, texH = pixels.height;
+    const double A = m.a, B = m.b, C = m.c, D = m.d, tx = m.tx - originX_, ty = m.ty - originY_;
+    const double w = src.width, h = src.height;
     const double sx = std::hypot(A, B), sy = std::hypot(C, D);
-    const SDL_Rect s{part.l * k, part.t * k, (part.r - part.l) * k, (part.b - part.t) * k};
+    const SDL_Rect s{part.l, part.t, part.r - part.l, part.b - part.t};
 
     const bool skewed = std::abs(A * C + B * D) > 1e-9 * sx * sy;
     if (!skewed) {
@@ -329,18 +262,18 @@ void SdlCanvas::drawImage(const engine::Image& image, const engine::Rect& src, c
     // An opaque picture drawn at full strength, untinted, covers what is under it exactly
     // as a blend would: it is copied instead (a plain copy or stretch, no per-pixel blend).
     auto* h = static_cast<TextureHandle*>(image.gpu.get());
-    const bool copy = h->opaque && alphaByte(a) == 255 && (tint & 0xFFFFFFu) == 0xFFFFFFu;
+    const bool copy = h->opaque && soft::alphaByte(a) == 255 && (tint & 0xFFFFFFu) == 0xFFFFFFu;
     if (copy == h->blending) {
         SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         h->blending = !copy;
     }
-    drawTexture(tex, image, texelsPerPixel(image), src, world, tint & 0xFFFFFFu, a);
+    drawTexture(tex, image, src, world, tint & 0xFFFFFFu, a);
 }
 
 void SdlCanvas::fillRect(const engine::Rect& r, const engine::Matrix& m, uint32_t color, float alpha) {
     if (r.empty()) return;
     float a = alpha * static_cast<float>((color >> 24) & 255) / 255.0f;
-    uint8_t a8 = alphaByte(a);
+    uint8_t a8 = soft::alphaByte(a);
     if (a8 == 0) return;
     if (m.b == 0 && m.c == 0) {
         // Axis-aligned: a plain filled rectangle.
@@ -349,11 +282,6 @@ void SdlCanvas::fillRect(const engine::Rect& r, const engine::Matrix& m, uint32_
         int l = static_cast<int>(std::lround(std::min(x0, x1))), rr = static_cast<int>(std::lround(std::max(x0, x1)));
         int t = static_cast<int>(std::lround(std::min(y0, y1))), bb = static_cast<int>(std::lround(std::max(y0, y1)));
         if (rr <= l || bb <= t) return;
-        if (surface_) {
-            blendFill(surfaceTarget(), l, t, rr, bb, color, a8);
-            releaseSurface();
-            return;
-        }
         SDL_Rect d{l, t, rr - l, bb - t};
         SDL_SetRenderDrawColor(renderer_, (color >> 16) & 255, (color >> 8) & 255, color & 255, a8);
         SDL_RenderFillRect(renderer_, &d);
@@ -362,7 +290,7 @@ void SdlCanvas::fillRect(const engine::Rect& r, const engine::Matrix& m, uint32_
     // Rotated or skewed: the white pixel stretched over the rectangle.
     engine::Matrix place = m * engine::Matrix{r.width, 0, 0, r.height, r.x, r.y};
     static const engine::Image whitePixel(1, 1, 0xFFFFFFFFu);
-    drawTexture(white_, whitePixel, 1, {0, 0, 1, 1}, place, color & 0xFFFFFFu, a);
+    drawTexture(white_, whitePixel, {0, 0, 1, 1}, place, color & 0xFFFFFFu, a);
 }
 
 void SdlCanvas::clear(uint32_t color) {
@@ -375,8 +303,8 @@ void SdlCanvas::beginFrame() {
     if (target_) SDL_SetRenderTarget(renderer_, target_);
 }
 
-void SdlCanvas::setClip(const PixelRect* part) {
-    clip_ = part ? *part : PixelRect{};
+void SdlCanvas::setClip(const soft::PixelRect* part) {
+    clip_ = part ? *part : soft::PixelRect{};
     const SDL_Rect r{clip_.l, clip_.t, clip_.r - clip_.l, clip_.b - clip_.t};
     SDL_RenderSetClipRect(renderer_, part ? &r : nullptr);
 }
@@ -390,10 +318,6 @@ void SdlCanvas::fillClip(uint32_t color) {
 }
 
 void SdlCanvas::present() {
-    if (!target_) {
-        SDL_RenderFlush(renderer_);
-        return;
-    }
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -409,7 +333,7 @@ void SdlCanvas::present() {
 engine::Image SdlCanvas::snapshot() const {
     int x = static_cast<int>(std::lround(visible_.x - originX_)), y = static_cast<int>(std::lround(visible_.y - originY_));
     int w = static_cast<int>(std::lround(visible_.width)), h = static_cast<int>(std::lround(visible_.height));
-    int tw = surface_ ? surface_->w : targetW_, th = surface_ ? surface_->h : targetH_;
+    const int tw = targetW_, th = targetH_;
     x = std::clamp(x, 0, tw);
     y = std::clamp(y, 0, th);
     w = std::min(w, tw - x);
@@ -422,77 +346,6 @@ engine::Image SdlCanvas::snapshot() const {
         return {};
     }
     return out;
-}
-
-namespace {
-// An SDL stream that appends to a byte vector (with seeks, for encoders that go back).
-struct VectorStream {
-    std::vector<uint8_t>* out;
-    size_t pos = 0;
-};
-Sint64 vsSize(SDL_RWops* rw) { return Sint64(static_cast<VectorStream*>(rw->hidden.unknown.data1)->out->size()); }
-Sint64 vsSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    auto* v = static_cast<VectorStream*>(rw->hidden.unknown.data1);
-    Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(v->pos) : Sint64(v->out->size());
-    if (base + offset < 0) return -1;
-    v->pos = size_t(base + offset);
-    return Sint64(v->pos);
-}
-size_t vsRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
-size_t vsWrite(SDL_RWops* rw, const void* p, size_t size, size_t num) {
-    auto* v = static_cast<VectorStream*>(rw->hidden.unknown.data1);
-    size_t n = size * num;
-    if (v->out->size() < v->pos + n) v->out->resize(v->pos + n);
-    std::memcpy(v->out->data() + v->pos, p, n);
-    v->pos += n;
-    return num;
-}
-int vsClose(SDL_RWops* rw) {
-    SDL_FreeRW(rw);
-    return 0;
-}
-}  // namespace
-
-bool SdlCanvas::encodePng(std::vector<uint8_t>& out, std::string& error) const {
-    engine::Image img = snapshot();
-    if (img.width <= 0) {
-        error = std::string("cannot read the rendered picture: ") + SDL_GetError();
-        return false;
-    }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32, img.width * 4,
-                                                        SDL_PIXELFORMAT_ARGB8888);
-    if (!s) {
-        error = std::string("cannot wrap the picture: ") + SDL_GetError();
-        return false;
-    }
-    out.clear();
-    VectorStream v{&out};
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) {
-        SDL_FreeSurface(s);
-        error = std::string("cannot encode the picture: ") + SDL_GetError();
-        return false;
-    }
-    rw->size = vsSize;
-    rw->seek = vsSeek;
-    rw->read = vsRead;
-    rw->write = vsWrite;
-    rw->close = vsClose;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &v;
-    int rc = IMG_SavePNG_RW(s, rw, 1);
-    SDL_FreeSurface(s);
-    if (rc != 0) {
-        error = std::string("cannot encode the picture: ") + IMG_GetError();
-        return false;
-    }
-    return true;
-}
-
-bool SdlCanvas::savePng(const std::string& path, std::string& error) const {
-    std::vector<uint8_t> png;
-    if (!encodePng(png, error)) return false;
-    return replaceFile(path, "screenshot", png, error);
 }
 
 }  // namespace platform::sdl

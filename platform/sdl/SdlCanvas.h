@@ -1,35 +1,29 @@
 #pragma once
-// The display list drawn through an SDL_Renderer.
+// The display list drawn through a window's SDL_Renderer: the window with a graphics
+// card. (Every host that draws in software, the window without one included, draws with
+// our own canvas in platform/soft/.)
 //
-// Two kinds:
-// - forWindow: the visible rectangle is drawn into a render-target texture of its
-//   logical size (one pixel per point), then copied into the window at the largest
-//   uniform scale that fits, centred ("show all"); the rest of the window is black, so
-//   whatever the window's shape the stage's own edges show cleanly. A whole-number
-//   enlargement (1×, 2×, …) copies pixels exactly (nearest neighbour); any other scale
-//   is filtered smoothly, so shrunk text stays readable.
-// - headless: a software renderer on a surface of exactly the visible rectangle (pixel
-//   (0, 0) = the rectangle's top-left point). Needs no video driver and no SDL_Init.
+// The visible rectangle is drawn into a render-target texture of its logical size (one
+// pixel per point), then copied into the window at the largest uniform scale that fits,
+// centred ("show all"); the rest of the window is black, so whatever the window's shape
+// the stage's own edges show cleanly. A whole-number enlargement (1×, 2×, …) copies
+// pixels exactly (nearest neighbour); any other scale is filtered smoothly, so shrunk
+// text stays readable.
 //
 // A frame: clear(colour), stage.render(canvas), present().
-// Turned and skewed pictures go through SDL_RenderCopyEx / SDL_RenderGeometry on a
-// window; the software renderer's own rotation makes a new surface per call, so a
-// headless canvas draws those itself, straight into its surface (same sampling and
-// blending: nearest texel at each pixel centre, straight-alpha blend).
+// Turned and skewed pictures go through SDL_RenderCopyEx / SDL_RenderGeometry.
 // Images are uploaded once as textures and cached in Image::gpu until the image changes
 // its version; the cached texture is freed with the image (or with the renderer,
 // whichever goes first). A picture kept in big pixels (Image::pixelSize) is uploaded as
-// it is to a window's renderer; the software renderer blends a stretched picture with
-// other rounding than a copied one, so a headless canvas uploads it drawn out and copies.
+// it is, and stretched by the renderer.
 #include <memory>
 #include <vector>
 #include <string>
 
 #include "engine/Canvas.h"
-#include "platform/sdl/SoftBlit.h"
+#include "platform/soft/SoftBlit.h"
 
 struct SDL_Renderer;
-struct SDL_Surface;
 struct SDL_Texture;
 
 namespace platform::sdl {
@@ -40,8 +34,6 @@ public:
     // render targets. Returns nullptr with `error` set on failure.
     static std::unique_ptr<SdlCanvas> forWindow(SDL_Renderer* renderer, const engine::Rect& visible,
                                                 std::string& error);
-    // Software rendering into a surface of visible.width × visible.height pixels.
-    static std::unique_ptr<SdlCanvas> headless(const engine::Rect& visible, std::string& error);
 
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
@@ -56,20 +48,18 @@ public:
     // ---- the frame ----
     // Starts a frame: fills everything the canvas shows with `color` (0xAARRGGBB).
     void clear(uint32_t color);
-    // Ends a frame: a window canvas copies the stage to the window and presents it; a
-    // headless canvas finishes its drawing into the surface.
+    // Ends a frame: copies the stage to the window and presents it.
     void present();
     // A window frame drawn in parts, over the stage as the last frame left it: beginFrame(),
     // then for each part setClip(&part) (stage pixels), fillClip(colour) and its drawing,
     // then setClip(nullptr) and present(). The renderer's scissor changes which pixels
     // are drawn, never what lands in one.
     void beginFrame();
-    void setClip(const PixelRect* part);
+    void setClip(const soft::PixelRect* part);
     void fillClip(uint32_t color);
 
     // The window's size or the visible rectangle changed. Reads the renderer's output
-    // size (pixels); does nothing for a headless canvas except take a new visible
-    // rectangle of the same size. Returns false with `error` set on failure.
+    // size (pixels). Returns false with `error` set on failure.
     bool layout(const engine::Rect& visible, std::string& error);
     engine::Rect visible() const { return visible_; }
     // A window point (window coordinates, as in mouse events) in stage points.
@@ -80,13 +70,9 @@ public:
     bool smoothScaling() const { return smooth_; }
 
     // ---- reading back ----
-    // The visible rectangle as drawn so far (one pixel per point), 0xAARRGGBB.
+    // The visible rectangle as drawn so far (one pixel per point), 0xAARRGGBB
+    // (platform/sdl/PngFile writes it).
     engine::Image snapshot() const;
-    // Writes snapshot() as a PNG file, replacing only a regular file (platform/sdl/OutputFile).
-    // False with `error` set when it cannot.
-    bool savePng(const std::string& path, std::string& error) const;
-    // The picture as PNG bytes.
-    bool encodePng(std::vector<uint8_t>& out, std::string& error) const;
 
     // How many textures have been uploaded (a shared image counts once).
     size_t uploads() const { return uploads_; }
@@ -96,23 +82,13 @@ private:
     struct Alive {};
     SdlCanvas() = default;
     SDL_Texture* textureFor(const engine::Image& image);
-    // Texels of `image`'s texture to one of its pixels: its pixel size where it was
-    // uploaded drawn out, else 1.
-    int texelsPerPixel(const engine::Image& image) const { return surface_ ? image.pixelSize : 1; }
-    // `pixels` is the texture's picture in memory, for the software renderer's own path;
-    // `src` is in its pixels, `k` texels of the texture to a pixel.
-    void drawTexture(SDL_Texture* tex, const engine::Image& pixels, int k, const engine::Rect& src,
-                     const engine::Matrix& m, uint32_t rgb, float alpha);
+    // `pixels` is the texture's picture in memory; `src` is in its pixels.
+    void drawTexture(SDL_Texture* tex, const engine::Image& pixels, const engine::Rect& src, const engine::Matrix& m,
+                     uint32_t rgb, float alpha);
     bool makeTarget(int w, int h, std::string& error);
-    // Headless: the surface's pixels for our own drawing, once what SDL has queued has
-    // landed; releaseSurface() when done.
-    PixelTarget surfaceTarget();
-    void releaseSurface();
 
     SDL_Renderer* renderer_ = nullptr;
-    bool ownsRenderer_ = false;
-    SDL_Surface* surface_ = nullptr;   // headless only
-    SDL_Texture* target_ = nullptr;    // window only: the logical stage
+    SDL_Texture* target_ = nullptr;    // the logical stage
     int targetW_ = 0, targetH_ = 0;
     SDL_Texture* white_ = nullptr;     // 1 × 1 white, for filled rectangles
     engine::Rect visible_;             // the logical rectangle that must be on screen
@@ -123,8 +99,7 @@ private:
     double dstX_ = 0, dstY_ = 0;       // where the target's (0, 0) lands in the output
     double pointScaleX_ = 1, pointScaleY_ = 1;  // output pixels per window coordinate
     size_t uploads_ = 0;
-    std::vector<uint32_t> drawnOut_;  // a big-pixel picture on its way to a texture
-    PixelRect clip_;                   // the part being drawn (window)
+    soft::PixelRect clip_;             // the part being drawn
     int maxTexW_ = 0, maxTexH_ = 0;    // 0 = no limit
     // Cached textures hold this weakly: once the canvas is gone they do not free their
     // texture (the renderer took it with it).

@@ -33,8 +33,8 @@ std::unique_ptr<WindowSurface> WindowSurface::open(SDL_Window* window, const eng
         return nullptr;
     }
     SDL_SetSurfaceBlendMode(w->stage_, SDL_BLENDMODE_NONE);
-    PixelTarget target{static_cast<uint32_t*>(w->stage_->pixels), vw, vh, w->stage_->pitch / 4, {0, 0, vw, vh}};
-    w->canvas_ = std::make_unique<SoftCanvas>(target, visible.x, visible.y);
+    soft::PixelTarget target{static_cast<uint32_t*>(w->stage_->pixels), vw, vh, w->stage_->pitch / 4, {0, 0, vw, vh}};
+    w->canvas_ = std::make_unique<soft::SoftCanvas>(target, visible.x, visible.y);
     if (!w->layout(error)) return nullptr;
     return w;
 }
@@ -54,14 +54,14 @@ bool WindowSurface::layout(std::string& error) {
     SDL_GetWindowSize(window_, &ww, &wh);
     pointScaleX_ = ww > 0 ? double(ow) / ww : 1;
     pointScaleY_ = wh > 0 ? double(oh) / wh : 1;
-    const StageFit fit = fitStage(ow, oh, tw, th);
+    const soft::StageFit fit = soft::fitStage(ow, oh, tw, th);
     scale_ = fit.scale;
     smooth_ = !fit.whole;
     dstX_ = fit.x;
     dstY_ = fit.y;
     const SDL_PixelFormat* f = screen_->format;
     sameLayout_ = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u && f->Bmask == 0xFFu;
-    area_ = PixelRect{static_cast<int>(std::lround(dstX_)), static_cast<int>(std::lround(dstY_)),
+    area_ = soft::PixelRect{static_cast<int>(std::lround(dstX_)), static_cast<int>(std::lround(dstY_)),
                       static_cast<int>(std::lround(dstX_ + tw * scale_)), static_cast<int>(std::lround(dstY_ + th * scale_))}
                 .intersect({0, 0, ow, oh});
     // Each window pixel's sample point in the stage, at pixel centres.
@@ -87,14 +87,14 @@ engine::Point WindowSurface::windowToStage(double wx, double wy) const {
     return {visible_.x + (px - dstX_) / scale_, visible_.y + (py - dstY_) / scale_};
 }
 
-PixelRect WindowSurface::onWindow(const PixelRect& r) const {
+soft::PixelRect WindowSurface::onWindow(const soft::PixelRect& r) const {
     auto at = [this](int v, double origin) { return static_cast<int>(std::floor(origin + v * scale_)); };
     auto upTo = [this](int v, double origin) { return static_cast<int>(std::ceil(origin + v * scale_)); };
-    return PixelRect{at(r.l, dstX_), at(r.t, dstY_), upTo(r.r, dstX_), upTo(r.b, dstY_)}.intersect(
+    return soft::PixelRect{at(r.l, dstX_), at(r.t, dstY_), upTo(r.r, dstX_), upTo(r.b, dstY_)}.intersect(
         {0, 0, screen_->w, screen_->h});
 }
 
-void WindowSurface::stretch(const PixelRect& w) {
+void WindowSurface::stretch(const soft::PixelRect& w) {
     auto mix = [](uint32_t a, uint32_t b, unsigned wb) {
         const unsigned wa = 256 - wb;
         return (((a & 0xFF00FFu) * wa + (b & 0xFF00FFu) * wb) >> 8 & 0xFF00FFu) |
@@ -115,7 +115,7 @@ void WindowSurface::stretch(const PixelRect& w) {
     }
 }
 
-bool WindowSurface::present(const std::vector<PixelRect>& rects) {
+bool WindowSurface::present(const std::vector<soft::PixelRect>& rects) {
     std::string error;
     if (!screen_) {
         layout(error);
@@ -128,18 +128,18 @@ bool WindowSurface::present(const std::vector<PixelRect>& rects) {
         SDL_BlitScaled(stage_, nullptr, screen_, &dst);
         rects_.push_back(dst);
     } else if (smooth_) {
-        for (const PixelRect& r : rects) {
+        for (const soft::PixelRect& r : rects) {
             // A stage pixel weighs in on the window pixels whose sample points lie within a
             // pixel of it.
-            const PixelRect w = onWindow({r.l - 1, r.t - 1, r.r + 1, r.b + 1}).intersect(area_);
+            const soft::PixelRect w = onWindow({r.l - 1, r.t - 1, r.r + 1, r.b + 1}).intersect(area_);
             if (w.empty()) continue;
             stretch(w);
             rects_.push_back({w.l, w.t, w.r - w.l, w.b - w.t});
         }
     } else {
         const int k = static_cast<int>(scale_);
-        for (const PixelRect& r : rects) {
-            const PixelRect w = onWindow(r);
+        for (const soft::PixelRect& r : rects) {
+            const soft::PixelRect w = onWindow(r);
             if (w.empty()) continue;
             if (sameLayout_) {
                 // Each stage pixel becomes k × k window pixels.

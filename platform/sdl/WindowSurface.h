@@ -1,6 +1,6 @@
 #pragma once
-// The window without GL: the stage is drawn by SoftCanvas into a picture of its own (one
-// pixel a point) and copied into the window's own surface at the show-all scale (the
+// The window without GL: the stage is drawn by our own canvas (platform/soft/SoftCanvas)
+// into a picture of its own (one pixel a point) and copied into the window's own surface at the show-all scale (the
 // largest uniform scale that fits, centred, black around it: whole-number scales pixel
 // for pixel, others filtered smoothly), and only the rectangles that changed are copied
 // and sent to the display.
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
-#include "platform/sdl/SoftCanvas.h"
+#include "platform/soft/SoftCanvas.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -30,12 +30,12 @@ public:
     // The window's size changed: its surface is taken again and blacked out.
     bool layout(std::string& error);
 
-    SoftCanvas& canvas() { return *canvas_; }
+    soft::SoftCanvas& canvas() { return *canvas_; }
     engine::Rect view() const { return canvas_->view(); }
     // Copies these stage rectangles (stage pixels) into the window and shows them. False
     // when the window's surface had gone (SDL drops it when the window changes): it is
     // taken again, and the next frame must be copied whole.
-    bool present(const std::vector<PixelRect>& rects);
+    bool present(const std::vector<soft::PixelRect>& rects);
 
     engine::Point windowToStage(double windowX, double windowY) const;
     double scale() const { return scale_; }
@@ -44,15 +44,15 @@ public:
 private:
     WindowSurface() = default;
     // The window pixels a stage rectangle lands on.
-    PixelRect onWindow(const PixelRect& r) const;
+    soft::PixelRect onWindow(const soft::PixelRect& r) const;
     // Filtered: the window pixels of `w` worked out again from the stage (bilinear, each
     // window pixel's sample point fixed by the layout, so a part comes out as the whole).
-    void stretch(const PixelRect& w);
+    void stretch(const soft::PixelRect& w);
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* stage_ = nullptr;   // the stage, ARGB
     SDL_Surface* screen_ = nullptr;  // the window's, SDL's own
-    std::unique_ptr<SoftCanvas> canvas_;
+    std::unique_ptr<soft::SoftCanvas> canvas_;
     engine::Rect visible_;
     double scale_ = 1;
     bool smooth_ = false;
@@ -65,7 +65,7 @@ private:
     // sample point and the weight of the next one, in 256ths.
     std::vector<int> fromX_, fromY_;
     std::vector<uint16_t> weightX_, weightY_;
-    PixelRect area_;               // the window pixels the stage covers
+    soft::PixelRect area_;               // the window pixels the stage covers
 };
 
 }  // namespace platform::sdl

@@ -1,5 +1,5 @@
 // The dungeon movie: what its popup relies on, and the clean cut from its end to the
-// battle's backdrop, checked pixel by pixel through the software renderer.
+// battle's backdrop, checked pixel by pixel through the software canvas.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,7 +10,7 @@
 #include "content/art/DungeonBackgrounds.h"
 #include "content/art/DungeonMovie.h"
 #include "platform/fake/RecordingCanvas.h"
-#include "platform/sdl/SdlCanvas.h"
+#include "platform/soft/SoftFrame.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -22,17 +22,16 @@ struct Movie : EngineTest {
     static engine::MovieClip* chara(engine::MovieClip& movie) {
         return dynamic_cast<engine::MovieClip*>(movie.getChildByName("chara"));
     }
-    // `o` as the software renderer draws it over `view`.
+    // `o` as the software canvas draws it over `view`.
     static engine::Image render(engine::DisplayObject& o, engine::Rect view) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         std::string err;
-        auto canvas = platform::sdl::SdlCanvas::headless(view, err);
+        auto canvas = std::make_unique<platform::soft::SoftFrame>(view);
         EXPECT_TRUE(canvas) << err;
         if (!canvas) return {};
         canvas->clear(0xFF000000);
         o.draw(*canvas, o.localMatrix(), 1);
-        canvas->present();
         return canvas->snapshot();
     }
 };

@@ -9,7 +9,7 @@
 #include "game/home/HomeClips.h"
 #include "game/home/MenuBar.h"
 #include "game/home/PrmBoard.h"
-#include "platform/sdl/SdlCanvas.h"
+#include "platform/soft/SoftFrame.h"
 #include "platform/sdl/SdlText.h"
 #include "tests/home/HomeFixture.h"
 
@@ -26,7 +26,7 @@ protected:
         text = std::make_unique<platform::sdl::SdlText>();
         rt->setText(text.get());
         std::string err;
-        canvas = platform::sdl::SdlCanvas::headless({0, 0, 640, 960}, err);
+        canvas = std::make_unique<platform::soft::SoftFrame>(engine::Rect{0, 0, 640, 960});
         ASSERT_TRUE(canvas) << err;
     }
     void TearDown() override {
@@ -37,14 +37,13 @@ protected:
     const engine::Image& draw() {
         canvas->clear(0xFF000000);
         rt->stage().render(*canvas);
-        canvas->present();
         shot = canvas->snapshot();
         return shot;
     }
     uint32_t at(double x, double y) const { return shot.at(int(x), int(y)); }
 
     std::unique_ptr<platform::sdl::SdlText> text;
-    std::unique_ptr<platform::sdl::SdlCanvas> canvas;
+    std::unique_ptr<platform::soft::SoftFrame> canvas;
     engine::Image shot;
 };
 
@@ -98,7 +97,7 @@ TEST_F(HomeRender, ATallScreenKeepsTheControlsAtItsEdges) {
     ASSERT_EQ(s->displaynHeight, 1160);
     ASSERT_EQ(s->stdY, -100);
     std::string err;
-    canvas = platform::sdl::SdlCanvas::headless({double(s->stdX), double(s->stdY), 640, 1160}, err);
+    canvas = std::make_unique<platform::soft::SoftFrame>(engine::Rect{double(s->stdX), double(s->stdY), 640, 1160});
     ASSERT_TRUE(canvas) << err;
     frames(2);
     draw();

@@ -26,7 +26,7 @@
 #include "game/story/NakamaPop.h"
 #include "game/story/TekiPop.h"
 #include "game/story/ZukanPop.h"
-#include "platform/sdl/SdlCanvas.h"
+#include "platform/soft/SoftFrame.h"
 #include "platform/sdl/SdlText.h"
 
 namespace {
@@ -222,12 +222,11 @@ TEST_F(FooterBand, WithoutABannerTheBandShowsTheScenesFloor) {
         SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h));
         onScreen(sc);
         std::string err;
-        auto canvas = platform::sdl::SdlCanvas::headless(visible, err);
+        auto canvas = std::make_unique<platform::soft::SoftFrame>(visible);
         ASSERT_TRUE(canvas) << err;
         auto blackInBand = [&] {
             canvas->clear(0xFF000000);
             rt->stage().render(*canvas);
-            canvas->present();
             const engine::Image shot = canvas->snapshot();
             int black = 0;
             for (int y = int(footer.y - visible.y); y < int(footer.bottom() - visible.y); ++y)

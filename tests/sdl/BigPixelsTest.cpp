@@ -1,5 +1,6 @@
 // A picture kept in big pixels (Image::pixelSize) looks exactly like the same picture
-// drawn out one pixel a point, on the headless canvas and on our own software canvas,
+// drawn out one pixel a point, in the headless runner's frame and on our own software
+// canvas straight into a picture (the window's),
 // however its bitmap is moved, scaled, turned, faded or cut by the view; the bitmap's
 // size is in points.
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@
 
 #include "engine/Bitmap.h"
 #include "engine/Runtime.h"
-#include "platform/sdl/SdlCanvas.h"
-#include "platform/sdl/SoftCanvas.h"
+#include "platform/soft/SoftCanvas.h"
+#include "platform/soft/SoftFrame.h"
 
 using engine::Bitmap;
 using engine::Image;
@@ -22,13 +23,14 @@ namespace {
 constexpr int kW = 90, kH = 70;
 constexpr double kOriginX = 10, kOriginY = 20;
 
-// 9 × 7 texels, every one different, some half see-through unless `opaque`.
+// 9 × 7 texels, every one different, some half see-through and some clear unless `opaque`.
 std::shared_ptr<Image> small(int pixelSize, bool opaque = false) {
     auto img = std::make_shared<Image>(9, 7);
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 9; ++x) {
             const uint32_t v = (x * 73u + y * 151u) * 2654435761u;
-            img->at(x, y) = ((x + y) % 4 == 0 && !opaque ? 0x80000000u : 0xFF000000u) | (v & 0xFFFFFFu);
+            const uint32_t a = opaque ? 0xFF000000u : (x + y) % 4 == 0 ? 0x80000000u : (x * y) % 5 == 1 ? 0 : 0xFF000000u;
+            img->at(x, y) = a | (v & 0xFFFFFFu);
         }
     img->pixelSize = pixelSize;
     return img;
@@ -65,17 +67,13 @@ Frames draw(std::shared_ptr<Image> img, const Placement& p) {
     rt.stage().root().addChild(b);
 
     Frames out;
-    std::string err;
-    auto headless = platform::sdl::SdlCanvas::headless({kOriginX, kOriginY, kW, kH}, err);
-    EXPECT_TRUE(headless) << err;
-    if (!headless) return out;
-    headless->clear(0xFF000000u);
-    rt.stage().render(*headless);
-    headless->present();
-    out.headless = headless->snapshot();
+    platform::soft::SoftFrame headless({kOriginX, kOriginY, kW, kH});
+    headless.clear(0xFF000000u);
+    rt.stage().render(headless);
+    out.headless = headless.snapshot();
 
     out.soft.assign(size_t(kW) * kH, 0xFF000000u);
-    platform::sdl::SoftCanvas soft({out.soft.data(), kW, kH, kW, {0, 0, kW, kH}}, kOriginX, kOriginY);
+    platform::soft::SoftCanvas soft({out.soft.data(), kW, kH, kW, {0, 0, kW, kH}}, kOriginX, kOriginY);
     rt.stage().render(soft);
     return out;
 }

@@ -1,5 +1,7 @@
-// The SDL canvas: pixels land where the display list puts them, textures are uploaded
-// once per image, and the window canvas fits the visible area with the show-all rule.
+// The SDL canvas (the window with a graphics card; here SDL's software renderer on the
+// dummy video driver): pixels land where the display list puts them, textures are
+// uploaded once per image, and the window canvas fits the visible area with the
+// show-all rule. Our own canvas's fill blends as SDL's does; screenshots are PNG files.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -13,7 +15,9 @@
 #include "engine/Runtime.h"
 #include "engine/Shape.h"
 #include "platform/fake/RecordingCanvas.h"
+#include "platform/sdl/PngFile.h"
 #include "platform/sdl/SdlCanvas.h"
+#include "platform/soft/SoftFrame.h"
 
 using engine::Bitmap;
 using engine::Image;
@@ -36,13 +40,22 @@ std::shared_ptr<Image> texels() {
 class CanvasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Headless needs no display at all.
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("t", 0, 0, 80, 60, 0);
+        ASSERT_TRUE(window) << SDL_GetError();
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        ASSERT_TRUE(renderer) << SDL_GetError();
         std::string err;
         // The visible area starts at a non-zero logical point, as with stdX / stdY.
-        canvas = SdlCanvas::headless({100, 50, 80, 60}, err);
+        canvas = SdlCanvas::forWindow(renderer, {100, 50, 80, 60}, err);
         ASSERT_TRUE(canvas) << err;
+    }
+    void TearDown() override {
+        canvas.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     void draw() {
         canvas->clear(kBlack);
@@ -61,6 +74,8 @@ protected:
 
     engine::SteppedClock clock;
     engine::Runtime rt{clock};
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlCanvas> canvas;
     Image shot;
 };
@@ -227,11 +242,8 @@ TEST_F(CanvasTest, AnOpaquePictureIsCopiedExactlyAsItWouldBlend) {
 
 TEST(CanvasFill, BlendsExactlyAsTheSoftwareRenderersFilledRectangle) {
     // Every alpha, a different colour each, over 65,536 different pixels (their alpha
-    // too): the canvas's own fill against SDL's, byte for byte.
-    unsetenv("DISPLAY");
-    std::string err;
-    auto canvas = SdlCanvas::headless({0, 0, 256, 256}, err);
-    ASSERT_TRUE(canvas) << err;
+    // too): our own canvas's fill against SDL's, byte for byte.
+    auto canvas = std::make_unique<platform::soft::SoftFrame>(engine::Rect{0, 0, 256, 256});
     auto pattern = std::make_shared<Image>(256, 256);
     for (uint32_t y = 0; y < 256; ++y)
         for (uint32_t x = 0; x < 256; ++x) pattern->at(x, y) = y << 24 | x << 16 | (255 - x) << 8 | ((x * 7 + y) & 255);
@@ -250,7 +262,6 @@ TEST(CanvasFill, BlendsExactlyAsTheSoftwareRenderersFilledRectangle) {
         SDL_RenderFillRect(sdl, &all);
         SDL_RenderFlush(sdl);
         canvas->fillRect({-40, -40, 400, 300}, engine::Matrix{}, color, 1.0f);
-        canvas->present();
         const Image mine = canvas->snapshot();
         ASSERT_EQ(std::memcmp(mine.pixels.data(), ref->pixels, mine.pixels.size() * 4), 0) << "alpha " << a;
     }
@@ -273,7 +284,7 @@ TEST_F(CanvasTest, ACopiedImageGetsATextureOfItsOwn) {
     EXPECT_EQ(canvas->uploads(), 2u);
 }
 
-TEST_F(CanvasTest, NewLayoutMovesTheOriginAndResizesTheSurface) {
+TEST_F(CanvasTest, NewLayoutMovesTheOriginAndResizesTheStage) {
     add(texels(), 100, 50);
     draw();
     std::string err;
@@ -281,12 +292,39 @@ TEST_F(CanvasTest, NewLayoutMovesTheOriginAndResizesTheSurface) {
     draw();
     EXPECT_EQ(shot.at(2, 1), kRed);
     EXPECT_EQ(canvas->uploads(), 1u);
-    ASSERT_TRUE(canvas->layout({100, 50, 40, 20}, err)) << err;  // a new surface and renderer
+    ASSERT_TRUE(canvas->layout({100, 50, 40, 20}, err)) << err;  // a new stage texture, the same renderer
     draw();
     EXPECT_EQ(shot.width, 40);
     EXPECT_EQ(shot.at(0, 0), kRed);
-    EXPECT_EQ(canvas->uploads(), 2u);
+    EXPECT_EQ(canvas->uploads(), 1u);
     EXPECT_FALSE(canvas->layout({0, 0, 0, 10}, err));
+}
+
+TEST(SoftFrame, NewLayoutMovesTheOriginAndResizesTheFrame) {
+    engine::SteppedClock clock;
+    engine::Runtime rt{clock};
+    auto b = std::make_shared<Bitmap>(texels());
+    b->x = 100;
+    b->y = 50;
+    rt.stage().root().addChild(b);
+    platform::soft::SoftFrame frame({100, 50, 80, 60});
+    auto draw = [&] {
+        frame.clear(kBlack);
+        rt.stage().render(frame);
+        return frame.snapshot();
+    };
+    EXPECT_EQ(draw().at(0, 0), kRed);
+    frame.layout({98, 49, 80, 60});
+    Image shot = draw();
+    EXPECT_EQ(shot.at(2, 1), kRed);
+    EXPECT_EQ(shot.at(0, 0), kBlack);
+    frame.layout({100, 50, 40, 20});
+    shot = draw();
+    ASSERT_EQ(shot.width, 40);
+    ASSERT_EQ(shot.height, 20);
+    EXPECT_EQ(shot.at(0, 0), kRed);
+    EXPECT_EQ(shot.at(3, 1), kRed);
+    EXPECT_EQ(shot.at(39, 19), kBlack);
 }
 
 TEST_F(CanvasTest, TexturesOutliveTheirCanvasSafely) {
@@ -294,11 +332,15 @@ TEST_F(CanvasTest, TexturesOutliveTheirCanvasSafely) {
     add(img, 100, 50);
     draw();
     ASSERT_TRUE(img->gpu);
-    canvas.reset();             // the renderer goes first
+    canvas.reset();             // the canvas goes first
+    SDL_DestroyRenderer(renderer);  // and its renderer, with every texture
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    ASSERT_TRUE(renderer) << SDL_GetError();
     rt.stage().root().removeChildren();
     img.reset();                // then the image and its cached texture: must not crash
     std::string err;
-    canvas = SdlCanvas::headless({0, 0, 8, 8}, err);
+    canvas = SdlCanvas::forWindow(renderer, {0, 0, 8, 8}, err);
+    ASSERT_TRUE(canvas) << err;
     auto again = texels();
     add(again, 0, 0);
     canvas->clear(kBlack);
@@ -312,7 +354,7 @@ TEST_F(CanvasTest, SavesPngAndReportsUnwritablePaths) {
     auto dir = std::filesystem::temp_directory_path() / ("tovra-canvas-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::string path = (dir / "shot.png").string(), err;
-    ASSERT_TRUE(canvas->savePng(path, err)) << err;
+    ASSERT_TRUE(platform::sdl::savePng(canvas->snapshot(), path, err)) << err;
     SDL_Surface* loaded = IMG_Load(path.c_str());
     ASSERT_TRUE(loaded) << IMG_GetError();
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -326,7 +368,7 @@ TEST_F(CanvasTest, SavesPngAndReportsUnwritablePaths) {
     SDL_FreeSurface(loaded);
 
     err.clear();
-    EXPECT_FALSE(canvas->savePng((dir / "no-such-dir" / "shot.png").string(), err));
+    EXPECT_FALSE(platform::sdl::savePng(canvas->snapshot(), (dir / "no-such-dir" / "shot.png").string(), err));
     EXPECT_NE(err.find("no-such-dir"), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists(dir / "no-such-dir"));
     std::filesystem::remove_all(dir);

@@ -1,7 +1,7 @@
 // The window draws only what changed: a frame drawn again in its damaged parts over the
 // last one is the frame drawn whole, pixel for pixel, whatever moved, turned, faded,
 // changed its picture or its place in the list; a still frame draws nothing; the
-// window's own software drawing looks like the headless canvas's (screenshots).
+// window's own software drawing is the headless runner's frame (screenshots), byte for byte.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,18 +13,18 @@
 #include "engine/Bitmap.h"
 #include "engine/Runtime.h"
 #include "engine/Shape.h"
-#include "platform/sdl/FrameDamage.h"
-#include "platform/sdl/SdlCanvas.h"
-#include "platform/sdl/SoftCanvas.h"
+#include "platform/soft/FrameDamage.h"
+#include "platform/soft/SoftCanvas.h"
+#include "platform/soft/SoftFrame.h"
 
 using engine::Bitmap;
 using engine::Image;
-using platform::sdl::DrawCall;
-using platform::sdl::FrameDamage;
-using platform::sdl::FrameRecorder;
-using platform::sdl::PixelRect;
-using platform::sdl::PixelTarget;
-using platform::sdl::SoftCanvas;
+using platform::soft::DrawCall;
+using platform::soft::FrameDamage;
+using platform::soft::FrameRecorder;
+using platform::soft::PixelRect;
+using platform::soft::PixelTarget;
+using platform::soft::SoftCanvas;
 
 namespace {
 
@@ -201,7 +201,7 @@ TEST(SoftCanvas, APictureThatStopsBeingOpaqueIsBlendedNotCopied) {
     EXPECT_EQ(buffer.px[1], 0xFF00FF00u);
 }
 
-TEST_F(FrameDamageTest, TheWindowsSoftwareDrawingLooksLikeTheHeadlessCanvas) {
+TEST_F(FrameDamageTest, TheWindowsSoftwareDrawingIsTheHeadlessFrame) {
     // Every kind of placement the game uses, opaque and see-through.
     add(std::make_shared<Image>(kW, kH, 0xFF204060u), kOriginX, kOriginY);
     add(pattern(10, 8, 1), 15, 25);
@@ -221,25 +221,18 @@ TEST_F(FrameDamageTest, TheWindowsSoftwareDrawingLooksLikeTheHeadlessCanvas) {
     turnedFill->rotation = 45;
     rt.stage().root().addChild(turnedFill);
 
-    unsetenv("DISPLAY");
-    std::string err;
-    auto headless = platform::sdl::SdlCanvas::headless({kOriginX, kOriginY, kW, kH}, err);
-    ASSERT_TRUE(headless) << err;
-    headless->clear(0xFF000000u);
-    rt.stage().render(*headless);
-    headless->present();
-    const Image shot = headless->snapshot();
+    platform::soft::SoftFrame headless({kOriginX, kOriginY, kW, kH});
+    headless.clear(0xFF000000u);
+    rt.stage().render(headless);
+    const Image shot = headless.snapshot();
 
     Buffer soft;
     SoftCanvas canvas(soft.target(), kOriginX, kOriginY);
     rt.stage().render(canvas);
-    // The same pixels in the same places; where a see-through texel is blended, SDL's
-    // blitter may round a channel one step the other way.
-    int worst = 0;
-    for (int i = 0; i < kW * kH; ++i)
-        for (int sh = 0; sh < 24; sh += 8)
-            worst = std::max(worst, std::abs(int((shot.pixels[i] >> sh) & 255) - int((soft.px[i] >> sh) & 255)));
-    EXPECT_LE(worst, 1);
+    // The same canvas: the same bytes.
+    int differing = 0;
+    for (int i = 0; i < kW * kH; ++i) differing += shot.pixels[i] != soft.px[i];
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "platform/sdl/WindowSurface.h"
 
-using platform::sdl::PixelRect;
+using platform::soft::PixelRect;
 using platform::sdl::WindowSurface;
 
 namespace {

@@ -14,7 +14,7 @@ if(TOVRA_NODE AND TOVRA_CHROMIUM AND TOVRA_EMCC AND NOT TOVRA_SANITIZE)
   endif()
 endif()
 
-# The browser's frame buffer is plain C++ (its painter is the desktop's software canvas):
+# The browser's frame buffer is plain C++ (a frame of platform/soft, the software canvas):
 # its tests run natively in test_web.
 target_sources(test_web PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/SoftCanvas.cpp)
 

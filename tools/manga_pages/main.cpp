@@ -6,6 +6,7 @@
 // --player draws the player on some frames of its page turn.)
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "content/story/MangaPage.h"
@@ -13,8 +14,9 @@
 #include "engine/Clock.h"
 #include "engine/Runtime.h"
 #include "game/story/MangaPlayPop.h"
-#include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/PngFile.h"
 #include "platform/sdl/SdlText.h"
+#include "platform/soft/SoftFrame.h"
 
 namespace story = content::story;
 
@@ -25,17 +27,12 @@ engine::Rect visible{0, 0, story::kPageWidth, story::kPageHeight};
 bool savePage(engine::Runtime& rt, const story::RenderedPage& page, const std::string& path) {
     std::string error;
     auto view = story::pageView(page);
-    auto canvas = platform::sdl::SdlCanvas::headless(visible, error);
-    if (!canvas) {
-        std::fprintf(stderr, "manga_pages: %s\n", error.c_str());
-        return false;
-    }
-    canvas->clear(0xFF000000);
+    platform::soft::SoftFrame canvas(visible);
+    canvas.clear(0xFF000000);
     rt.stage().root().addChild(view);
-    rt.stage().render(*canvas);
-    canvas->present();
+    rt.stage().render(canvas);
     rt.stage().root().removeChild(view.get());
-    if (!canvas->savePng(path, error)) {
+    if (!platform::sdl::savePng(canvas.snapshot(), path, error)) {
         std::fprintf(stderr, "manga_pages: %s\n", error.c_str());
         return false;
     }
@@ -126,12 +123,12 @@ int main(int argc, char** argv) {
         for (int f = 1; f <= 60; ++f) {
             if (f == 26) pop->tap();
             if (f == 1 || f == 4 || f == 8 || f == 25 || f == 28 || f == 32 || f == 36 || f == 42 || f == 52 || f == 56) {
-                auto canvas = platform::sdl::SdlCanvas::headless(
-                    {story::kPaperLeft, story::kPaperTop, story::kPaperWidth, story::kPaperHeight}, error);
-                canvas->clear(0xFF000000);
-                rt.stage().render(*canvas);
-                canvas->present();
-                canvas->savePng(out + "/player-" + std::to_string(f) + ".png", error);
+                platform::soft::SoftFrame canvas(
+                    {story::kPaperLeft, story::kPaperTop, story::kPaperWidth, story::kPaperHeight});
+                canvas.clear(0xFF000000);
+                rt.stage().render(canvas);
+                if (!platform::sdl::savePng(canvas.snapshot(), out + "/player-" + std::to_string(f) + ".png", error))
+                    std::fprintf(stderr, "manga_pages: %s\n", error.c_str());
             }
             clock.stepFrame();
             rt.step();
@@ -148,8 +145,8 @@ int main(int argc, char** argv) {
         const double k = 1.0 / 3;
         int n = int(ch.pages.size());
         engine::Rect sheetRect{0, 0, std::max(1.0, n * (story::kPageWidth * k + 8) + 8), story::kPageHeight * k + 16};
-        auto sheet = platform::sdl::SdlCanvas::headless(sheetRect, error);
-        if (sheet) sheet->clear(0xFF8C8698);
+        auto sheet = std::make_unique<platform::soft::SoftFrame>(sheetRect);
+        sheet->clear(0xFF8C8698);
         int idx = 0;
         for (const story::Page& page : ch.pages) {
             if (!only || page.number == only) {
@@ -174,10 +171,10 @@ int main(int argc, char** argv) {
             ++idx;
         }
         if (sheet && !only) {
-            sheet->present();
             char name[64];
             std::snprintf(name, sizeof name, "/sheet-ch%02d.png", ch.no);
-            sheet->savePng(out + name, error);
+            if (!platform::sdl::savePng(sheet->snapshot(), out + name, error))
+                std::fprintf(stderr, "manga_pages: %s\n", error.c_str());
         }
     }
     std::printf("%d layout faults\n", faults);

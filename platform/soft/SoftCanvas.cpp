@@ -1,10 +1,10 @@
-#include "platform/sdl/SoftCanvas.h"
+#include "platform/soft/SoftCanvas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-namespace platform::sdl {
+namespace platform::soft {
 
 namespace {
 
@@ -101,16 +101,27 @@ void SoftCanvas::drawImage(const engine::Image& image, const engine::Rect& src, 
     // covers k × k pixels, the very pixels texelAt would give it, laid as runs.
     const int k = !flipX && !flipY && dw % sw == 0 ? dw / sw : 0;
     if (k > 1 && dh == k * sh) {
-        const bool copy = a == 255 && plain && opaque(image);
+        // At full strength and untinted, a texel that is opaque or clear needs no blend.
+        const bool direct = a == 255 && plain, copy = direct && opaque(image);
         for (int y = on.t; y < on.b; ++y) {
             const uint32_t* texels = image.pixels.data() + (sy + (y - t) / k) * stride + sx;
             uint32_t* row = target_.row(y);
+            if (copy && y > on.t && (y - t) % k != 0) {
+                // A copied picture's row of texels is the same k rows running.
+                std::memcpy(row + on.l, target_.row(y - 1) + on.l, static_cast<size_t>(on.r - on.l) * 4);
+                continue;
+            }
             int u = (on.l - l) / k, run = k - (on.l - l) % k;
             for (int x = on.l; x < on.r; x += run, ++u, run = k) {
                 const int n = std::min(run, on.r - x);
-                if (copy) std::fill_n(row + x, n, texels[u]);
-                else
-                    for (int i = 0; i < n; ++i) blendTexel(row[x + i], texels[u], mr, mg, mb, a, plain);
+                const uint32_t s = texels[u];
+                if (copy || (direct && s >> 24 == 255)) {
+                    if (n == 2) row[x] = row[x + 1] = s;
+                    else
+                        for (int i = 0; i < n; ++i) row[x + i] = s;
+                } else if (!direct || s >> 24 != 0) {
+                    blendRun(row + x, n, s, mr, mg, mb, a, plain);
+                }
             }
         }
         return;
@@ -148,4 +159,4 @@ void SoftCanvas::fillRect(const engine::Rect& r, const engine::Matrix& m, uint32
     blitAffine(target_, whitePixel, 0, 0, 1, 1, place, color & 0xFFFFFFu, a);
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::soft

@@ -1,9 +1,9 @@
-#include "platform/sdl/SoftBlit.h"
+#include "platform/soft/SoftBlit.h"
 
 #include <cmath>
 #include <utility>
 
-namespace platform::sdl {
+namespace platform::soft {
 
 void blitAffine(const PixelTarget& target, const engine::Image& img, int sx, int sy, int sw, int sh,
                 const engine::Matrix& m, uint32_t rgb, uint8_t alpha) {
@@ -130,4 +130,4 @@ bool allOpaque(const engine::Image& image) {
     return (all >> 24) == 255;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::soft

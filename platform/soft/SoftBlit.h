@@ -1,5 +1,5 @@
 #pragma once
-// Drawing straight into 32-bit 0xAARRGGBB pixels, as the software canvases do: the nearest
+// Drawing straight into 32-bit 0xAARRGGBB pixels, as the software canvas does: the nearest
 // texel at each pixel centre, straight alpha blended the way SDL's blitter blends a
 // filled rectangle and a picture. Every pixel is worked out on its own, so a clip
 // rectangle changes which pixels are written, never what lands in one: a frame can be
@@ -10,7 +10,7 @@
 #include "engine/Geometry.h"
 #include "engine/Image.h"
 
-namespace platform::sdl {
+namespace platform::soft {
 
 // Pixels [l, r) × [t, b).
 struct PixelRect {
@@ -62,6 +62,30 @@ inline void blendTexel(uint32_t& d, uint32_t s, unsigned mr, unsigned mg, unsign
         (b * sa + db * na) / 255;
 }
 
+// blendTexel of one texel over the `n` pixels from `d` on, its colour worked out once: a
+// run of a picture drawn in big pixels. The same bytes as n blendTexel calls.
+inline void blendRun(uint32_t* d, int n, uint32_t s, unsigned mr, unsigned mg, unsigned mb, unsigned ma, bool plain) {
+    unsigned sa = s >> 24;
+    if (ma != 255) sa = sa * ma / 255;
+    if (!sa) return;
+    unsigned r = (s >> 16) & 255, g = (s >> 8) & 255, b = s & 255;
+    if (!plain) {
+        r = r * mr / 255;
+        g = g * mg / 255;
+        b = b * mb / 255;
+    }
+    if (sa == 255) {
+        std::fill_n(d, n, 0xFF000000u | r << 16 | g << 8 | b);
+        return;
+    }
+    const unsigned na = 255 - sa, rs = r * sa, gs = g * sa, bs = b * sa;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t v = d[i];
+        const unsigned dr = (v >> 16) & 255, dg = (v >> 8) & 255, db = v & 255, da = v >> 24;
+        d[i] = (sa + da * na / 255) << 24 | (rs + dr * na) / 255 << 16 | (gs + dg * na) / 255 << 8 | (bs + db * na) / 255;
+    }
+}
+
 // The part (sx, sy, sw, sh) of `img` through `toTarget` (local picture coordinates to
 // target pixels), any affine transform, tinted by `rgb` (0xRRGGBB) at `alpha`.
 void blitAffine(const PixelTarget& target, const engine::Image& img, int sx, int sy, int sw, int sh,
@@ -91,4 +115,4 @@ uint8_t alphaByte(double v);
 // its edges rounded, then cut to the picture (empty when nothing is left).
 PixelRect sourcePixels(const engine::Rect& src, const engine::Image& image);
 
-}  // namespace platform::sdl
+}  // namespace platform::soft

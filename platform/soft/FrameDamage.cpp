@@ -1,10 +1,10 @@
-#include "platform/sdl/FrameDamage.h"
+#include "platform/soft/FrameDamage.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-namespace platform::sdl {
+namespace platform::soft {
 
 namespace {
 
@@ -210,4 +210,4 @@ const std::vector<PixelRect>& FrameDamage::between(const std::vector<DrawCall>& 
     return rects_;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::soft

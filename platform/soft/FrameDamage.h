@@ -1,6 +1,7 @@
 #pragma once
 // What a frame draws, kept as a list, and the parts of the target two frames' lists draw
-// differently.
+// differently: how the window (platform/sdl/DesktopWindow) redraws only what changed,
+// with our own canvas or SDL's renderer.
 //
 // A FrameRecorder is a canvas that draws nothing: it keeps every call (the picture, which
 // names its content by address, serial and version; the source rectangle, the transform,
@@ -18,9 +19,9 @@
 #include <vector>
 
 #include "engine/Canvas.h"
-#include "platform/sdl/SoftBlit.h"
+#include "platform/soft/SoftBlit.h"
 
-namespace platform::sdl {
+namespace platform::soft {
 
 struct DrawCall {
     const engine::Image* image = nullptr;  // null: a filled rectangle; only valid while the frame is drawn
@@ -78,4 +79,4 @@ private:
     std::vector<uint8_t> paired_;   // next index -> paired
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::soft

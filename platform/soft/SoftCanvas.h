@@ -1,19 +1,23 @@
 #pragma once
-// The display list drawn by our own code straight into 32-bit pixels, reading every
-// picture where it lies (no copy of it is made, no texture kept), inside a clip
-// rectangle. Whatever lands inside the clip is exactly what an unclipped draw puts
-// there, so a frame can be drawn again in parts (see FrameDamage) and come out the same.
+// The one software canvas (platform/soft/, no SDL): the display list drawn by our own
+// code straight into 32-bit pixels, reading every picture where it lies (no copy of it
+// is made, no texture kept), inside a clip rectangle. Every host that draws in software
+// draws with it: the headless runner's screenshots and the browser's page through a
+// SoftFrame, the window without a graphics card into its own picture
+// (platform/sdl/WindowSurface). Whatever lands inside the clip is exactly what an
+// unclipped draw puts there, so a frame can be drawn again in parts (see FrameDamage) and
+// come out the same.
 //
-// Sampling and blending are the headless canvas's: the nearest texel at each pixel
-// centre, straight alpha; axis-aligned pictures are placed on whole pixels with both
-// edges rounded, so neighbours tile exactly.
+// Sampling and blending: the nearest texel at each pixel centre, straight alpha (SoftBlit);
+// axis-aligned pictures are placed on whole pixels with both edges rounded, so neighbours
+// tile exactly.
 #include <cstdint>
 #include <memory>
 
 #include "engine/Canvas.h"
-#include "platform/sdl/SoftBlit.h"
+#include "platform/soft/SoftBlit.h"
 
-namespace platform::sdl {
+namespace platform::soft {
 
 class SoftCanvas : public engine::Canvas {
 public:
@@ -41,4 +45,4 @@ private:
     std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::soft
