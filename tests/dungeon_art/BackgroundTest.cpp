@@ -155,13 +155,17 @@ TEST_F(Backdrop, EveryFrameCoversTheLargestViewWithTwoPicturesAndTheLoopHasNoSea
             }
             // no gap between the pictures, and together they span the view's height
             EXPECT_LE(r.front().y, largest.y) << f;
-            if (r.size() == 2) EXPECT_GE(r[0].bottom(), r[1].y) << f;
+            if (r.size() == 2) {
+                EXPECT_GE(r[0].bottom(), r[1].y) << f;
+            }
             EXPECT_GE(r.back().bottom(), largest.bottom()) << f;
             // one fixed step down per frame, the tile's height wrapped away
             auto all = drawnOn(*in, f, everywhere);
             ASSERT_EQ(all.size(), 2u);
             const double h = all[1].height;
-            if (f > 1) EXPECT_DOUBLE_EQ(std::fmod(all[1].y - lastY + h, h), art::kDungeonScrollStep) << f;
+            if (f > 1) {
+                EXPECT_DOUBLE_EQ(std::fmod(all[1].y - lastY + h, h), art::kDungeonScrollStep) << f;
+            }
             lastY = all[1].y;
         }
         // the last frame is the first again, so frames 1 … N − 1 loop without a jump
