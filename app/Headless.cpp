@@ -15,7 +15,7 @@ public:
 
 }  // namespace
 
-// The software renderer: the text rasterizer and the screenshots, with no video driver.
+// Our own software canvas (platform/soft) draws the screenshots, with no video driver.
 // The one place a headless run makes its canvas.
 HeadlessHost::HeadlessHost() : screen_(makeScreenCapture()) {}
 HeadlessHost::~HeadlessHost() = default;

@@ -1,7 +1,7 @@
 #pragma once
 // The headless host: the game with no window and no audio device, on the runner's stepped
 // clock (Runner.h holds the loop, the input script, events, screenshots and audio out).
-// Links go to no browser; screenshots are drawn by the software renderer (Screen.h).
+// Links go to no browser; screenshots are drawn by our own software canvas (Screen.h, platform/soft).
 #include <memory>
 
 #include "app/Runner.h"

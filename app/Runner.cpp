@@ -344,7 +344,7 @@ int RealTimeRun::finish() {
 }
 
 bool RunnerHost::screenshot(engine::Stage&, const engine::Rect&, const std::string&, std::string& error) {
-    error = "screenshots need the software renderer, which could not start";
+    error = "this host draws no screenshots";
     return false;
 }
 
