@@ -40,45 +40,48 @@ struct PixelTarget {
     uint32_t* row(int y) const { return pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch); }
 };
 
-// One texel `s` over `d`, its colour multiplied by (mr, mg, mb) unless `plain`, its alpha
-// by ma: dst = src·a + dst·(1 − a), alpha = a + dstA·(1 − a).
-inline void blendTexel(uint32_t& d, uint32_t s, unsigned mr, unsigned mg, unsigned mb, unsigned ma, bool plain) {
-    unsigned sa = s >> 24;
-    if (ma != 255) sa = sa * ma / 255;
-    if (!sa) return;
-    unsigned r = (s >> 16) & 255, g = (s >> 8) & 255, b = s & 255;
+// A texel `s` as it is laid: its colour multiplied by (mr, mg, mb) unless `plain`, its
+// alpha by ma.
+struct TintedTexel {
+    unsigned a, r, g, b;
+};
+
+inline TintedTexel tintTexel(uint32_t s, unsigned mr, unsigned mg, unsigned mb, unsigned ma, bool plain) {
+    TintedTexel t{s >> 24, (s >> 16) & 255, (s >> 8) & 255, s & 255};
+    if (ma != 255) t.a = t.a * ma / 255;
     if (!plain) {
-        r = r * mr / 255;
-        g = g * mg / 255;
-        b = b * mb / 255;
+        t.r = t.r * mr / 255;
+        t.g = t.g * mg / 255;
+        t.b = t.b * mb / 255;
     }
-    if (sa == 255) {
-        d = 0xFF000000u | r << 16 | g << 8 | b;
+    return t;
+}
+
+// One texel `s` over `d`, tinted as tintTexel says: dst = src·a + dst·(1 − a),
+// alpha = a + dstA·(1 − a).
+inline void blendTexel(uint32_t& d, uint32_t s, unsigned mr, unsigned mg, unsigned mb, unsigned ma, bool plain) {
+    const TintedTexel t = tintTexel(s, mr, mg, mb, ma, plain);
+    if (!t.a) return;
+    if (t.a == 255) {
+        d = 0xFF000000u | t.r << 16 | t.g << 8 | t.b;
         return;
     }
-    const unsigned na = 255 - sa;
+    const unsigned sa = t.a, na = 255 - sa;
     const unsigned dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
-    d = (sa + da * na / 255) << 24 | (r * sa + dr * na) / 255 << 16 | (g * sa + dg * na) / 255 << 8 |
-        (b * sa + db * na) / 255;
+    d = (sa + da * na / 255) << 24 | (t.r * sa + dr * na) / 255 << 16 | (t.g * sa + dg * na) / 255 << 8 |
+        (t.b * sa + db * na) / 255;
 }
 
 // blendTexel of one texel over the `n` pixels from `d` on, its colour worked out once: a
 // run of a picture drawn in big pixels. The same bytes as n blendTexel calls.
 inline void blendRun(uint32_t* d, int n, uint32_t s, unsigned mr, unsigned mg, unsigned mb, unsigned ma, bool plain) {
-    unsigned sa = s >> 24;
-    if (ma != 255) sa = sa * ma / 255;
-    if (!sa) return;
-    unsigned r = (s >> 16) & 255, g = (s >> 8) & 255, b = s & 255;
-    if (!plain) {
-        r = r * mr / 255;
-        g = g * mg / 255;
-        b = b * mb / 255;
-    }
-    if (sa == 255) {
-        std::fill_n(d, n, 0xFF000000u | r << 16 | g << 8 | b);
+    const TintedTexel t = tintTexel(s, mr, mg, mb, ma, plain);
+    if (!t.a) return;
+    if (t.a == 255) {
+        std::fill_n(d, n, 0xFF000000u | t.r << 16 | t.g << 8 | t.b);
         return;
     }
-    const unsigned na = 255 - sa, rs = r * sa, gs = g * sa, bs = b * sa;
+    const unsigned sa = t.a, na = 255 - sa, rs = t.r * sa, gs = t.g * sa, bs = t.b * sa;
     for (int i = 0; i < n; ++i) {
         const uint32_t v = d[i];
         const unsigned dr = (v >> 16) & 255, dg = (v >> 8) & 255, db = v & 255, da = v >> 24;
