@@ -1,9 +1,74 @@
 #include "platform/soft/SoftBlit.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace platform::soft {
+
+namespace {
+
+// Four pixels, and the same 16 bytes as eight 16-bit halves (gcc's and clang's vectors:
+// SSE2 on a PC, plain words where the target has no vectors).
+using U32x4 = uint32_t __attribute__((vector_size(16)));
+using U16x8 = uint16_t __attribute__((vector_size(16)));
+
+U32x4 load4(const uint32_t* p) {
+    U32x4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+void store4(uint32_t* p, U32x4 v) { std::memcpy(p, &v, sizeof v); }
+
+// div255 of every half (each at most 65025).
+U16x8 div255x8(U16x8 x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// The first and one past the last k in [0, n) with lo <= f + k·step < hi (none: first >= end).
+struct Steps {
+    int64_t first, end;
+};
+int64_t floorDiv(int64_t a, int64_t b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+Steps within(int64_t f, int64_t step, int64_t lo, int64_t hi, int64_t n) {
+    Steps s{0, n};
+    if (step == 0) {
+        if (f < lo || f >= hi) s.end = 0;
+    } else if (step > 0) {
+        // f + k·step >= lo from k = ceil((lo − f) / step); < hi up to ceil((hi − f) / step).
+        s.first = -floorDiv(f - lo, step);
+        s.end = -floorDiv(f - hi, step);
+    } else {
+        const int64_t m = -step;
+        s.first = floorDiv(f - hi, m) + 1;
+        s.end = floorDiv(f - lo, m) + 1;
+    }
+    s.first = std::max<int64_t>(s.first, 0);
+    s.end = std::min<int64_t>(s.end, n);
+    return s;
+}
+
+}  // namespace
+
+void blendRow(uint32_t* d, const uint32_t* s, int n) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const uint32_t all = s[i] & s[i + 1] & s[i + 2] & s[i + 3], any = s[i] | s[i + 1] | s[i + 2] | s[i + 3];
+        if (any >> 24 == 0) continue;  // four clear texels
+        if (all >> 24 == 255) {
+            std::memcpy(d + i, s + i, 16);
+            continue;
+        }
+        const U32x4 t = load4(s + i), v = load4(d + i);
+        const U32x4 a = t >> 24;
+        const U16x8 sa = reinterpret_cast<U16x8>(a | a << 16), na = 255 - sa;
+        const U16x8 rb = reinterpret_cast<U16x8>(t & 0x00FF00FFu) * sa + reinterpret_cast<U16x8>(v & 0x00FF00FFu) * na;
+        const U16x8 ag = reinterpret_cast<U16x8>(((t >> 8) & 255) | 0x00FF0000u) * sa +
+                         reinterpret_cast<U16x8>((v >> 8) & 0x00FF00FFu) * na;
+        store4(d + i, reinterpret_cast<U32x4>(div255x8(rb)) | reinterpret_cast<U32x4>(div255x8(ag)) << 8);
+    }
+    for (; i < n; ++i) blendTexel(d[i], s[i], 255, 255, 255, 255, true);
+}
 
 void blitAffine(const PixelTarget& target, const engine::Image& img, int sx, int sy, int sw, int sh,
                 const engine::Matrix& m, uint32_t rgb, uint8_t alpha) {
@@ -61,13 +126,18 @@ void blitAffine(const PixelTarget& target, const engine::Image& img, int sx, int
             xs = target.clip.l;
         }
         xe = std::min(xe, target.clip.r);
+        if (xs >= xe) continue;
+        // Of those, exactly the pixels whose texel lies in the picture: 0 <= fu < sw·65536
+        // and 0 <= fv < sh·65536, worked out from the same steps.
+        const Steps su = within(fu, du, 0, int64_t(sw) << 16, xe - xs), sv = within(fv, dv, 0, int64_t(sh) << 16, xe - xs);
+        const int64_t k0 = std::max(su.first, sv.first), k1 = std::min(su.end, sv.end);
+        if (k0 >= k1) continue;
+        fu += k0 * du;
+        fv += k0 * dv;
         uint32_t* row = target.row(py);
-        for (int px = xs; px < xe; ++px, fu += du, fv += dv) {
-            const int64_t iu = fu >> 16, iv = fv >> 16;
-            if (iu < 0 || iv < 0 || iu >= sw || iv >= sh) continue;
-            blendTexel(row[px], texels[static_cast<size_t>(iv) * stride + static_cast<size_t>(iu)], mr, mg, mb, ma,
-                       plainColour);
-        }
+        for (int px = xs + int(k0), end = xs + int(k1); px < end; ++px, fu += du, fv += dv)
+            blendTexel(row[px], texels[static_cast<size_t>(fv >> 16) * stride + static_cast<size_t>(fu >> 16)], mr, mg,
+                       mb, ma, plainColour);
     }
 }
 
@@ -79,24 +149,29 @@ void blendFill(const PixelTarget& target, int l, int t, int r, int b, uint32_t c
     b = std::min(b, target.clip.b);
     if (l >= r || t >= b) return;
     // SDL's own blend of a filled rectangle, per channel: d = d·(255 − a) / 255 + c·a / 255
-    // (integer division each), alpha likewise with c = 255. One table per channel.
+    // (each rounded down), alpha likewise with c = 255; four pixels at a time.
     const unsigned inva = 255u - a;
-    const unsigned cr = ((color >> 16) & 255) * a / 255, cg = ((color >> 8) & 255) * a / 255, cb = (color & 255) * a / 255;
-    uint32_t tr[256], tg[256], tb[256], ta[256];
-    for (unsigned v = 0; v < 256; ++v) {
-        const unsigned kept = inva * v / 255;
-        tr[v] = (kept + cr) << 16;
-        tg[v] = (kept + cg) << 8;
-        tb[v] = kept + cb;
-        ta[v] = (kept + a) << 24;
-    }
-    for (int y = t; y < b; ++y) {
-        uint32_t* row = target.row(y);
-        for (int x = l; x < r; ++x) {
-            const uint32_t d = row[x];
-            row[x] = ta[d >> 24] | tr[(d >> 16) & 255] | tg[(d >> 8) & 255] | tb[d & 255];
+    const uint32_t crb = div255(((color >> 16) & 255) * a) << 16 | div255((color & 255) * a);
+    const uint32_t cag = uint32_t(a) << 16 | div255(((color >> 8) & 255) * a);
+    auto fill = [&](uint32_t* d, size_t n) {
+        size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const U32x4 v = load4(d + i);
+            const U16x8 rb = div255x8(reinterpret_cast<U16x8>(v & 0x00FF00FFu) * uint16_t(inva));
+            const U16x8 ag = div255x8(reinterpret_cast<U16x8>((v >> 8) & 0x00FF00FFu) * uint16_t(inva));
+            store4(d + i, (reinterpret_cast<U32x4>(rb) + crb) | (reinterpret_cast<U32x4>(ag) + cag) << 8);
         }
+        for (; i < n; ++i) {
+            const uint32_t v = d[i];
+            d[i] = (div255Pair((v & 0x00FF00FFu) * inva) + crb) | (div255Pair(((v >> 8) & 0x00FF00FFu) * inva) + cag) << 8;
+        }
+    };
+    if (l == 0 && r == target.width && target.pitch == target.width) {
+        // Whole rows (a popup's dimming over the whole stage): one run over the frame.
+        fill(target.row(t), static_cast<size_t>(b - t) * static_cast<size_t>(target.width));
+        return;
     }
+    for (int y = t; y < b; ++y) fill(target.row(y) + l, static_cast<size_t>(r - l));
 }
 
 StageFit fitStage(int outW, int outH, int stageW, int stageH) {

@@ -1,7 +1,8 @@
 #pragma once
 // Drawing straight into 32-bit 0xAARRGGBB pixels, as the software canvas does: the nearest
 // texel at each pixel centre, straight alpha blended the way SDL's blitter blends a
-// filled rectangle and a picture. Every pixel is worked out on its own, so a clip
+// filled rectangle and a picture, in whole numbers rounded down (every division by 255
+// done exactly by a multiply and shifts, two channels a multiply). Every pixel is worked out on its own, so a clip
 // rectangle changes which pixels are written, never what lands in one: a frame can be
 // drawn again in parts and come out the same.
 #include <algorithm>
@@ -40,54 +41,63 @@ struct PixelTarget {
     uint32_t* row(int y) const { return pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch); }
 };
 
-// A texel `s` as it is laid: its colour multiplied by (mr, mg, mb) unless `plain`, its
-// alpha by ma.
-struct TintedTexel {
-    unsigned a, r, g, b;
-};
+// x / 255 rounded down, without a division: exact for 0 <= x <= 65534, so for every
+// product of two bytes and every sum a·s + (255 − a)·d.
+constexpr unsigned div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
 
-inline TintedTexel tintTexel(uint32_t s, unsigned mr, unsigned mg, unsigned mb, unsigned ma, bool plain) {
-    TintedTexel t{s >> 24, (s >> 16) & 255, (s >> 8) & 255, s & 255};
-    if (ma != 255) t.a = t.a * ma / 255;
-    if (!plain) {
-        t.r = t.r * mr / 255;
-        t.g = t.g * mg / 255;
-        t.b = t.b * mb / 255;
-    }
-    return t;
+// div255 of both 16-bit halves of `x` at once (each at most 65025): two channels of a
+// pixel, 0x00XX00YY, worked out by one multiply each side.
+constexpr uint32_t div255Pair(uint32_t x) { return ((x + 0x00010001u + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu; }
+
+// A texel `s` as it is laid, 0xAARRGGBB: its colour multiplied by (mr, mg, mb) unless
+// `plain`, its alpha by ma, each rounded down.
+inline uint32_t tintTexel(uint32_t s, unsigned mr, unsigned mg, unsigned mb, unsigned ma, bool plain) {
+    if (ma != 255) s = (s & 0xFFFFFFu) | div255((s >> 24) * ma) << 24;
+    if (!plain)
+        s = (s & 0xFF000000u) | div255(((s >> 16) & 255) * mr) << 16 | div255(((s >> 8) & 255) * mg) << 8 |
+            div255((s & 255) * mb);
+    return s;
+}
+
+// A laid texel `t` (alpha a, any of 0..255) over `d`: colour = (src·a + dst·(255 − a)) / 255,
+// alpha = a + dstA·(255 − a) / 255, each rounded down; a = 0 keeps `d`, a = 255 gives `t`.
+// Red and blue go through one multiply, alpha and green through the other.
+inline uint32_t over(uint32_t d, uint32_t t) {
+    const uint32_t sa = t >> 24, na = 255 - sa;
+    const uint32_t rb = (t & 0x00FF00FFu) * sa + (d & 0x00FF00FFu) * na;
+    const uint32_t ag = (0x00FF0000u | ((t >> 8) & 255)) * sa + ((d >> 8) & 0x00FF00FFu) * na;
+    return div255Pair(rb) | div255Pair(ag) << 8;
 }
 
 // One texel `s` over `d`, tinted as tintTexel says: dst = src·a + dst·(1 − a),
 // alpha = a + dstA·(1 − a).
 inline void blendTexel(uint32_t& d, uint32_t s, unsigned mr, unsigned mg, unsigned mb, unsigned ma, bool plain) {
-    const TintedTexel t = tintTexel(s, mr, mg, mb, ma, plain);
-    if (!t.a) return;
-    if (t.a == 255) {
-        d = 0xFF000000u | t.r << 16 | t.g << 8 | t.b;
-        return;
-    }
-    const unsigned sa = t.a, na = 255 - sa;
-    const unsigned dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
-    d = (sa + da * na / 255) << 24 | (t.r * sa + dr * na) / 255 << 16 | (t.g * sa + dg * na) / 255 << 8 |
-        (t.b * sa + db * na) / 255;
+    const uint32_t t = tintTexel(s, mr, mg, mb, ma, plain);
+    const uint32_t a = t >> 24;
+    if (a == 255) d = t;
+    else if (a) d = over(d, t);
 }
 
 // blendTexel of one texel over the `n` pixels from `d` on, its colour worked out once: a
 // run of a picture drawn in big pixels. The same bytes as n blendTexel calls.
 inline void blendRun(uint32_t* d, int n, uint32_t s, unsigned mr, unsigned mg, unsigned mb, unsigned ma, bool plain) {
-    const TintedTexel t = tintTexel(s, mr, mg, mb, ma, plain);
-    if (!t.a) return;
-    if (t.a == 255) {
-        std::fill_n(d, n, 0xFF000000u | t.r << 16 | t.g << 8 | t.b);
+    const uint32_t t = tintTexel(s, mr, mg, mb, ma, plain);
+    const uint32_t sa = t >> 24, na = 255 - sa;
+    if (!sa) return;
+    if (sa == 255) {
+        std::fill_n(d, n, t);
         return;
     }
-    const unsigned sa = t.a, na = 255 - sa, rs = t.r * sa, gs = t.g * sa, bs = t.b * sa;
+    const uint32_t rbS = (t & 0x00FF00FFu) * sa, agS = (0x00FF0000u | ((t >> 8) & 255)) * sa;
     for (int i = 0; i < n; ++i) {
         const uint32_t v = d[i];
-        const unsigned dr = (v >> 16) & 255, dg = (v >> 8) & 255, db = v & 255, da = v >> 24;
-        d[i] = (sa + da * na / 255) << 24 | (rs + dr * na) / 255 << 16 | (gs + dg * na) / 255 << 8 | (bs + db * na) / 255;
+        d[i] = div255Pair(rbS + (v & 0x00FF00FFu) * na) | div255Pair(agS + ((v >> 8) & 0x00FF00FFu) * na) << 8;
     }
 }
+
+// The `n` texels from `s` laid untinted at full strength over the `n` pixels from `d`:
+// the same bytes as n blendTexel calls, four pixels at a time.
+void blendRow(uint32_t* d, const uint32_t* s, int n);
 
 // The part (sx, sy, sw, sh) of `img` through `toTarget` (local picture coordinates to
 // target pixels), any affine transform, tinted by `rgb` (0xRRGGBB) at `alpha`.

@@ -112,13 +112,25 @@ void SoftCanvas::drawImage(const engine::Image& image, const engine::Rect& src, 
                 continue;
             }
             int u = (on.l - l) / k, run = k - (on.l - l) % k;
+            if (direct && k == 2) {
+                // The usual enlargement, a stage drawn 2×: pairs of pixels.
+                int x = on.l;
+                if (run == 1) {  // the clip starts inside a texel
+                    blendTexel(row[x++], texels[u++], 255, 255, 255, 255, true);
+                }
+                for (; x + 2 <= on.r; x += 2, ++u) {
+                    const uint32_t s = texels[u];
+                    if (copy || s >> 24 == 255) row[x] = row[x + 1] = s;
+                    else if (s >> 24) row[x] = over(row[x], s), row[x + 1] = over(row[x + 1], s);
+                }
+                if (x < on.r) blendTexel(row[x], texels[u], 255, 255, 255, 255, true);
+                continue;
+            }
             for (int x = on.l; x < on.r; x += run, ++u, run = k) {
                 const int n = std::min(run, on.r - x);
                 const uint32_t s = texels[u];
                 if (copy || (direct && s >> 24 == 255)) {
-                    if (n == 2) row[x] = row[x + 1] = s;
-                    else
-                        for (int i = 0; i < n; ++i) row[x + i] = s;
+                    std::fill_n(row + x, n, s);
                 } else if (!direct || s >> 24 != 0) {
                     blendRun(row + x, n, s, mr, mg, mb, a, plain);
                 }
@@ -130,7 +142,9 @@ void SoftCanvas::drawImage(const engine::Image& image, const engine::Rect& src, 
         const int v = oneToOne ? y - t : texelAt(y - t, dh, sh, flipY);
         const uint32_t* texels = image.pixels.data() + (sy + v) * stride + sx;
         uint32_t* row = target_.row(y);
-        if (oneToOne) {
+        if (oneToOne && a == 255 && plain) {
+            blendRow(row + on.l, texels + (on.l - l), on.r - on.l);
+        } else if (oneToOne) {
             for (int x = on.l; x < on.r; ++x) blendTexel(row[x], texels[x - l], mr, mg, mb, a, plain);
         } else {
             for (int x = on.l; x < on.r; ++x)
