@@ -48,26 +48,60 @@ Steps within(int64_t f, int64_t step, int64_t lo, int64_t hi, int64_t n) {
     return s;
 }
 
+// Four laid texels over four pixels, each texel's alpha in both halves of its word of `sa`.
+U32x4 over4(U32x4 v, U32x4 t, U16x8 sa) {
+    const U16x8 na = 255 - sa;
+    const U16x8 rb = reinterpret_cast<U16x8>(t & 0x00FF00FFu) * sa + reinterpret_cast<U16x8>(v & 0x00FF00FFu) * na;
+    const U16x8 ag = reinterpret_cast<U16x8>(((t >> 8) & 255) | 0x00FF0000u) * sa +
+                     reinterpret_cast<U16x8>((v >> 8) & 0x00FF00FFu) * na;
+    return reinterpret_cast<U32x4>(div255x8(rb)) | reinterpret_cast<U32x4>(div255x8(ag)) << 8;
+}
+
+// The alpha of each of four texels in both halves of its word.
+U16x8 alphas(U32x4 t) {
+    const U32x4 a = t >> 24;
+    return reinterpret_cast<U16x8>(a | a << 16);
+}
+
 }  // namespace
 
-void blendRow(uint32_t* d, const uint32_t* s, int n) {
+void blendRow(uint32_t* d, const uint32_t* s, int n, unsigned ma) {
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         const uint32_t all = s[i] & s[i + 1] & s[i + 2] & s[i + 3], any = s[i] | s[i + 1] | s[i + 2] | s[i + 3];
         if (any >> 24 == 0) continue;  // four clear texels
-        if (all >> 24 == 255) {
+        if (all >> 24 == 255 && ma == 255) {
             std::memcpy(d + i, s + i, 16);
             continue;
         }
-        const U32x4 t = load4(s + i), v = load4(d + i);
-        const U32x4 a = t >> 24;
-        const U16x8 sa = reinterpret_cast<U16x8>(a | a << 16), na = 255 - sa;
-        const U16x8 rb = reinterpret_cast<U16x8>(t & 0x00FF00FFu) * sa + reinterpret_cast<U16x8>(v & 0x00FF00FFu) * na;
-        const U16x8 ag = reinterpret_cast<U16x8>(((t >> 8) & 255) | 0x00FF0000u) * sa +
-                         reinterpret_cast<U16x8>((v >> 8) & 0x00FF00FFu) * na;
-        store4(d + i, reinterpret_cast<U32x4>(div255x8(rb)) | reinterpret_cast<U32x4>(div255x8(ag)) << 8);
+        const U32x4 t = load4(s + i);
+        U16x8 sa = alphas(t);
+        if (ma != 255) sa = div255x8(sa * uint16_t(ma));
+        store4(d + i, over4(load4(d + i), t, sa));
     }
-    for (; i < n; ++i) blendTexel(d[i], s[i], 255, 255, 255, 255, true);
+    for (; i < n; ++i) blendTexel(d[i], s[i], 255, 255, 255, ma, true);
+}
+
+void blendPairs(uint32_t* d, const uint32_t* s, int n) {
+    int i = 0;
+    for (; i + 2 <= n; i += 2, d += 4) {
+        const uint32_t s0 = s[i], s1 = s[i + 1];
+        if ((s0 | s1) >> 24 == 0) continue;
+        const U32x4 t{s0, s0, s1, s1};
+        if ((s0 & s1) >> 24 == 255) store4(d, t);
+        else store4(d, over4(load4(d), t, alphas(t)));
+    }
+    if (i < n) {
+        blendTexel(d[0], s[i], 255, 255, 255, 255, true);
+        blendTexel(d[1], s[i], 255, 255, 255, 255, true);
+    }
+}
+
+void fillPixels(uint32_t* d, size_t n, uint32_t color) {
+    const U32x4 c{color, color, color, color};
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) store4(d + i, c);
+    for (; i < n; ++i) d[i] = color;
 }
 
 void blitAffine(const PixelTarget& target, const engine::Image& img, int sx, int sy, int sw, int sh,
@@ -134,10 +168,18 @@ void blitAffine(const PixelTarget& target, const engine::Image& img, int sx, int
         if (k0 >= k1) continue;
         fu += k0 * du;
         fv += k0 * dv;
+        // The row's texels are gathered a run at a time, then laid as one row of a picture.
         uint32_t* row = target.row(py);
-        for (int px = xs + int(k0), end = xs + int(k1); px < end; ++px, fu += du, fv += dv)
-            blendTexel(row[px], texels[static_cast<size_t>(fv >> 16) * stride + static_cast<size_t>(fu >> 16)], mr, mg,
-                       mb, ma, plainColour);
+        for (int px = xs + int(k0), end = xs + int(k1); px < end;) {
+            uint32_t run[64];
+            const int n = std::min(end - px, 64);
+            for (int i = 0; i < n; ++i, fu += du, fv += dv)
+                run[i] = texels[static_cast<size_t>(fv >> 16) * stride + static_cast<size_t>(fu >> 16)];
+            if (plainColour) blendRow(row + px, run, n, ma);
+            else
+                for (int i = 0; i < n; ++i) blendTexel(row[px + i], run[i], mr, mg, mb, ma, false);
+            px += n;
+        }
     }
 }
 

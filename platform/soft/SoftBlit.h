@@ -95,9 +95,16 @@ inline void blendRun(uint32_t* d, int n, uint32_t s, unsigned mr, unsigned mg, u
     }
 }
 
-// The `n` texels from `s` laid untinted at full strength over the `n` pixels from `d`:
-// the same bytes as n blendTexel calls, four pixels at a time.
-void blendRow(uint32_t* d, const uint32_t* s, int n);
+// The `n` texels from `s` laid untinted at strength `ma` over the `n` pixels from `d`: the
+// same bytes as n blendTexel calls, four pixels at a time.
+void blendRow(uint32_t* d, const uint32_t* s, int n, unsigned ma = 255);
+
+// The `n` texels from `s` untinted at full strength, each over two pixels side by side
+// (2n pixels from `d`): a picture drawn 2×, the same bytes as 2n blendTexel calls.
+void blendPairs(uint32_t* d, const uint32_t* s, int n);
+
+// `n` pixels from `d` become `color`.
+void fillPixels(uint32_t* d, size_t n, uint32_t color);
 
 // The part (sx, sy, sw, sh) of `img` through `toTarget` (local picture coordinates to
 // target pixels), any affine transform, tinted by `rgb` (0xRRGGBB) at `alpha`.

@@ -36,7 +36,7 @@ void SoftCanvas::setClip(const PixelRect& clip) { target_.clip = clip.intersect(
 
 void SoftCanvas::clear(uint32_t color) {
     const PixelRect& c = target_.clip;
-    for (int y = c.t; y < c.b; ++y) std::fill(target_.row(y) + c.l, target_.row(y) + c.r, color);
+    for (int y = c.t; y < c.b; ++y) fillPixels(target_.row(y) + c.l, static_cast<size_t>(c.r - c.l), color);
 }
 
 bool SoftCanvas::opaque(const engine::Image& image) {
@@ -118,11 +118,10 @@ void SoftCanvas::drawImage(const engine::Image& image, const engine::Rect& src, 
                 if (run == 1) {  // the clip starts inside a texel
                     blendTexel(row[x++], texels[u++], 255, 255, 255, 255, true);
                 }
-                for (; x + 2 <= on.r; x += 2, ++u) {
-                    const uint32_t s = texels[u];
-                    if (copy || s >> 24 == 255) row[x] = row[x + 1] = s;
-                    else if (s >> 24) row[x] = over(row[x], s), row[x + 1] = over(row[x + 1], s);
-                }
+                const int pairs = (on.r - x) / 2;
+                blendPairs(row + x, texels + u, pairs);
+                x += 2 * pairs;
+                u += pairs;
                 if (x < on.r) blendTexel(row[x], texels[u], 255, 255, 255, 255, true);
                 continue;
             }

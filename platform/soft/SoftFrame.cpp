@@ -22,7 +22,7 @@ void SoftFrame::layout(const engine::Rect& visible) {
                                             visible.y);
 }
 
-void SoftFrame::clear(uint32_t color) { std::fill(pixels_.begin(), pixels_.end(), color); }
+void SoftFrame::clear(uint32_t color) { fillPixels(pixels_.data(), pixels_.size(), color); }
 
 engine::Image SoftFrame::snapshot() const {
     engine::Image out(w_, h_);

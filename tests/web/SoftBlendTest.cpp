@@ -169,8 +169,8 @@ TEST(SoftBlend, ATexelOverAPixelGivesThePlainFormulasBytes) {
     }
 }
 
-// Four texels a step, however the row's length and its clear, opaque and translucent
-// texels fall into the steps.
+// Four pixels a step, however the row's length and its clear, opaque and translucent
+// texels fall into the steps; at full or part strength, one pixel or two a texel.
 TEST(SoftBlend, ARowOfTexelsGivesEachTexelsBlend) {
     std::mt19937 rng(3);
     for (int n = 0; n <= 41; ++n)
@@ -182,10 +182,19 @@ TEST(SoftBlend, ARowOfTexelsGivesEachTexelsBlend) {
                 if (kind == 1 && rng() % 8) t |= 0xFF000000u;
                 if (kind == 2) t = rng() % 2 ? t | 0xFF000000u : t & 0xFFFFFFu;
             }
+            const unsigned ma = k % 3 ? 255 : rng() & 255;
             std::vector<uint32_t> got = randomPixels(rng, size_t(n)), want = got;
-            platform::soft::blendRow(got.data(), texels.data(), n);
-            for (int i = 0; i < n; ++i) plainBlend(want[size_t(i)], texels[size_t(i)], 255, 255, 255, 255, true);
-            ASSERT_EQ(got, want) << "n " << n << " kind " << kind;
+            platform::soft::blendRow(got.data(), texels.data(), n, ma);
+            for (int i = 0; i < n; ++i) plainBlend(want[size_t(i)], texels[size_t(i)], 255, 255, 255, ma, true);
+            ASSERT_EQ(got, want) << "n " << n << " kind " << kind << " at " << ma;
+            // Each texel over two pixels.
+            got = randomPixels(rng, size_t(2 * n));
+            want = got;
+            platform::soft::blendPairs(got.data(), texels.data(), n);
+            for (int i = 0; i < 2 * n; ++i) plainBlend(want[size_t(i)], texels[size_t(i / 2)], 255, 255, 255, 255, true);
+            ASSERT_EQ(got, want) << "pairs of " << n << " kind " << kind;
+            platform::soft::fillPixels(got.data(), size_t(n), 0x89ABCDEFu);
+            ASSERT_EQ(std::count(got.begin(), got.end(), 0x89ABCDEFu), n) << "filled " << n;
         }
 }
 
