@@ -57,6 +57,16 @@ U32x4 over4(U32x4 v, U32x4 t, U16x8 sa) {
     return reinterpret_cast<U32x4>(div255x8(rb)) | reinterpret_cast<U32x4>(div255x8(ag)) << 8;
 }
 
+// Texels k, k, k + 1, k + 1 of `t`.
+template <int k>
+U32x4 doubled(U32x4 t) {
+#if defined(__clang__)
+    return __builtin_shufflevector(t, t, k, k, k + 1, k + 1);
+#else
+    return __builtin_shuffle(t, U32x4{k, k, k + 1, k + 1});
+#endif
+}
+
 // The alpha of each of four texels in both halves of its word.
 U16x8 alphas(U32x4 t) {
     const U32x4 a = t >> 24;
@@ -84,14 +94,20 @@ void blendRow(uint32_t* d, const uint32_t* s, int n, unsigned ma) {
 
 void blendPairs(uint32_t* d, const uint32_t* s, int n) {
     int i = 0;
-    for (; i + 2 <= n; i += 2, d += 4) {
-        const uint32_t s0 = s[i], s1 = s[i + 1];
-        if ((s0 | s1) >> 24 == 0) continue;
-        const U32x4 t{s0, s0, s1, s1};
-        if ((s0 & s1) >> 24 == 255) store4(d, t);
-        else store4(d, over4(load4(d), t, alphas(t)));
+    for (; i + 4 <= n; i += 4, d += 8) {
+        const uint32_t all = s[i] & s[i + 1] & s[i + 2] & s[i + 3], any = s[i] | s[i + 1] | s[i + 2] | s[i + 3];
+        if (any >> 24 == 0) continue;  // four clear texels
+        const U32x4 t = load4(s + i);
+        const U32x4 lo = doubled<0>(t), hi = doubled<2>(t);  // texels 0 0 1 1 and 2 2 3 3
+        if (all >> 24 == 255) {
+            store4(d, lo);
+            store4(d + 4, hi);
+            continue;
+        }
+        store4(d, over4(load4(d), lo, alphas(lo)));
+        store4(d + 4, over4(load4(d + 4), hi, alphas(hi)));
     }
-    if (i < n) {
+    for (; i < n; ++i, d += 2) {
         blendTexel(d[0], s[i], 255, 255, 255, 255, true);
         blendTexel(d[1], s[i], 255, 255, 255, 255, true);
     }

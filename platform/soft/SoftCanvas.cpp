@@ -141,8 +141,8 @@ void SoftCanvas::drawImage(const engine::Image& image, const engine::Rect& src, 
         const int v = oneToOne ? y - t : texelAt(y - t, dh, sh, flipY);
         const uint32_t* texels = image.pixels.data() + (sy + v) * stride + sx;
         uint32_t* row = target_.row(y);
-        if (oneToOne && a == 255 && plain) {
-            blendRow(row + on.l, texels + (on.l - l), on.r - on.l);
+        if (oneToOne && plain) {
+            blendRow(row + on.l, texels + (on.l - l), on.r - on.l, a);
         } else if (oneToOne) {
             for (int x = on.l; x < on.r; ++x) blendTexel(row[x], texels[x - l], mr, mg, mb, a, plain);
         } else {
