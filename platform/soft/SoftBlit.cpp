@@ -13,15 +13,15 @@ namespace {
 using U32x4 = uint32_t __attribute__((vector_size(16)));
 using U16x8 = uint16_t __attribute__((vector_size(16)));
 
-U32x4 load4(const uint32_t* p) {
+[[gnu::always_inline]] inline U32x4 load4(const uint32_t* p) {
     U32x4 v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-void store4(uint32_t* p, U32x4 v) { std::memcpy(p, &v, sizeof v); }
+[[gnu::always_inline]] inline void store4(uint32_t* p, U32x4 v) { std::memcpy(p, &v, sizeof v); }
 
 // div255 of every half (each at most 65025).
-U16x8 div255x8(U16x8 x) { return (x + 1 + (x >> 8)) >> 8; }
+[[gnu::always_inline]] inline U16x8 div255x8(U16x8 x) { return (x + 1 + (x >> 8)) >> 8; }
 
 // The first and one past the last k in [0, n) with lo <= f + k·step < hi (none: first >= end).
 struct Steps {
@@ -49,7 +49,7 @@ Steps within(int64_t f, int64_t step, int64_t lo, int64_t hi, int64_t n) {
 }
 
 // Four laid texels over four pixels, each texel's alpha in both halves of its word of `sa`.
-U32x4 over4(U32x4 v, U32x4 t, U16x8 sa) {
+[[gnu::always_inline]] inline U32x4 over4(U32x4 v, U32x4 t, U16x8 sa) {
     const U16x8 na = 255 - sa;
     const U16x8 rb = reinterpret_cast<U16x8>(t & 0x00FF00FFu) * sa + reinterpret_cast<U16x8>(v & 0x00FF00FFu) * na;
     const U16x8 ag = reinterpret_cast<U16x8>(((t >> 8) & 255) | 0x00FF0000u) * sa +
@@ -59,7 +59,7 @@ U32x4 over4(U32x4 v, U32x4 t, U16x8 sa) {
 
 // Texels k, k, k + 1, k + 1 of `t`.
 template <int k>
-U32x4 doubled(U32x4 t) {
+[[gnu::always_inline]] inline U32x4 doubled(U32x4 t) {
 #if defined(__clang__)
     return __builtin_shufflevector(t, t, k, k, k + 1, k + 1);
 #else
@@ -68,7 +68,7 @@ U32x4 doubled(U32x4 t) {
 }
 
 // The alpha of each of four texels in both halves of its word.
-U16x8 alphas(U32x4 t) {
+[[gnu::always_inline]] inline U16x8 alphas(U32x4 t) {
     const U32x4 a = t >> 24;
     return reinterpret_cast<U16x8>(a | a << 16);
 }
@@ -113,6 +113,14 @@ void blendPairs(uint32_t* d, const uint32_t* s, int n) {
     }
 }
 
+void spreadTexels(uint32_t* d, const uint32_t* s, int n, int k) {
+    if (k == 4) {
+        for (int i = 0; i < n; ++i, d += 4) store4(d, U32x4{s[i], s[i], s[i], s[i]});
+    } else {
+        for (int i = 0; i < n; ++i, d += k) std::fill_n(d, k, s[i]);
+    }
+}
+
 void fillPixels(uint32_t* d, size_t n, uint32_t color) {
     const U32x4 c{color, color, color, color};
     size_t i = 0;
@@ -146,6 +154,8 @@ void blitAffine(const PixelTarget& target, const engine::Image& img, int sx, int
     const int64_t du = fixed(inv.a), dv = fixed(inv.b);
     const uint32_t* texels = img.pixels.data() + static_cast<size_t>(sy) * img.width + sx;
     const size_t stride = static_cast<size_t>(img.width);
+    const bool narrow = sw < 32768 && sh < 32768;
+    const uint32_t du32 = static_cast<uint32_t>(du), dv32 = static_cast<uint32_t>(dv);
     for (int py = y0; py < y1; ++py) {
         // Local coordinates along the row, at pixel centres: u = u0 + x·ia, v = v0 + x·ib.
         const double cy = py + 0.5;
@@ -189,8 +199,17 @@ void blitAffine(const PixelTarget& target, const engine::Image& img, int sx, int
         for (int px = xs + int(k0), end = xs + int(k1); px < end;) {
             uint32_t run[64];
             const int n = std::min(end - px, 64);
-            for (int i = 0; i < n; ++i, fu += du, fv += dv)
-                run[i] = texels[static_cast<size_t>(fv >> 16) * stride + static_cast<size_t>(fu >> 16)];
+            if (narrow) {
+                // Inside the span both coordinates lie in [0, 32768 · 65536): 32-bit steps
+                // (wrapping past the span's end, where nothing is read) give the same texels.
+                uint32_t u = static_cast<uint32_t>(fu), v = static_cast<uint32_t>(fv);
+                for (int i = 0; i < n; ++i, u += du32, v += dv32) run[i] = texels[(v >> 16) * stride + (u >> 16)];
+                fu += n * du;
+                fv += n * dv;
+            } else {
+                for (int i = 0; i < n; ++i, fu += du, fv += dv)
+                    run[i] = texels[static_cast<size_t>(fv >> 16) * stride + static_cast<size_t>(fu >> 16)];
+            }
             if (plainColour) blendRow(row + px, run, n, ma);
             else
                 for (int i = 0; i < n; ++i) blendTexel(row[px + i], run[i], mr, mg, mb, ma, false);

@@ -103,6 +103,10 @@ void blendRow(uint32_t* d, const uint32_t* s, int n, unsigned ma = 255);
 // (2n pixels from `d`): a picture drawn 2×, the same bytes as 2n blendTexel calls.
 void blendPairs(uint32_t* d, const uint32_t* s, int n);
 
+// Each of the `n` texels from `s` copied into `k` pixels side by side (k·n pixels from `d`):
+// a row of an opaque picture drawn k×.
+void spreadTexels(uint32_t* d, const uint32_t* s, int n, int k);
+
 // `n` pixels from `d` become `color`.
 void fillPixels(uint32_t* d, size_t n, uint32_t color);
 

@@ -125,7 +125,15 @@ void SoftCanvas::drawImage(const engine::Image& image, const engine::Rect& src, 
                 if (x < on.r) blendTexel(row[x], texels[u], 255, 255, 255, 255, true);
                 continue;
             }
-            for (int x = on.l; x < on.r; x += run, ++u, run = k) {
+            int x = on.l;
+            if (copy && run == k) {
+                // Whole texels of an opaque picture: k copies each.
+                const int whole = (on.r - x) / k;
+                spreadTexels(row + x, texels + u, whole, k);
+                x += whole * k;
+                u += whole;
+            }
+            for (; x < on.r; x += run, ++u, run = k) {
                 const int n = std::min(run, on.r - x);
                 const uint32_t s = texels[u];
                 if (copy || (direct && s >> 24 == 255)) {

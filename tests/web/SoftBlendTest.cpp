@@ -170,7 +170,7 @@ TEST(SoftBlend, ATexelOverAPixelGivesThePlainFormulasBytes) {
 }
 
 // Four pixels a step, however the row's length and its clear, opaque and translucent
-// texels fall into the steps; at full or part strength, one pixel or two a texel.
+// texels fall into the steps; at full or part strength, one pixel a texel or more.
 TEST(SoftBlend, ARowOfTexelsGivesEachTexelsBlend) {
     std::mt19937 rng(3);
     for (int n = 0; n <= 41; ++n)
@@ -193,6 +193,12 @@ TEST(SoftBlend, ARowOfTexelsGivesEachTexelsBlend) {
             platform::soft::blendPairs(got.data(), texels.data(), n);
             for (int i = 0; i < 2 * n; ++i) plainBlend(want[size_t(i)], texels[size_t(i / 2)], 255, 255, 255, 255, true);
             ASSERT_EQ(got, want) << "pairs of " << n << " kind " << kind;
+            for (int k = 1; k <= 5; ++k) {  // each texel copied k times
+                std::vector<uint32_t> spread(size_t(k * n) + 1, 0x0BADF00Du);
+                platform::soft::spreadTexels(spread.data(), texels.data(), n, k);
+                for (int i = 0; i < k * n; ++i) ASSERT_EQ(spread[size_t(i)], texels[size_t(i / k)]) << k << " " << i;
+                ASSERT_EQ(spread.back(), 0x0BADF00Du) << "past the row, " << k;
+            }
             platform::soft::fillPixels(got.data(), size_t(n), 0x89ABCDEFu);
             ASSERT_EQ(std::count(got.begin(), got.end(), 0x89ABCDEFu), n) << "filled " << n;
         }
