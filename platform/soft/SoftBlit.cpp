@@ -12,6 +12,7 @@ namespace {
 // SSE2 on a PC, plain words where the target has no vectors).
 using U32x4 = uint32_t __attribute__((vector_size(16)));
 using U16x8 = uint16_t __attribute__((vector_size(16)));
+using U64x2 = uint64_t __attribute__((vector_size(16)));
 
 [[gnu::always_inline]] inline U32x4 load4(const uint32_t* p) {
     U32x4 v;
@@ -67,6 +68,15 @@ template <int k>
 #endif
 }
 
+// How the alphas of four texels stand: all 0, all 255, or mixed.
+enum class Cover { clear, opaque, mixed };
+[[gnu::always_inline]] inline Cover cover(U32x4 t) {
+    const U64x2 a = reinterpret_cast<U64x2>(t & 0xFF000000u);
+    if ((a[0] | a[1]) == 0) return Cover::clear;
+    if ((a[0] & a[1]) == 0xFF000000FF000000u) return Cover::opaque;
+    return Cover::mixed;
+}
+
 // The alpha of each of four texels in both halves of its word.
 [[gnu::always_inline]] inline U16x8 alphas(U32x4 t) {
     const U32x4 a = t >> 24;
@@ -78,13 +88,13 @@ template <int k>
 void blendRow(uint32_t* d, const uint32_t* s, int n, unsigned ma) {
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-        const uint32_t all = s[i] & s[i + 1] & s[i + 2] & s[i + 3], any = s[i] | s[i + 1] | s[i + 2] | s[i + 3];
-        if (any >> 24 == 0) continue;  // four clear texels
-        if (all >> 24 == 255 && ma == 255) {
-            std::memcpy(d + i, s + i, 16);
+        const U32x4 t = load4(s + i);
+        const Cover c = cover(t);
+        if (c == Cover::clear) continue;
+        if (c == Cover::opaque && ma == 255) {
+            store4(d + i, t);
             continue;
         }
-        const U32x4 t = load4(s + i);
         U16x8 sa = alphas(t);
         if (ma != 255) sa = div255x8(sa * uint16_t(ma));
         store4(d + i, over4(load4(d + i), t, sa));
@@ -95,11 +105,11 @@ void blendRow(uint32_t* d, const uint32_t* s, int n, unsigned ma) {
 void blendPairs(uint32_t* d, const uint32_t* s, int n) {
     int i = 0;
     for (; i + 4 <= n; i += 4, d += 8) {
-        const uint32_t all = s[i] & s[i + 1] & s[i + 2] & s[i + 3], any = s[i] | s[i + 1] | s[i + 2] | s[i + 3];
-        if (any >> 24 == 0) continue;  // four clear texels
         const U32x4 t = load4(s + i);
+        const Cover c = cover(t);
+        if (c == Cover::clear) continue;
         const U32x4 lo = doubled<0>(t), hi = doubled<2>(t);  // texels 0 0 1 1 and 2 2 3 3
-        if (all >> 24 == 255) {
+        if (c == Cover::opaque) {
             store4(d, lo);
             store4(d + 4, hi);
             continue;
