@@ -269,6 +269,42 @@ TEST(SoftBlend, ATurnedPictureGivesThePixelByPixelWalksBytes) {
     }
 }
 
+// Through the canvas (its strength byte, tint and clip), a turned picture with clear
+// margins, or nothing drawn, and drawn anew between draws: the walk's bytes.
+TEST(SoftBlend, ATurnedPictureOnTheCanvasGivesTheWalksBytes) {
+    std::mt19937 rng(29);
+    auto uni = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    constexpr int W = 96, H = 80;
+    engine::Image img;
+    std::vector<uint32_t> got(size_t(W) * H);
+    platform::soft::SoftCanvas canvas({got.data(), W, H, W, {0, 0, W, H}}, 0, 0);  // keeps what it learns of img
+    for (int k = 0; k < 2000; ++k) {
+        if (k % 4 == 0) img = randomPicture(rng, 1 + int(rng() % 30), 1 + int(rng() % 30));
+        // New margins on the same picture each time.
+        const int ml = int(rng() % 8), mt = int(rng() % 8), mr = int(rng() % 8), mb = int(rng() % 8);
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                if (x < ml || y < mt || x >= img.width - mr || y >= img.height - mb || k % 23 == 0)
+                    img.at(x, y) &= 0xFFFFFFu;
+        img.touch();
+        const int sx = int(rng() % 3), sy = int(rng() % 3);
+        const int sw = std::max(1, img.width - sx - int(rng() % 3)), sh = std::max(1, img.height - sy - int(rng() % 3));
+        if (sx >= img.width || sy >= img.height || sx + sw > img.width || sy + sh > img.height) continue;
+        const double angle = uni(0.05, 3.1) * (k % 2 ? 1 : -1), scale = uni(0.5, 2.5);
+        const engine::Matrix m{std::cos(angle) * scale, std::sin(angle) * scale, -std::sin(angle) * scale,
+                               std::cos(angle) * scale, uni(0, W), uni(0, H)};
+        const uint32_t rgb = k % 3 == 0 ? rng() & 0xFFFFFFu : 0xFFFFFFu;
+        const uint8_t alpha = k % 2 ? 255 : uint8_t(1 + rng() % 255);
+        for (uint32_t& p : got) p = uint32_t(rng());
+        std::vector<uint32_t> want = got;
+        canvas.setClip(k % 5 == 1 ? PixelRect{10, 7, 70, 60} : PixelRect{0, 0, W, H});
+        canvas.drawImage(img, {double(sx), double(sy), double(sw), double(sh)}, m, float(alpha) / 255.0f, 0xFF000000u | rgb);
+        plainAffine({want.data(), W, H, W, k % 5 == 1 ? PixelRect{10, 7, 70, 60} : PixelRect{0, 0, W, H}}, img, sx, sy, sw,
+                    sh, m, rgb, alpha);
+        ASSERT_EQ(got, want) << "case " << k << " margins " << ml << " " << mt << " " << mr << " " << mb;
+    }
+}
+
 // The texel of a pixel along one axis, as the canvas spreads pixel centres over a picture.
 int texelAt(int i, int dst, int src, bool flip) {
     int u = static_cast<int>((2 * int64_t(i) + 1) * src / (2 * int64_t(dst)));
