@@ -1,0 +1,189 @@
+#include "app/WatchPlayer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/GameHost.h"
+#include "app/Runner.h"
+#include "app/SaveTool.h"
+#include "app/Screen.h"
+#include "app/TextInput.h"
+#include "engine/Clock.h"
+#include "game/save/MyFileObject.h"
+#include "game/shell/Main.h"
+#include "platform/fake/FakeFiles.h"
+#include "platform/fake/FakeKeyValueStore.h"
+
+namespace {
+
+void fail(const std::string& message) { std::fprintf(stderr, "tovra: %s\n", message.c_str()); }
+
+// Links go to no browser while watching.
+class NoBrowser : public platform::Browser {
+public:
+    bool open(const std::string&) override { return false; }
+};
+
+// The record a battle starts on, as `save set` would write it, in stores held in memory.
+bool fillRecord(platform::Files& files, platform::KeyValueStore& kv, const save::Record& values, std::string& error) {
+    Options o;
+    ResolvedSettings s;
+    engine::SteppedClock clock;
+    GameHost host(o, s, clock, 1, GameHost::describeSystem(o, 640, 960), nullptr, nullptr, nullptr, nullptr);
+    host.useStorage(&files, &kv);
+    if (!host.openStorage(error)) return false;
+    auto so = MyFileObject::getLocal("tovra");
+    for (const auto& [k, v] : values) so->data[k] = v;
+    bool primary = so->flush();
+    bool secondary = false;
+    auto& life = host.runtime().lifecycle();
+    auto token = life.add(engine::AppEvent::Deactivate, [&] { secondary = so->flush(); });
+    life.dispatch(engine::AppEvent::Deactivate);
+    life.dispatch(engine::AppEvent::Activate);
+    if (!primary || !secondary) {
+        error = "the battle's record could not be put in memory";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The place each watched battle runs: the game with its save in memory, offline, on the
+// viewer's text and sound.
+class WatchPlayer::Host : public RunnerHost {
+public:
+    Host(engine::TextRasterizer* text, platform::AudioOutput* audio, ScreenCapture* capture)
+        : text_(text), audio_(audio), capture_(capture) {}
+    WatchBattle* battle = nullptr;
+    WatchView* view = nullptr;
+
+    uint64_t defaultSeed() override { return 1; }
+    std::unique_ptr<GameSession> makeGame(const Options& o, const ResolvedSettings& settings, engine::Clock& clock,
+                                          uint64_t seed, platform::AudioOutput* mixed) override {
+        battle->files = std::make_unique<platform::fake::FakeFiles>();
+        battle->kv = std::make_unique<platform::fake::FakeKeyValueStore>();
+        std::string error;
+        if (!fillRecord(*battle->files, *battle->kv, battle->record, error)) fail(error);
+        auto game = std::make_unique<GameHost>(o, settings, clock, seed, GameHost::describeSystem(o, 640, 960), nullptr,
+                                               std::make_unique<NoBrowser>(), text_, audio_ ? audio_ : mixed);
+        game->useStorage(battle->files.get(), battle->kv.get());
+        return game;
+    }
+    bool opened(GameSession& game, std::string&) override {
+        if (view) view->attach(game.runtime().stage(), game.main()->visibleArea());
+        return true;
+    }
+    void frameStepped(engine::Stage&, int64_t) override {
+        if (view) view->update();
+    }
+    bool screenshot(engine::Stage& stage, const engine::Rect& visible, const std::string& path,
+                    std::string& error) override {
+        if (!capture_) return RunnerHost::screenshot(stage, visible, path, error);
+        return capture_->capture(stage, visible, path, error);
+    }
+
+private:
+    engine::TextRasterizer* text_;
+    platform::AudioOutput* audio_;
+    ScreenCapture* capture_;
+};
+
+bool loadWatchBattles(const Options& o, std::vector<BattleReplay>& battles, std::vector<save::Record>& records,
+                      std::string& error) {
+    const std::string name = quoteText(o.watchPath);
+    std::string text;
+    if (!readTextFile(o.watchPath, "replay", text, error)) return false;
+    if (!parseReplay(text, battles, error)) return error = name + ": " + error, false;
+    if (o.headless && battles.size() > 1 &&
+        (!o.eventsPath.empty() || !o.screenshots.empty() || !o.battleTracePath.empty() || !o.audioOutPath.empty()))
+        return error = "--events, --screenshot, --battle-trace and --audio-out need a replay of one battle; " + name +
+                       " holds " + std::to_string(battles.size()),
+               false;
+    for (size_t n = 0; n < battles.size(); ++n) {
+        const BattleReplay& b = battles[n];
+        save::Record values;
+        values["lv"] = b.lv;
+        values["stageNo"] = b.stageNo;
+        values["chapterNo"] = b.chapterNo;
+        values["hiscore" + std::to_string(b.stage)] = b.hiscore;
+        values["soundNg"] = b.soundNg;
+        for (const auto& [k, v] : values)
+            if (!checkRecordValue(k, v, error))
+                return error = name + " battle " + std::to_string(n + 1) + ": " + error + ", got " +
+                               std::to_string(*v.asInt()),
+                       false;
+        records.push_back(std::move(values));
+    }
+    return true;
+}
+
+
+WatchPlayer::WatchPlayer(const Options& o, const ResolvedSettings& settings, const std::vector<BattleReplay>& battles,
+                         const std::vector<save::Record>& records, engine::TextRasterizer* text,
+                         platform::AudioOutput* audio, ScreenCapture* capture)
+    : o_(o),
+      settings_(settings),
+      battles_(battles),
+      records_(records),
+      host_(std::make_unique<Host>(text, audio, capture)),
+      audio_(audio) {}
+
+WatchPlayer::~WatchPlayer() { close(); }
+
+void WatchPlayer::setView(WatchView* view) {
+    view_ = view;
+    host_->view = view;
+}
+
+bool WatchPlayer::open(size_t n) {
+    index_ = n;
+    close();
+    code_ = 0;
+    battle_ = std::make_unique<WatchBattle>(battles_[n], records_[n], o_);
+    battle_->settings = settings_;
+    battle_->settings.servers = ServerSettings{};  // offline: nothing leaves the machine
+    battle_->settings.dataDir.clear();
+    host_->battle = battle_.get();
+    if (view_) view_->show(battle_.get(), n, battles_.size());
+    battle_->steps = std::make_unique<SteppedRun>(*host_, battle_->run, battle_->settings, &battle_->b, &battle_->verdict);
+    if (!battle_->steps->begin()) {
+        code_ = battle_->steps->code();
+        return false;
+    }
+    return true;
+}
+
+void WatchPlayer::close() {
+    if (audio_) audio_->stopAll();  // the old game's sounds end with it
+    if (view_) view_->detach();
+    battle_.reset();
+}
+
+bool WatchPlayer::step() {
+    if (!battle_ || battle_->over) return false;
+    if (!battle_->steps->frame()) {
+        battle_->over = true;
+        battle_->code = battle_->steps->finish();
+        if (battle_->code != 0) code_ = battle_->code;
+        if (view_) view_->update();
+        return false;
+    }
+    return true;
+}
+
+void WatchPlayer::seek(int64_t target) {
+    if (!battle_) return;
+    target = std::max<int64_t>(1, std::min(target, battle_->b.endFrame));
+    if (battle_->frame() > target || (battle_->over && battle_->frame() != target)) {
+        const bool hitboxes = view_ && view_->hitboxes() != o_.hitboxes;
+        if (!open(index_)) return;
+        if (hitboxes) battle_->steps->toggleHitboxes();
+    }
+    if (view_) view_->quiet = true;
+    while (battle_->frame() < target && step()) ++seekSteps_;
+    if (view_) {
+        view_->quiet = false;
+        view_->update();
+    }
+}
