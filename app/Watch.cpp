@@ -11,6 +11,7 @@
 #include "app/TextInput.h"
 #include "app/WatchPlayer.h"
 #include "app/WatchView.h"
+#include "engine/Log.h"
 #include "game/shell/Main.h"
 #include "platform/MemoryAudio.h"
 
@@ -146,6 +147,9 @@ int watchWindow(const Options& o, const ResolvedSettings& settings, std::vector<
                 else if (e.kind == K::Down) a = view.pointer(0, e.x, e.y);
                 else if (e.kind == K::Move) a = view.pointer(1, e.x, e.y);
                 else if (e.kind == K::Up) a = view.pointer(2, e.x, e.y);
+                if (e.kind == K::KeyDown && !e.repeat)
+                    engine::info("watch: " + e.key + " at battle frame " + std::to_string(viewer.battle()->frame()) +
+                                 ": " + view.infoLine());
                 switch (a) {
                     case WatchView::Action::Quit: quit = true; break;
                     case WatchView::Action::Next: next = true; break;
@@ -158,7 +162,10 @@ int watchWindow(const Options& o, const ResolvedSettings& settings, std::vector<
             }
             if (quit || next) break;
             if (seek) {
+                const int64_t before = viewer.seekSteps();
                 viewer.seek(view.seekTarget());
+                engine::info("watch: sought battle frame " + std::to_string(view.seekTarget()) + " in " +
+                             std::to_string(viewer.seekSteps() - before) + " frames unseen");
                 last = clock::now();
             }
             auto now = clock::now();
