@@ -63,6 +63,10 @@ private:
 
 namespace {
 
+// Battle frames a window's turn runs unseen toward a seek's target: about 20 ms of the
+// 41.7 ms a frame may take (bench_watch: one battle frame costs about 20 µs).
+constexpr int64_t kSeekStepsPerTurn = 1000;
+
 std::string differsLine(const ReplayVerdict& v) { return "this replay was made by another version (" + v.why + ")"; }
 
 }  // namespace
@@ -153,8 +157,10 @@ int watchWindow(const Options& o, const ResolvedSettings& settings, std::vector<
                 switch (a) {
                     case WatchView::Action::Quit: quit = true; break;
                     case WatchView::Action::Next: next = true; break;
-                    case WatchView::Action::Step: viewer.step(); break;
-                    case WatchView::Action::Start: viewer.seek(1); break;
+                    case WatchView::Action::Step:
+                        if (!viewer.seeking()) viewer.step();
+                        break;
+                    case WatchView::Action::Start: viewer.seekTo(1); break;
                     case WatchView::Action::Seek: seek = true; break;  // once, after every event of the turn
                     case WatchView::Action::Hitboxes: viewer.battle()->steps->toggleHitboxes(); break;
                     case WatchView::Action::None: break;
@@ -162,11 +168,17 @@ int watchWindow(const Options& o, const ResolvedSettings& settings, std::vector<
             }
             if (quit || next) break;
             if (seek) {
-                const int64_t before = viewer.seekSteps();
-                viewer.seek(view.seekTarget());
-                engine::info("watch: sought battle frame " + std::to_string(view.seekTarget()) + " in " +
-                             std::to_string(viewer.seekSteps() - before) + " frames unseen");
+                engine::info("watch: seeking battle frame " + std::to_string(view.seekTarget()));
+                viewer.seekTo(view.seekTarget());
+            }
+            if (viewer.seeking()) {
+                // A long seek is spread over the turns, the picture held meanwhile.
+                viewer.seekOn(kSeekStepsPerTurn);
                 last = clock::now();
+                if (viewer.seeking()) {
+                    window->wait(1);
+                    continue;
+                }
             }
             auto now = clock::now();
             double ms = std::chrono::duration<double, std::milli>(now - last).count();

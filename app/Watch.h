@@ -19,7 +19,3 @@
 // Exit code: 0 once every battle has been shown (or the window closed), 2 for flags or a
 // file that is no good replay (before anything runs), 1 if the game or the window fails.
 int runWatch(const Options& options, const ResolvedSettings& settings);
-
-// The viewer's speeds, slowest first: ¼×, ½×, 1×, 2×, 4×, 8×.
-constexpr double kWatchSpeeds[] = {0.25, 0.5, 1, 2, 4, 8};
-constexpr int kWatchNormalSpeed = 2;

@@ -1,6 +1,7 @@
 #include "app/WatchPlayer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "app/GameHost.h"
@@ -139,6 +140,7 @@ void WatchPlayer::setView(WatchView* view) {
 bool WatchPlayer::open(size_t n) {
     index_ = n;
     close();
+    seekTarget_ = -1;
     code_ = 0;
     battle_ = std::make_unique<WatchBattle>(battles_[n], records_[n], o_);
     battle_->settings = settings_;
@@ -173,6 +175,11 @@ bool WatchPlayer::step() {
 }
 
 void WatchPlayer::seek(int64_t target) {
+    seekTo(target);
+    seekOn(INT64_MAX);
+}
+
+void WatchPlayer::seekTo(int64_t target) {
     if (!battle_) return;
     target = std::max<int64_t>(1, std::min(target, battle_->b.endFrame));
     if (battle_->frame() > target || (battle_->over && battle_->frame() != target)) {
@@ -180,10 +187,19 @@ void WatchPlayer::seek(int64_t target) {
         if (!open(index_)) return;
         if (hitboxes) battle_->steps->toggleHitboxes();
     }
+    seekTarget_ = target;
+}
+
+void WatchPlayer::seekOn(int64_t steps) {
+    if (seekTarget_ < 0 || !battle_) return;
     if (view_) view_->quiet = true;
-    while (battle_->frame() < target && step()) ++seekSteps_;
+    for (int64_t n = 0; n < steps && battle_->frame() < seekTarget_; ++n) {
+        if (!step()) break;
+        ++seekSteps_;
+    }
+    if (battle_->frame() >= seekTarget_ || battle_->over) seekTarget_ = -1;
     if (view_) {
-        view_->quiet = false;
-        view_->update();
+        view_->quiet = seeking();
+        if (!seeking()) view_->update();
     }
 }

@@ -37,8 +37,14 @@ public:
     // One frame of the battle: false once it is over.
     bool step();
     // To battle frame `target` (1 … the recording's end): on from here when it lies
-    // ahead, else from the battle's start again.
+    // ahead, else from the battle's start again. seek goes all the way at once; seekTo
+    // only sets the target (starting the battle again when it lies behind) and seekOn
+    // takes at most `steps` frames toward it, so a window can spread a long seek over
+    // its turns and keep each of them short.
     void seek(int64_t target);
+    void seekTo(int64_t target);
+    void seekOn(int64_t steps);
+    bool seeking() const { return seekTarget_ >= 0; }
     void setView(WatchView* view);
 
     WatchBattle* battle() const { return battle_.get(); }
@@ -60,4 +66,5 @@ private:
     platform::AudioOutput* audio_ = nullptr;
     int code_ = 0;
     int64_t seekSteps_ = 0;
+    int64_t seekTarget_ = -1;  // -1: no seek under way
 };

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/GameSession.h"
-#include "app/Watch.h"
 #include "engine/Canvas.h"
 #include "game/dungeon/GameScene2.h"
 #include "game/shell/Main.h"

@@ -23,6 +23,10 @@
 
 class GameScene2;
 
+// The viewer's speeds, slowest first: ¼×, ½×, 1×, 2×, 4×, 8×.
+constexpr double kWatchSpeeds[] = {0.25, 0.5, 1, 2, 4, 8};
+constexpr int kWatchNormalSpeed = 2;
+
 // One battle of the replay, run on its record values in a save held in memory.
 struct WatchBattle {
     WatchBattle(const BattleReplay& battle, save::Record values, const Options& o);

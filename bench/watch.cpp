@@ -37,6 +37,24 @@ void BM_WorstSeekBack(benchmark::State& state) {
     state.counters["frames_per_seek"] = double(end);
 }
 
+// The longest turn of the same seek spread over a window's turns (Watch.cpp takes 1000
+// battle frames a turn): the battle made again and its first 1000 frames.
+void BM_WorstSeekTurn(benchmark::State& state) {
+    Loaded l;
+    WatchPlayer p(l.o, l.settings, l.battles, l.records, nullptr, nullptr, nullptr);
+    p.open(0);
+    const int64_t end = l.battles[0].endFrame;
+    p.seek(end);
+    for (auto _ : state) {
+        p.seekTo(end - 1);
+        p.seekOn(1000);
+        state.PauseTiming();
+        p.seekOn(INT64_MAX);
+        p.seek(end);
+        state.ResumeTiming();
+    }
+}
+
 // One battle frame of the same battle, played on (what 1x costs between two pictures).
 void BM_OneBattleFrame(benchmark::State& state) {
     Loaded l;
@@ -55,5 +73,6 @@ void BM_OneBattleFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_WorstSeekBack)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_WorstSeekTurn)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_OneBattleFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
