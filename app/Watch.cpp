@@ -63,9 +63,10 @@ private:
 
 namespace {
 
-// Battle frames a window's turn runs unseen toward a seek's target: about 20 ms of the
-// 41.7 ms a frame may take (bench_watch: one battle frame costs about 20 µs).
-constexpr int64_t kSeekStepsPerTurn = 1000;
+// How long a window's turn runs frames unseen toward a seek's target, of the 41.7 ms a
+// frame may take: the longest single frame (the one that makes the dungeon scene and its
+// pictures) still fits beside it (bench_watch).
+constexpr double kSeekMsPerTurn = 16;
 
 std::string differsLine(const ReplayVerdict& v) { return "this replay was made by another version (" + v.why + ")"; }
 
@@ -169,11 +170,17 @@ int watchWindow(const Options& o, const ResolvedSettings& settings, std::vector<
             if (quit || next) break;
             if (seek) {
                 engine::info("watch: seeking battle frame " + std::to_string(view.seekTarget()));
+                const size_t made = viewer.made();
                 viewer.seekTo(view.seekTarget());
+                if (viewer.made() != made) {
+                    // The battle was made again: that is this turn's work.
+                    last = clock::now();
+                    continue;
+                }
             }
             if (viewer.seeking()) {
                 // A long seek is spread over the turns, the picture held meanwhile.
-                viewer.seekOn(kSeekStepsPerTurn);
+                viewer.seekOn(INT64_MAX, kSeekMsPerTurn);
                 last = clock::now();
                 if (viewer.seeking()) {
                     window->wait(1);

@@ -1,6 +1,7 @@
 #include "app/WatchPlayer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 
@@ -141,6 +142,7 @@ bool WatchPlayer::open(size_t n) {
     index_ = n;
     close();
     seekTarget_ = -1;
+    ++made_;
     code_ = 0;
     battle_ = std::make_unique<WatchBattle>(battles_[n], records_[n], o_);
     battle_->settings = settings_;
@@ -190,12 +192,15 @@ void WatchPlayer::seekTo(int64_t target) {
     seekTarget_ = target;
 }
 
-void WatchPlayer::seekOn(int64_t steps) {
+void WatchPlayer::seekOn(int64_t steps, double ms) {
     if (seekTarget_ < 0 || !battle_) return;
     if (view_) view_->quiet = true;
+    const auto start = std::chrono::steady_clock::now();
     for (int64_t n = 0; n < steps && battle_->frame() < seekTarget_; ++n) {
         if (!step()) break;
         ++seekSteps_;
+        // Only how many frames this turn takes depends on the clock, never what they do.
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= ms) break;
     }
     if (battle_->frame() >= seekTarget_ || battle_->over) seekTarget_ = -1;
     if (view_) {

@@ -39,16 +39,18 @@ public:
     // To battle frame `target` (1 … the recording's end): on from here when it lies
     // ahead, else from the battle's start again. seek goes all the way at once; seekTo
     // only sets the target (starting the battle again when it lies behind) and seekOn
-    // takes at most `steps` frames toward it, so a window can spread a long seek over
-    // its turns and keep each of them short.
+    // takes frames toward it until `steps` are taken or `ms` have passed, so a window can
+    // spread a long seek over its turns and keep each of them short.
     void seek(int64_t target);
     void seekTo(int64_t target);
-    void seekOn(int64_t steps);
+    void seekOn(int64_t steps, double ms = 1e300);
     bool seeking() const { return seekTarget_ >= 0; }
     void setView(WatchView* view);
 
     WatchBattle* battle() const { return battle_.get(); }
     size_t index() const { return index_; }
+    // How many times a battle has been made (a seek back makes it again).
+    size_t made() const { return made_; }
     int code() const { return code_; }
     // Frames stepped unseen by seeks since the player was made (the cost of seeking).
     int64_t seekSteps() const { return seekSteps_; }
@@ -67,4 +69,5 @@ private:
     int code_ = 0;
     int64_t seekSteps_ = 0;
     int64_t seekTarget_ = -1;  // -1: no seek under way
+    size_t made_ = 0;
 };

@@ -37,8 +37,9 @@ void BM_WorstSeekBack(benchmark::State& state) {
     state.counters["frames_per_seek"] = double(end);
 }
 
-// The longest turn of the same seek spread over a window's turns (Watch.cpp takes 1000
-// battle frames a turn): the battle made again and its first 1000 frames.
+// The longest turn of the same seek spread over a window's turns: the battle made again
+// (a turn of its own) and then the frames of the next turn, N ms of them (Watch.cpp takes
+// kSeekMsPerTurn): the first holds the frame that makes the dungeon scene.
 void BM_WorstSeekTurn(benchmark::State& state) {
     Loaded l;
     WatchPlayer p(l.o, l.settings, l.battles, l.records, nullptr, nullptr, nullptr);
@@ -46,8 +47,16 @@ void BM_WorstSeekTurn(benchmark::State& state) {
     const int64_t end = l.battles[0].endFrame;
     p.seek(end);
     for (auto _ : state) {
-        p.seekTo(end - 1);
-        p.seekOn(1000);
+        // The window makes the battle again in a turn of its own (range 0 times that one),
+        // then runs frames for kSeekMsPerTurn (range 16 times the first such turn).
+        if (state.range(0) == 0) {
+            p.seekTo(end - 1);
+        } else {
+            state.PauseTiming();
+            p.seekTo(end - 1);
+            state.ResumeTiming();
+            p.seekOn(INT64_MAX, double(state.range(0)));
+        }
         state.PauseTiming();
         p.seekOn(INT64_MAX);
         p.seek(end);
@@ -73,6 +82,6 @@ void BM_OneBattleFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_WorstSeekBack)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(BM_WorstSeekTurn)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_WorstSeekTurn)->Unit(benchmark::kMillisecond)->Iterations(6)->Arg(0)->Arg(16);
 BENCHMARK(BM_OneBattleFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
