@@ -13,12 +13,11 @@
 #include "engine/Clock.h"
 #include "game/save/MyFileObject.h"
 #include "game/shell/Main.h"
+#include "platform/MemoryAudio.h"
 #include "platform/fake/FakeFiles.h"
 #include "platform/fake/FakeKeyValueStore.h"
 
 namespace {
-
-void fail(const std::string& message) { std::fprintf(stderr, "tovra: %s\n", message.c_str()); }
 
 // Links go to no browser while watching.
 class NoBrowser : public platform::Browser {
@@ -55,8 +54,12 @@ bool fillRecord(platform::Files& files, platform::KeyValueStore& kv, const save:
 // viewer's text and sound.
 class WatchPlayer::Host : public RunnerHost {
 public:
-    Host(engine::TextRasterizer* text, platform::AudioOutput* audio, ScreenCapture* capture)
-        : text_(text), audio_(audio), capture_(capture) {}
+    Host(engine::TextRasterizer* text, platform::AudioOutput* audio, ScreenCapture* capture, bool mute)
+        : text_(text), audio_(audio), capture_(capture) {
+        // --mute silences what the viewer plays (the run's --audio-out too), not the
+        // record's sound setting, which the battle reads.
+        if (mute && !audio_) muted_ = std::make_unique<platform::MemoryAudio>(24, false);
+    }
     WatchBattle* battle = nullptr;
     WatchView* view = nullptr;
 
@@ -65,14 +68,15 @@ public:
                                           uint64_t seed, platform::AudioOutput* mixed) override {
         battle->files = std::make_unique<platform::fake::FakeFiles>();
         battle->kv = std::make_unique<platform::fake::FakeKeyValueStore>();
-        std::string error;
-        if (!fillRecord(*battle->files, *battle->kv, battle->record, error)) fail(error);
+        filled_ = fillRecord(*battle->files, *battle->kv, battle->record, fillError_);
+        platform::AudioOutput* audio = audio_ ? audio_ : muted_ ? muted_.get() : mixed;
         auto game = std::make_unique<GameHost>(o, settings, clock, seed, GameHost::describeSystem(o, 640, 960), nullptr,
-                                               std::make_unique<NoBrowser>(), text_, audio_ ? audio_ : mixed);
+                                               std::make_unique<NoBrowser>(), text_, audio);
         game->useStorage(battle->files.get(), battle->kv.get());
         return game;
     }
-    bool opened(GameSession& game, std::string&) override {
+    bool opened(GameSession& game, std::string& error) override {
+        if (!filled_) return error = fillError_, false;
         if (view) view->attach(game.runtime().stage(), game.main()->visibleArea());
         return true;
     }
@@ -89,6 +93,9 @@ private:
     engine::TextRasterizer* text_;
     platform::AudioOutput* audio_;
     ScreenCapture* capture_;
+    std::unique_ptr<platform::MemoryAudio> muted_;
+    bool filled_ = true;
+    std::string fillError_;
 };
 
 bool loadWatchBattles(const Options& o, std::vector<BattleReplay>& battles, std::vector<save::Record>& records,
@@ -128,7 +135,7 @@ WatchPlayer::WatchPlayer(const Options& o, const ResolvedSettings& settings, con
       settings_(settings),
       battles_(battles),
       records_(records),
-      host_(std::make_unique<Host>(text, audio, capture)),
+      host_(std::make_unique<Host>(text, audio, capture, o.mute)),
       audio_(audio) {}
 
 WatchPlayer::~WatchPlayer() { close(); }

@@ -414,3 +414,20 @@ TEST_F(WatchTest, FlagsThatCannotGoWithWatchAreRefusedBeforeAnything) {
         for (const char* made : {"r", "d", "e", "s.png", "t"}) EXPECT_FALSE(fs::exists(path(made))) << made;
     }
 }
+
+TEST_F(WatchTest, MuteSilencesWhatIsWatchedNotTheRecordTheBattleReads) {
+    const std::string replay = kReplays + "stage01-clear.replay";
+    toolrun::Result r = run("--headless --watch " + replay + " --events " + path("loud.jsonl") + " --audio-out " + path("loud.wav"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = run("--headless --mute --watch " + replay + " --events " + path("muted.jsonl") + " --audio-out " + path("muted.wav"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    // The same battle, the same sounds started (the record's sound setting is the replay's)...
+    EXPECT_EQ(slurp(path("muted.jsonl")), slurp(path("loud.jsonl")));
+    EXPECT_FALSE(eventsOf(slurp(path("muted.jsonl")), {"sound"}).empty());
+    // ... and nothing to hear.
+    const std::string loud = slurp(path("loud.wav")), muted = slurp(path("muted.wav"));
+    ASSERT_GT(muted.size(), 44u);
+    EXPECT_EQ(muted.size(), loud.size());
+    EXPECT_TRUE(std::all_of(muted.begin() + 44, muted.end(), [](char c) { return c == 0; }));
+    EXPECT_FALSE(std::all_of(loud.begin() + 44, loud.end(), [](char c) { return c == 0; }));
+}
