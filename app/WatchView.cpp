@@ -86,6 +86,11 @@ public:
                 flash(c, world, alpha * float(1.0 - double(age) / kFlashFrames));
             }
         }
+        for (int i = 0; i < kButtons; ++i) {
+            const engine::Rect b = v_.buttonRect(i);
+            c.fillRect(b, world, kTrackColor, alpha * 0.8f);
+            c.fillRect({b.x, b.y + b.height - 2, b.width, 2}, world, kDoneColor, alpha);
+        }
         const engine::Rect r = v_.barRect();
         c.fillRect(r, world, kTrackColor, alpha * 0.9f);
         const int64_t end_ = std::max<int64_t>(1, b.endFrame);
@@ -129,6 +134,23 @@ WatchView::WatchView(bool hitboxes, bool paused) : paused_(paused), hitboxes_(hi
     st.color = kDifferColor;
     noteText_ = std::make_shared<engine::TextField>("", st, 620, 30);
     root_->addChild(noteText_);
+    engine::TextStyle bs{20, 0xFFFFFFFF, true, engine::TextAlign::Center, 0, 0xFF000000, 2};
+    static const char* labels[kButtons] = {"|<", "-", "II", ">|", "+", "N", "F3"};
+    for (int i = 0; i < kButtons; ++i) {
+        buttonText_[i] = std::make_shared<engine::TextField>(labels[i], bs, 60, 30);
+        root_->addChild(buttonText_[i]);
+    }
+}
+
+const char* WatchView::buttonKey(int i) {
+    static const char* keys[kButtons] = {"Home", "Down", "Space", "Right", "Up", "N", "F3"};
+    return i >= 0 && i < kButtons ? keys[i] : "";
+}
+
+engine::Rect WatchView::buttonRect(int i) const {
+    const engine::Rect bar = barRect();
+    const double gap = 8, w = (bar.width - gap * (kButtons - 1)) / kButtons;
+    return {bar.x + i * (w + gap), bar.y - 64, w, 44};
 }
 
 WatchView::~WatchView() { detach(); }
@@ -149,6 +171,12 @@ void WatchView::attach(engine::Stage& stage, const engine::Rect& visible) {
     noteText_->x = visible.x + 10;
     noteText_->y = visible.y + 31;
     noteText_->setBox(visible.width - 20, 30);
+    for (int i = 0; i < kButtons; ++i) {
+        const engine::Rect b = buttonRect(i);
+        buttonText_[i]->x = b.x;
+        buttonText_[i]->y = b.y + 10;
+        buttonText_[i]->setBox(b.width, 30);
+    }
     stage.root().addChild(root_);
     update();
 }
@@ -192,6 +220,8 @@ void WatchView::update() {
         note_ = note;
         noteText_->setText(note_);
     }
+    const char* play = paused_ ? ">" : "II";
+    if (buttonText_[2]->text() != play) buttonText_[2]->setText(play);
 }
 
 WatchView::Action WatchView::key(const std::string& name, bool repeat) {
@@ -215,6 +245,9 @@ WatchView::Action WatchView::key(const std::string& name, bool repeat) {
 
 WatchView::Action WatchView::pointer(int what, double x, double y) {
     const engine::Rect r = barRect();
+    if (what == 0 && !dragging_)
+        for (int i = 0; i < kButtons; ++i)
+            if (buttonRect(i).contains(x, y)) return key(buttonKey(i), false);
     if (what == 0) {
         if (y < r.y - 24 || y > r.y + r.height + 24 || x < r.x - 12 || x > r.x + r.width + 12) return Action::None;
         dragging_ = true;

@@ -68,8 +68,15 @@ public:
 
     // A key from the window: what the viewer should do.
     Action key(const std::string& name, bool repeat);
-    // The mouse: 0 down, 1 move, 2 up, in stage points. The seek bar takes it.
+    // The mouse or a finger: 0 down, 1 move, 2 up, in stage points. The seek bar takes
+    // it, and the row of buttons above the bar (for a phone, which has no keys): back to
+    // the start, slower, pause / play, one frame, faster, next battle, hit areas; a
+    // button does what its key does.
     Action pointer(int what, double x, double y);
+    static constexpr int kButtons = 7;
+    // Button i's rectangle, and the key it stands for.
+    engine::Rect buttonRect(int i) const;
+    static const char* buttonKey(int i);
 
     int64_t seekTarget() const { return target_; }
     bool paused() const { return paused_; }
@@ -96,6 +103,7 @@ private:
     std::shared_ptr<engine::Sprite> root_;
     std::shared_ptr<Marks> marks_;
     std::shared_ptr<engine::TextField> infoText_, noteText_;
+    std::shared_ptr<engine::TextField> buttonText_[kButtons];
     std::string info_, note_;
     bool paused_ = false, hitboxes_ = false, dragging_ = false;
     int speed_ = 2;

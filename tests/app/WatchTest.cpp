@@ -218,6 +218,22 @@ TEST_F(WatchTest, TheViewersKeysAndSeekBar) {
     EXPECT_EQ(view.pointer(2, 700, 935), A::Seek);
     EXPECT_FALSE(view.dragging());
     EXPECT_EQ(view.pointer(1, 300, 935), A::None);
+    // Each button above the bar does what its key does (a phone has no keys).
+    for (int i = 0; i < WatchView::kButtons; ++i) {
+        SCOPED_TRACE(WatchView::buttonKey(i));
+        WatchView byKey, byButton;
+        byKey.key("Space", false);  // paused, so that the frame step is one
+        byButton.key("Space", false);
+        const engine::Rect b = byButton.buttonRect(i);
+        EXPECT_GT(b.width, 40);
+        EXPECT_LE(b.y + b.height, view.buttonRect(0).y + 44.5);
+        EXPECT_EQ(byButton.pointer(0, b.x + b.width / 2, b.y + b.height / 2), byKey.key(WatchView::buttonKey(i), false));
+        EXPECT_EQ(byButton.speed(), byKey.speed());
+        EXPECT_EQ(byButton.paused(), byKey.paused());
+        EXPECT_EQ(byButton.hitboxes(), byKey.hitboxes());
+        EXPECT_FALSE(byButton.dragging());
+    }
+    EXPECT_EQ(std::string(WatchView::buttonKey(2)), "Space");
     // The info line says where the battle is.
     p.seek(250);
     for (const char* part : {"stage 1 ", "creature 0 ", "frame 250/", "score ", "HP "})
