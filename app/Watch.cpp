@@ -144,6 +144,7 @@ int watchWindow(const Options& o, const ResolvedSettings& settings, std::vector<
         while (!next && !quit) {
             platform::sdl::WindowEvent e;
             bool seek = false;
+            int64_t target = 0;
             while (window->poll(e)) {
                 using K = platform::sdl::WindowEvent::Kind;
                 WatchView::Action a = WatchView::Action::None;
@@ -161,17 +162,23 @@ int watchWindow(const Options& o, const ResolvedSettings& settings, std::vector<
                     case WatchView::Action::Step:
                         if (!viewer.seeking()) viewer.step();
                         break;
-                    case WatchView::Action::Start: viewer.seekTo(1); break;
-                    case WatchView::Action::Seek: seek = true; break;  // once, after every event of the turn
+                    case WatchView::Action::Start:
+                        seek = true;
+                        target = 1;
+                        break;
+                    case WatchView::Action::Seek:  // once, after every event of the turn
+                        seek = true;
+                        target = view.seekTarget();
+                        break;
                     case WatchView::Action::Hitboxes: viewer.battle()->steps->toggleHitboxes(); break;
                     case WatchView::Action::None: break;
                 }
             }
             if (quit || next) break;
             if (seek) {
-                engine::info("watch: seeking battle frame " + std::to_string(view.seekTarget()));
+                engine::info("watch: seeking battle frame " + std::to_string(target));
                 const size_t made = viewer.made();
-                viewer.seekTo(view.seekTarget());
+                viewer.seekTo(target);
                 if (viewer.made() != made) {
                     // The battle was made again: that is this turn's work.
                     last = clock::now();
