@@ -5,6 +5,7 @@
 #include "app/GameSession.h"
 #include "app/Numbers.h"
 #include "app/Options.h"
+#include "app/ReplayShelf.h"
 #include "engine/Clock.h"
 #include "engine/Runtime.h"
 #include "game/dungeon/CharaField.h"
@@ -30,6 +31,7 @@ struct BattleTools::Watch {
     BattleReplay rec;
     int64_t lastTick = 0, lastFrame = 0;
     uint64_t lastChecksum = 0;
+    int64_t lastScore = 0;
     // Replaying.
     bool startPosted = false, mangaClosed = false;
     size_t nextInput = 0, nextCheck = 0;
@@ -39,7 +41,11 @@ struct BattleTools::Watch {
 };
 
 BattleTools::BattleTools(const Options& options, const BattleReplay* replay, ReplayVerdict* verdict)
-    : o_(options), replay_(replay), verdict_(verdict), hitboxesOn_(options.hitboxes) {}
+    : o_(options),
+      replay_(replay),
+      watching_(replay && !options.watchPath.empty()),
+      verdict_(verdict),
+      hitboxesOn_(options.hitboxes) {}
 
 BattleTools::~BattleTools() = default;
 
@@ -247,9 +253,11 @@ void BattleTools::afterStep(GameScene2& s) {
         w_->lastTick = tick_ - w_->startTick;
         w_->lastFrame = frame;
         w_->lastChecksum = sum;
+        w_->lastScore = s.score;
         if (s.goFlg != 0) endBattle();  // cleared or lost: the battle ends with this step
         return;
     }
+    if (watching_ && (frame >= replay_->endFrame || s.goFlg != 0)) watchOver_ = true;
     if (verdict_->result != ReplayVerdict::Result::Running) return;
     const auto& checks = replay_->checks;
     size_t& n = w_->nextCheck;
@@ -285,6 +293,7 @@ void BattleTools::endBattle() {
     r.endChecksum = w_->lastChecksum;
     recorded_.push_back(r);
     if (!o_.recordPath.empty()) writeRecord();
+    if (ReplayShelf* shelf = host_ ? host_->replayShelf() : nullptr) shelf->battleEnded(r, w_->lastScore);
 }
 
 void BattleTools::differ(int64_t frame, const std::string& why) {
@@ -305,7 +314,7 @@ void BattleTools::beforeTick() {
 // in the recording; then every input goes in on the tick and (it is checked) at the
 // battle frame it was recorded on.
 void BattleTools::driveReplay() {
-    if (!w_ || w_->gone() || verdict_->result != ReplayVerdict::Result::Running) return;
+    if (!w_ || w_->gone() || (verdict_->result != ReplayVerdict::Result::Running && !watching_)) return;
     GameScene2* s = w_->scene;
     if (w_->state == Watch::State::Before) {
         if (!s->started()) return;
@@ -344,6 +353,7 @@ void BattleTools::afterTick() {
         main->toGame2();
     }
     if (w_ && w_->gone()) {
+        if (watching_ && w_->state == Watch::State::Running) watchOver_ = true;
         if (w_->state == Watch::State::Running) {
             if (replay_) differ(w_->lastMatch + 1, "the battle's scene closed before the recording's end at battle frame " +
                                                        std::to_string(replay_->endFrame));
@@ -352,6 +362,9 @@ void BattleTools::afterTick() {
         w_.reset();
     }
     if (main->nowSceneNo == 3 && main->gameScene2 && (!w_ || w_->scene != main->gameScene2)) attach(main->gameScene2);
+    if (watching_ && w_ && w_->state == Watch::State::Running &&
+        tick_ - w_->startTick > replay_->endTick + kReplayStallTicks)
+        watchOver_ = true;  // a battle that differs and never ends
     if (!replay_ || verdict_->result != ReplayVerdict::Result::Running) return;
     if (w_ && w_->state == Watch::State::Running) {
         const int64_t since = tick_ - w_->startTick;
@@ -369,6 +382,9 @@ void BattleTools::afterTick() {
 
 bool BattleTools::done() const {
     if (!failure_.empty()) return true;
+    if (watching_)
+        return watchOver_ || verdict_->result == ReplayVerdict::Result::Matches ||
+               (!verdict_->why.empty() && verdict_->result == ReplayVerdict::Result::Running);
     return replay_ && (verdict_->result != ReplayVerdict::Result::Running || !verdict_->why.empty());
 }
 

@@ -63,6 +63,9 @@ public:
     const std::string& failure() const { return failure_; }
     // At the session's end: a battle still running ends here; the files are completed.
     bool finish(std::string& error);
+    // F3: the hit areas shown or hidden.
+    void toggleHitboxes() { setHitboxes(!hitboxesOn_); }
+    bool hitboxes() const { return hitboxesOn_; }
 
 private:
     struct Watch;
@@ -85,6 +88,10 @@ private:
 
     const Options& o_;
     const BattleReplay* replay_;
+    // --watch: a replay that differs from its recording plays on to its end (its verdict
+    // says where it first differed), and the run stops there.
+    bool watching_ = false;
+    bool watchOver_ = false;
     ReplayVerdict* verdict_;
     GameSession* host_ = nullptr;
     engine::SteppedClock* clock_ = nullptr;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/ReplayFolder.h"
 #include "app/TextInput.h"
 #include "engine/Log.h"
 #include "game/save/MyFileObject.h"
@@ -77,6 +78,7 @@ GameHost::~GameHost() {
     videoAds_.reset();
     webViews_.reset();
     MyFileObject::forgetAll();
+    replays_.reset();  // its files are written while the data directory is still locked
     platform::install(nullptr);
 }
 
@@ -86,7 +88,19 @@ bool GameHost::start(std::string& error) {
     return true;
 }
 
+void GameHost::useStorage(platform::Files* files, platform::KeyValueStore* kv) {
+    givenFiles_ = files;
+    givenKv_ = kv;
+}
+
+ReplayShelf* GameHost::replayShelf() { return replays_.get(); }
+
 bool GameHost::openStorage(std::string& error) {
+    if (givenFiles_ && givenKv_) {
+        platform_.files = givenFiles_;
+        platform_.kv = givenKv_;
+        return true;
+    }
     std::error_code ec;
     std::filesystem::create_directories(settings_.dataDir, ec);
     if (ec) {
@@ -103,6 +117,7 @@ bool GameHost::openStorage(std::string& error) {
     kv_ = std::make_unique<platform::sdl::SqliteKeyValueStore>(settings_.dataDir);
     platform_.files = files_.get();
     platform_.kv = kv_.get();
+    replays_ = std::make_unique<ReplayFolder>(settings_.dataDir);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/GameSession.h"
 #include "app/Options.h"
+#include "app/ReplayShelf.h"
 #include "app/Settings.h"
 #include "engine/Runtime.h"
 #include "platform/Audio.h"
@@ -34,6 +35,11 @@ public:
     // Only the first half of start: the data directory and the stores the save lives in,
     // for tools that read or change the save without running the game.
     bool openStorage(std::string& error);
+    // Before start: the save lives in these stores (in memory, say) instead of the data
+    // directory, which is then neither made nor locked, and no replay is kept. Both must
+    // outlive the host.
+    void useStorage(platform::Files* files, platform::KeyValueStore* kv);
+    ReplayShelf* replayShelf() override;
 
     // Lifecycle events from the operating system (recorded in the event log).
     void sendLifecycle(engine::AppEvent event) override;
@@ -58,6 +64,10 @@ private:
     std::unique_ptr<platform::Browser> browser_;
     std::unique_ptr<platform::Files> files_;
     std::unique_ptr<platform::KeyValueStore> kv_;
+    platform::Files* givenFiles_ = nullptr;
+    platform::KeyValueStore* givenKv_ = nullptr;
+    // Made once the data directory is locked, gone (its files written) before the lock is.
+    std::unique_ptr<ReplayShelf> replays_;
     std::unique_ptr<platform::WebViews> webViews_;
     std::unique_ptr<platform::VideoAdBridge> videoAds_;
     std::unique_ptr<platform::PushService> push_;

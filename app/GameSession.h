@@ -8,6 +8,7 @@
 #include "engine/Runtime.h"
 
 class Main;
+class ReplayShelf;
 
 class GameSession {
 public:
@@ -20,4 +21,7 @@ public:
     virtual Main* main() const = 0;
     virtual bool exitRequested() const = 0;
     virtual int exitCode() const = 0;
+    // Where the session keeps the replays of its battles (the data directory's replays
+    // folder), or nullptr when it keeps none.
+    virtual ReplayShelf* replayShelf() { return nullptr; }
 };

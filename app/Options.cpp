@@ -64,6 +64,8 @@ std::string usageText() {
            "             [--battle STAGE,CREATURE] [--record FILE] [--hitboxes] [--battle-trace FILE]\n"
            "       tovra --replay FILE [--events FILE] [--screenshot FRAME:FILE.png]... [--hitboxes]\n"
            "             [--battle-trace FILE]\n"
+           "       tovra [--headless] --watch FILE [--events FILE] [--screenshot FRAME:FILE.png]...\n"
+           "             [--hitboxes] [--battle-trace FILE] [--audio-out FILE.wav]\n"
            "       tovra save show [--data-dir DIR]\n"
            "       tovra save set KEY VALUE [KEY VALUE]... [--data-dir DIR]\n";
 }
@@ -163,6 +165,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.recordPath)) return false;
         } else if (a == "--replay") {
             if (!value(o.replayPath)) return false;
+        } else if (a == "--watch") {
+            if (!value(o.watchPath)) return false;
         } else if (a == "--hitboxes") {
             o.hitboxes = true;
         } else if (a == "--battle-trace") {
@@ -171,6 +175,23 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             error = "unknown option " + quoteText(a) + " (see --help)";
             return false;
         }
+    }
+    if (!o.watchPath.empty()) {
+        // Watching brings its seed, record, screen and input from the file like a replay,
+        // and touches no save.
+        if (!o.replayPath.empty() || o.battleStage || !o.recordPath.empty() || !o.inputPath.empty() || o.seed ||
+            o.frames >= 0 || o.epochMs || !o.dataDir.empty() || !o.device.empty() || o.screenWidth > 0)
+            return error = "--watch takes its seed, record, screen and input from the file: it cannot go with "
+                           "--replay, --battle, --record, --input, --seed, --frames, --epoch, --data-dir, --device or "
+                           "--screen",
+                   false;
+        if (!o.adHost.empty() || !o.pushHost.empty() || !o.webHost.empty() || o.pauseOnFocusLoss)
+            return error = "--watch runs offline in a window of its own: it cannot go with --ad-host, --push-host, "
+                           "--web-host or --pause-on-focus-loss",
+                   false;
+        // A seek plays the battle again from its start: a trace would be written twice.
+        if (!o.headless && !o.battleTracePath.empty())
+            return error = "--battle-trace needs --headless with --watch", false;
     }
     if (!o.replayPath.empty()) {
         // A replay brings its own seed, record, screen and input, and runs headless.

@@ -37,6 +37,7 @@ struct Options {
     std::string replayPath;       // --replay FILE: replay it headless and check its state
     bool hitboxes = false;        // --hitboxes: draw every hit area (F3 toggles it)
     std::string battleTracePath;  // --battle-trace FILE: one JSON object per battle frame
+    std::string watchPath;        // --watch FILE: play a replay's battles again to be watched
 };
 
 // The latest wall clock a run may reach (the end of the year 9999), in ms since 1970.

@@ -116,6 +116,8 @@ SteppedRun::SteppedRun(RunnerHost& host, const Options& options, const ResolvedS
     : s_(std::make_unique<State>(host, options, settings, replay, verdict)) {}
 SteppedRun::~SteppedRun() = default;
 int SteppedRun::code() const { return s_->code; }
+GameSession* SteppedRun::game() const { return s_->game.get(); }
+void SteppedRun::toggleHitboxes() { s_->tools.toggleHitboxes(); }
 
 bool SteppedRun::begin() {
     State& s = *s_;

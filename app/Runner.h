@@ -96,6 +96,10 @@ public:
     // Completes the files (the events, the battle tools', the audio); the exit code.
     int finish();
     int code() const;
+    // The game, once begun (the replay viewer looks at its battle).
+    GameSession* game() const;
+    // F3, from a host that takes the keys itself (the replay viewer).
+    void toggleHitboxes();
 
 private:
     struct State;

@@ -8,6 +8,7 @@
 #include "app/Replay.h"
 #include "app/SaveTool.h"
 #include "app/Settings.h"
+#include "app/Watch.h"
 #include "game/enemy/WaveTables.h"
 
 int main(int argc, char** argv) {
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tovra: %s\n", error.c_str());
         return 2;
     }
+    if (!options.watchPath.empty()) return runWatch(options, settings);
     if (!options.replayPath.empty()) return runReplay(options, settings);
     return options.headless ? runHeadless(options, settings) : runDesktop(options, settings);
 }
