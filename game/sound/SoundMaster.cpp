@@ -75,6 +75,14 @@ SoundAsset SoundMaster::libraryAsset(const std::string& assetName, bool audible)
                       [assetName] { return platform::Sound{lib::assetIfMade(assetName)}; }};
 }
 
+void SoundMaster::prepareBattle() {
+    static const char* const kBattle[] = {
+        "alarmSound", "clickSound",  "countSound",   "countSound2", "eatSound",   "getSound",   "mailSound",
+        "msgSound",   "mshotSound",  "shibouSound",  "shibouSound2", "shibouSound3", "shotSound", "voiceSound",
+        "openSound",  "closeSound",  "main2Sound",   "main3Sound",  "main4Sound", "main5Sound", "main6Sound"};
+    for (const char* id : kBattle) sm.prepare(id);
+}
+
 SoundMaster::SoundMaster(SoundHost& main, platform::AudioOutput* output)
     : output_(chooseOutput(output, ownOutput_)), sm(main, *output_) {
     const bool audible = output_->audible();

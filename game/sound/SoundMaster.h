@@ -17,6 +17,8 @@ public:
     explicit SoundMaster(SoundHost& main, platform::AudioOutput* output = nullptr);
 
     void playSE(const std::string& name) { sm.playSE(name); }
+    // Every sound a battle can play, made before its first step.
+    void prepareBattle();
     void stopSE(const std::string& name) { sm.stopSE(name); }
     void stopSEAll() { sm.stopSEAll(); }
     void chudanSEAll() { sm.chudanSEAll(); }
