@@ -19,6 +19,8 @@
 #include "platform/sdl/SimulatedVideoAds.h"
 #include "platform/sdl/PosixFiles.h"
 #include "platform/sdl/SqliteKeyValueStore.h"
+#include "platform/fake/FakeFiles.h"
+#include "platform/fake/FakeKeyValueStore.h"
 
 GameHost::GameHost(const Options& options, const ResolvedSettings& settings, engine::Clock& clock, uint64_t seed,
                    platform::SystemInfo system, std::unique_ptr<platform::Http> network,
@@ -87,6 +89,20 @@ bool GameHost::start(std::string& error) {
 }
 
 bool GameHost::openStorage(std::string& error) {
+    if (inMemory_) {
+        files_ = std::make_unique<platform::fake::FakeFiles>();
+        kv_ = std::make_unique<platform::fake::FakeKeyValueStore>();
+        platform_.files = files_.get();
+        platform_.kv = kv_.get();
+        // The record the run starts on, written as the save tool writes it.
+        auto so = MyFileObject::getLocal("tovra");
+        for (const auto& [k, v] : memoryRecord_) so->data[k] = v;
+        if (!so->flush()) {
+            error = "the save in memory could not be written";
+            return false;
+        }
+        return true;
+    }
     std::error_code ec;
     std::filesystem::create_directories(settings_.dataDir, ec);
     if (ec) {

@@ -10,6 +10,7 @@
 #include "app/Options.h"
 #include "app/Settings.h"
 #include "engine/Runtime.h"
+#include "game/save/SaveValue.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
 #include "platform/KeyValueStore.h"
@@ -34,6 +35,13 @@ public:
     // Only the first half of start: the data directory and the stores the save lives in,
     // for tools that read or change the save without running the game.
     bool openStorage(std::string& error);
+    // Before start: the save lives in memory instead of the data directory (nothing is
+    // read from or written to the disk), starting with these record values. A replay
+    // plays each battle so.
+    void keepSaveInMemory(const save::Record& values) {
+        memoryRecord_ = values;
+        inMemory_ = true;
+    }
 
     // Lifecycle events from the operating system (recorded in the event log).
     void sendLifecycle(engine::AppEvent event) override;
@@ -65,4 +73,6 @@ private:
     bool exitRequested_ = false;
     int exitCode_ = 0;
     bool dataDirInUse_ = false;
+    bool inMemory_ = false;
+    save::Record memoryRecord_;
 };

@@ -34,8 +34,10 @@ std::unique_ptr<GameSession> HeadlessHost::makeGame(const Options& options, cons
         network = std::make_unique<platform::sdl::SettledHttp>(GameHost::makeNetwork());
         settled_ = network.get();
     }
-    return std::make_unique<GameHost>(options, settings, clock, seed, system, std::move(network),
-                                      std::make_unique<NoBrowser>(), screen_ ? screen_->text() : nullptr, mixed);
+    auto game = std::make_unique<GameHost>(options, settings, clock, seed, system, std::move(network),
+                                           std::make_unique<NoBrowser>(), screen_ ? screen_->text() : nullptr, mixed);
+    if (memoryRecord_) game->keepSaveInMemory(*memoryRecord_);
+    return game;
 }
 
 void HeadlessHost::frameBegins(engine::Stage& stage) {
