@@ -13,6 +13,8 @@ Stage::Stage() : root_(std::make_shared<Sprite>()) {
     root_->name = "stage";
     advanceSnapshot_.reserve(256);
     keptUntilPassEnds_.reserve(64);
+    queue_.reserve(64);
+    delivering_.reserve(64);
 }
 
 Stage::~Stage() = default;

@@ -143,11 +143,14 @@ struct BattleRun {
 
 struct Count {
     long fromFirstStep = 0, fromBoss = 0, frames = 0, bossFrames = 0;
+    long lastFrame = 0;  // the step the battle ends in: the save keeps the clear there
     bool cleared = false;
 };
 
 // Plays the battle to its end (at most five minutes of game time), counting the heap
-// calls of every frame step from the first, and from the boss's arrival on.
+// calls of every frame step from the first, and from the boss's arrival on, up to the
+// step that ends the battle (counted apart: the save store writes the clear in it, the
+// store's own work).
 Count playBattle(int stage) {
     if (const char* n = std::getenv("TOVRA_TRACE_ALLOCATIONS")) g_trace = std::atol(n);
     BattleRun run(stage);
@@ -155,14 +158,18 @@ Count playBattle(int stage) {
     if (!run.scene) return c;
     bool boss = false;
     while (run.scene->goFlg == 0 && c.frames < 24 * 300) {
-        run.play();
         const long before = g_allocs;
         g_counting = true;
+        run.play();  // the input reaching the stage is part of the frame
         run.step();
         g_counting = false;
         const long made = g_allocs - before;
         ++run.frame;
         ++c.frames;
+        if (run.scene->goFlg != 0) {
+            c.lastFrame = made;
+            break;
+        }
         c.fromFirstStep += made;
         if (boss) {
             c.fromBoss += made;
@@ -174,13 +181,21 @@ Count playBattle(int stage) {
     return c;
 }
 
-TEST(BattleFrames, NothingIsAllocatedFromTheBossesArrivalToTheClear) {
-    const Count c = playBattle(1);
-    ASSERT_TRUE(c.cleared) << "the level-99 creature did not finish stage 1 in " << c.frames << " frames";
-    ASSERT_GT(c.bossFrames, 24) << "the boss came too late to be measured";
-    EXPECT_EQ(c.fromBoss, 0) << "heap calls in the " << c.bossFrames
-                             << " frames from the boss's arrival to the clear (" << c.fromFirstStep << " over all "
-                             << c.frames << " battle frames)";
+TEST(BattleFrames, NothingIsAllocatedFromTheFirstStepOrTheBossesArrivalToTheClear) {
+    // The first stage and the last (the dive, the second backdrop, its boss).
+    for (int stage : {1, 10}) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        const Count c = playBattle(stage);
+        ASSERT_TRUE(c.cleared) << "the level-99 creature did not finish the stage in " << c.frames << " frames";
+        ASSERT_GT(c.bossFrames, 24) << "the boss came too late to be measured";
+        EXPECT_EQ(c.fromBoss, 0) << "heap calls in the " << c.bossFrames
+                                 << " frames from the boss's arrival to the clear (" << c.fromFirstStep
+                                 << " over all " << c.frames << " battle frames, " << c.lastFrame
+                                 << " in the last)";
+        // Nor before it: the w-key's glow, the target marker and the warning have their
+        // looks drawn with the scene, the sounds are made, the input queue has its room.
+        EXPECT_EQ(c.fromFirstStep, 0) << "heap calls over the " << c.frames << " battle frames";
+    }
 }
 
 }  // namespace
