@@ -2,6 +2,7 @@
 
 #include "app/GameHost.h"
 #include "app/Screen.h"
+#include "content/sound/SoundLibrary.h"
 #include "platform/sdl/SettledHttp.h"
 
 namespace {
@@ -33,6 +34,13 @@ std::unique_ptr<GameSession> HeadlessHost::makeGame(const Options& options, cons
     if (sv.adServer.set() || sv.pushServer.set() || sv.webSite.set()) {
         network = std::make_unique<platform::sdl::SettledHttp>(GameHost::makeNetwork());
         settled_ = network.get();
+    }
+    // Nobody hears a run without --audio-out: its effects are made on a thread of their
+    // own from the start (the music is silence of its length), so the battle's making,
+    // which waits for every sound the battle can play, seldom waits long.
+    if (mixed && !mixed->audible()) {
+        content::sound::leaveMusicOut();
+        content::sound::prepareInBackground();
     }
     auto game = std::make_unique<GameHost>(options, settings, clock, seed, system, std::move(network),
                                            std::make_unique<NoBrowser>(), screen_ ? screen_->text() : nullptr, mixed);

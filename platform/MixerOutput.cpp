@@ -202,6 +202,11 @@ void MixerOutput::render(float* out, size_t frames) {
     shared_->mixer.render(out, frames);
 }
 
+void MixerOutput::advance(size_t frames) {
+    std::lock_guard lock(shared_->mutex);
+    if (!shared_->clock) shared_->mixer.render(nullptr, frames);
+}
+
 void MixerOutput::runOnClock(std::function<int64_t()> nowMs) {
     std::lock_guard lock(shared_->mutex);
     shared_->clock = std::move(nowMs);

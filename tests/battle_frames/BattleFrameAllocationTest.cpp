@@ -177,7 +177,7 @@ Count playBattle(int stage) {
         }
         if (run.scene->chara_field->bossFlg != 0) boss = true;
     }
-    c.cleared = run.scene->clear_pop->visible || run.scene->goFlg != 0;
+    c.cleared = run.scene->goFlg != 0 && run.scene->hp > 0;  // ended, not lost
     return c;
 }
 
