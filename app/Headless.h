@@ -4,6 +4,8 @@
 // Links go to no browser; screenshots are drawn by our own software canvas (Screen.h, platform/soft).
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "app/Runner.h"
 #include "game/save/SaveValue.h"
@@ -31,6 +33,7 @@ private:
     std::unique_ptr<ScreenCapture> screen_;
     platform::sdl::SettledHttp* settled_ = nullptr;
     std::optional<save::Record> memoryRecord_;
+    std::vector<std::thread> makers_;  // making the battle's effects ahead
 };
 
 // --headless: runs the game on a headless host. Returns the exit code: 0 after the
