@@ -13,12 +13,17 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/BattleTools.h"
+#include "app/GameHost.h"
+#include "app/Options.h"
+#include "app/Settings.h"
 #include "engine/Runtime.h"
 #include "game/dungeon/CharaField.h"
 #include "game/dungeon/DungeonPops.h"
 #include "game/dungeon/GameScene2.h"
 #include "game/save/MyFileObject.h"
 #include "game/shell/Main.h"
+#include "platform/MemoryAudio.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakeFiles.h"
 #include "platform/fake/FakeKeyValueStore.h"
@@ -199,3 +204,84 @@ TEST(BattleFrames, NothingIsAllocatedFromTheFirstStepOrTheBossesArrivalToTheClea
 }
 
 }  // namespace
+
+// ---- through the runner's battle tools ----
+
+namespace {
+
+// The game as the runner hosts it (its save in memory), with the battle tools in between
+// that take every input first, as in the window and headless.
+struct ToolsRun {
+    Options o;
+    ResolvedSettings settings;
+    engine::SteppedClock clock{1'800'000'000'000};
+    platform::MemoryAudio audio{24, false};
+    std::unique_ptr<GameHost> host;
+    std::unique_ptr<BattleTools> tools;
+
+    explicit ToolsRun(int stage) {
+        o.headless = true;
+        o.battleStage = stage;
+        o.battleCreature = 3;
+        host = std::make_unique<GameHost>(o, settings, clock, 7, GameHost::describeSystem(o, 640, 960), nullptr,
+                                          nullptr, nullptr, &audio);
+        save::Record r;
+        r["lv"] = 99;
+        r["stageNo"] = 10;
+        r["chapterNo"] = 20;
+        r["hiscore" + std::to_string(stage)] = 2000000000;
+        host->keepSaveInMemory(r);
+        std::string error;
+        EXPECT_TRUE(host->start(error)) << error;
+        tools = std::make_unique<BattleTools>(o);
+        tools->start(*host, &clock);
+    }
+    ~ToolsRun() {
+        tools.reset();
+        host.reset();
+    }
+    void step() {
+        tools->beforeTick();
+        host->runtime().step();
+        tools->afterTick();
+        audio.renderFrame();
+        clock.stepFrame();
+    }
+};
+
+}  // namespace
+
+TEST(BattleFrames, InputThroughTheBattleToolsReachesTheGameWithoutAHeapCall) {
+    ToolsRun run(1);
+    Main* main = run.host->main();
+    GameScene2* scene = nullptr;
+    for (int i = 0; i < 24 * 60 && !(scene && scene->started()); ++i) {
+        run.step();
+        scene = main->nowSceneNo == 3 ? main->gameScene2 : nullptr;
+    }
+    ASSERT_TRUE(scene && scene->started()) << "the battle's scene was not reached";
+    scene->closeStartPop();
+    for (int i = 0; i < 48; ++i) run.step();  // the battle is under way
+    long calls = 0, frames = 0;
+    engine::Point touched{0, 0};
+    for (long frame = 0; scene->goFlg == 0 && frame < 24 * 30; ++frame) {
+        CharaField* f = scene->chara_field;
+        const long before = g_allocs;
+        g_counting = true;
+        const long k = frame % 24;
+        if (k == 0) {
+            touched = f->localToGlobal({f->stageWidth / 2.0, 300.0});
+            run.tools->pointerDown(touched.x, touched.y);
+        }
+        if (k >= 1 && k <= 4) run.tools->pointerMove(touched.x + 4 * double(k), touched.y);
+        if (k == 6) run.tools->pointerUp(touched.x, touched.y);
+        if (k == 10) run.tools->keyDown("W");
+        if (k == 12) run.tools->keyUp("W");
+        run.step();
+        g_counting = false;
+        calls += g_allocs - before;
+        ++frames;
+    }
+    ASSERT_GT(frames, 24 * 10);
+    EXPECT_EQ(calls, 0) << "heap calls over " << frames << " battle frames of touches, drags and the W key";
+}
