@@ -88,20 +88,25 @@ bool GameHost::start(std::string& error) {
     return true;
 }
 
+bool GameHost::keepSaveInMemory(const save::Record& values, std::string& error) {
+    inMemory_ = true;
+    files_ = std::make_unique<platform::fake::FakeFiles>();
+    kv_ = std::make_unique<platform::fake::FakeKeyValueStore>();
+    platform_.files = files_.get();
+    platform_.kv = kv_.get();
+    auto so = MyFileObject::getLocal("tovra");
+    for (const auto& [k, v] : values) so->data[k] = v;
+    if (!so->flush()) {
+        error = memoryError_ = "the save in memory could not be written";
+        return false;
+    }
+    return true;
+}
+
 bool GameHost::openStorage(std::string& error) {
-    if (inMemory_) {
-        files_ = std::make_unique<platform::fake::FakeFiles>();
-        kv_ = std::make_unique<platform::fake::FakeKeyValueStore>();
-        platform_.files = files_.get();
-        platform_.kv = kv_.get();
-        // The record the run starts on, written as the save tool writes it.
-        auto so = MyFileObject::getLocal("tovra");
-        for (const auto& [k, v] : memoryRecord_) so->data[k] = v;
-        if (!so->flush()) {
-            error = "the save in memory could not be written";
-            return false;
-        }
-        return true;
+    if (inMemory_) {  // made by keepSaveInMemory
+        error = memoryError_;
+        return memoryError_.empty();
     }
     std::error_code ec;
     std::filesystem::create_directories(settings_.dataDir, ec);

@@ -36,12 +36,10 @@ public:
     // for tools that read or change the save without running the game.
     bool openStorage(std::string& error);
     // Before start: the save lives in memory instead of the data directory (nothing is
-    // read from or written to the disk), starting with these record values. A replay
-    // plays each battle so.
-    void keepSaveInMemory(const save::Record& values) {
-        memoryRecord_ = values;
-        inMemory_ = true;
-    }
+    // read from or written to the disk), written now with these record values, before
+    // anyone listens to the game's events. A replay plays each battle so. False (with a
+    // message, which start() gives too) when the save could not be written.
+    bool keepSaveInMemory(const save::Record& values, std::string& error);
 
     // Lifecycle events from the operating system (recorded in the event log).
     void sendLifecycle(engine::AppEvent event) override;
@@ -74,5 +72,5 @@ private:
     int exitCode_ = 0;
     bool dataDirInUse_ = false;
     bool inMemory_ = false;
-    save::Record memoryRecord_;
+    std::string memoryError_;  // keepSaveInMemory failed
 };

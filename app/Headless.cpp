@@ -61,7 +61,9 @@ std::unique_ptr<GameSession> HeadlessHost::makeGame(const Options& options, cons
     }
     auto game = std::make_unique<GameHost>(options, settings, clock, seed, system, std::move(network),
                                            std::make_unique<NoBrowser>(), screen_ ? screen_->text() : nullptr, mixed);
-    if (memoryRecord_) game->keepSaveInMemory(*memoryRecord_);
+    // A save that could not be written fails the game's start with its message.
+    std::string error;
+    if (memoryRecord_) game->keepSaveInMemory(*memoryRecord_, error);
     return game;
 }
 

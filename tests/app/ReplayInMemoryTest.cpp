@@ -24,4 +24,18 @@ TEST_F(ReplayInMemoryTest, ABattleReplaysWithNoDirectoryToWriteInAndLeavesNothin
     EXPECT_FALSE(fs::exists(dir / "no-such-dir"));
 }
 
+// The record a replayed battle starts on is in its save before the game runs: writing it
+// is none of the game's events, so a replay's events are the recorded run's.
+TEST_F(ReplayInMemoryTest, TheStartingRecordIsNoneOfTheReplaysEvents) {
+    const std::string replay = std::string(TOVRA_SOURCE_DIR) + "/tests/replays/stage04-gameover.replay";
+    toolrun::Result r = run("--replay " + replay + " --events " + path("e.jsonl"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string events = toolrun::slurp(dir / "e.jsonl");
+    const size_t firstScene = events.find("\"type\":\"scene\"");
+    ASSERT_NE(firstScene, std::string::npos) << events.substr(0, 400);
+    EXPECT_EQ(events.rfind("\"type\":\"flush\",\"store\":\"tovra\"", firstScene), std::string::npos)
+        << "the save was written as the game's own before its first scene:\n"
+        << events.substr(0, firstScene);
+}
+
 }  // namespace

@@ -230,8 +230,8 @@ struct ToolsRun {
         r["stageNo"] = 10;
         r["chapterNo"] = 20;
         r["hiscore" + std::to_string(stage)] = 2000000000;
-        host->keepSaveInMemory(r);
         std::string error;
+        EXPECT_TRUE(host->keepSaveInMemory(r, error)) << error;
         EXPECT_TRUE(host->start(error)) << error;
         tools = std::make_unique<BattleTools>(o);
         tools->start(*host, &clock);
