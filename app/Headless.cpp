@@ -42,11 +42,12 @@ std::unique_ptr<GameSession> HeadlessHost::makeGame(const Options& options, cons
         network = std::make_unique<platform::sdl::SettledHttp>(GameHost::makeNetwork());
         settled_ = network.get();
     }
-    // Nobody hears a run without --audio-out. The effects a battle can play, and the
-    // dungeon's two backdrop tiles, are made from the start on a few threads of the host's
-    // own (the library and the art make each once, whoever asks first), so the battle's
-    // making, which waits for every sound the battle can play, seldom waits long.
-    if (mixed && !mixed->audible() && makers_.empty()) {
+    // A run that goes straight into a battle (--battle, a replay) and that nobody hears
+    // (no --audio-out): the effects a battle can play, and the dungeon's two backdrop
+    // tiles, are made from the start on a few threads of the host's own (the library and
+    // the art make each once, whoever asks first), so the battle's making, which waits for
+    // every sound the battle can play, seldom waits long.
+    if (options.battleStage > 0 && mixed && !mixed->audible() && makers_.empty()) {
         auto names = std::make_shared<std::vector<std::string_view>>(SoundMaster::battleEffectAssets());
         auto next = std::make_shared<std::atomic<size_t>>(0);
         const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
