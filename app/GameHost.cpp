@@ -20,6 +20,8 @@
 #include "platform/sdl/SimulatedVideoAds.h"
 #include "platform/sdl/PosixFiles.h"
 #include "platform/sdl/SqliteKeyValueStore.h"
+#include "platform/fake/FakeFiles.h"
+#include "platform/fake/FakeKeyValueStore.h"
 
 GameHost::GameHost(const Options& options, const ResolvedSettings& settings, engine::Clock& clock, uint64_t seed,
                    platform::SystemInfo system, std::unique_ptr<platform::Http> network,
@@ -88,18 +90,27 @@ bool GameHost::start(std::string& error) {
     return true;
 }
 
-void GameHost::useStorage(platform::Files* files, platform::KeyValueStore* kv) {
-    givenFiles_ = files;
-    givenKv_ = kv;
-}
-
 ReplayShelf* GameHost::replayShelf() { return replays_.get(); }
 
+bool GameHost::keepSaveInMemory(const save::Record& values, std::string& error) {
+    inMemory_ = true;
+    files_ = std::make_unique<platform::fake::FakeFiles>();
+    kv_ = std::make_unique<platform::fake::FakeKeyValueStore>();
+    platform_.files = files_.get();
+    platform_.kv = kv_.get();
+    auto so = MyFileObject::getLocal("tovra");
+    for (const auto& [k, v] : values) so->data[k] = v;
+    if (!so->flush()) {
+        error = memoryError_ = "the save in memory could not be written";
+        return false;
+    }
+    return true;
+}
+
 bool GameHost::openStorage(std::string& error) {
-    if (givenFiles_ && givenKv_) {
-        platform_.files = givenFiles_;
-        platform_.kv = givenKv_;
-        return true;
+    if (inMemory_) {  // made by keepSaveInMemory
+        error = memoryError_;
+        return memoryError_.empty();
     }
     std::error_code ec;
     std::filesystem::create_directories(settings_.dataDir, ec);

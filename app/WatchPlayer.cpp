@@ -14,8 +14,6 @@
 #include "game/save/MyFileObject.h"
 #include "game/shell/Main.h"
 #include "platform/MemoryAudio.h"
-#include "platform/fake/FakeFiles.h"
-#include "platform/fake/FakeKeyValueStore.h"
 
 namespace {
 
@@ -24,29 +22,6 @@ class NoBrowser : public platform::Browser {
 public:
     bool open(const std::string&) override { return false; }
 };
-
-// The record a battle starts on, as `save set` would write it, in stores held in memory.
-bool fillRecord(platform::Files& files, platform::KeyValueStore& kv, const save::Record& values, std::string& error) {
-    Options o;
-    ResolvedSettings s;
-    engine::SteppedClock clock;
-    GameHost host(o, s, clock, 1, GameHost::describeSystem(o, 640, 960), nullptr, nullptr, nullptr, nullptr);
-    host.useStorage(&files, &kv);
-    if (!host.openStorage(error)) return false;
-    auto so = MyFileObject::getLocal("tovra");
-    for (const auto& [k, v] : values) so->data[k] = v;
-    bool primary = so->flush();
-    bool secondary = false;
-    auto& life = host.runtime().lifecycle();
-    auto token = life.add(engine::AppEvent::Deactivate, [&] { secondary = so->flush(); });
-    life.dispatch(engine::AppEvent::Deactivate);
-    life.dispatch(engine::AppEvent::Activate);
-    if (!primary || !secondary) {
-        error = "the battle's record could not be put in memory";
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -66,13 +41,12 @@ public:
     uint64_t defaultSeed() override { return 1; }
     std::unique_ptr<GameSession> makeGame(const Options& o, const ResolvedSettings& settings, engine::Clock& clock,
                                           uint64_t seed, platform::AudioOutput* mixed) override {
-        battle->files = std::make_unique<platform::fake::FakeFiles>();
-        battle->kv = std::make_unique<platform::fake::FakeKeyValueStore>();
-        filled_ = fillRecord(*battle->files, *battle->kv, battle->record, fillError_);
         platform::AudioOutput* audio = audio_ ? audio_ : muted_ ? muted_.get() : mixed;
         auto game = std::make_unique<GameHost>(o, settings, clock, seed, GameHost::describeSystem(o, 640, 960), nullptr,
                                                std::make_unique<NoBrowser>(), text_, audio);
-        game->useStorage(battle->files.get(), battle->kv.get());
+        // The battle's record values in a save held in memory, as a replay plays it.
+        fillError_.clear();
+        filled_ = game->keepSaveInMemory(battle->record, fillError_);
         return game;
     }
     bool opened(GameSession& game, std::string& error) override {
