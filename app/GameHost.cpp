@@ -19,6 +19,7 @@
 #include "platform/sdl/SimulatedVideoAds.h"
 #include "platform/sdl/PosixFiles.h"
 #include "platform/sdl/SqliteKeyValueStore.h"
+#include "platform/sdl/ThreadSaveWriter.h"
 
 GameHost::GameHost(const Options& options, const ResolvedSettings& settings, engine::Clock& clock, uint64_t seed,
                    platform::SystemInfo system, std::unique_ptr<platform::Http> network,
@@ -76,7 +77,16 @@ GameHost::~GameHost() {
     push_.reset();
     videoAds_.reset();
     webViews_.reset();
-    MyFileObject::forgetAll();
+    MyFileObject::forgetAll();  // waits at most 2 s for the writes given to the writer
+    if (saveWriter_ && saveWriter_->leftWriting()) {
+        // The disk is slower than the wait: the writer's thread finishes the write it is
+        // making while the process ends, with the files, the key-value store and the lock
+        // on the directory kept for it (they go with the process).
+        engine::log("save: exiting with a write still under way");
+        (void)files_.release();
+        (void)kv_.release();
+    }
+    saveWriter_.reset();
     platform::install(nullptr);
 }
 
@@ -103,6 +113,10 @@ bool GameHost::openStorage(std::string& error) {
     kv_ = std::make_unique<platform::sdl::SqliteKeyValueStore>(settings_.dataDir);
     platform_.files = files_.get();
     platform_.kv = kv_.get();
+    // A headless run hears every write's outcome at the end of the frame that asked for it,
+    // so its events repeat themselves; a real-time run hears them when they come.
+    saveWriter_ = std::make_unique<platform::sdl::ThreadSaveWriter>(options_.headless);
+    platform_.saveWriter = saveWriter_.get();
     return true;
 }
 

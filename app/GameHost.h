@@ -17,6 +17,9 @@
 #include "platform/Platform.h"
 
 class Main;
+namespace platform::sdl {
+class ThreadSaveWriter;
+}  // namespace platform::sdl
 
 class GameHost : public GameSession {
 public:
@@ -58,6 +61,8 @@ private:
     std::unique_ptr<platform::Browser> browser_;
     std::unique_ptr<platform::Files> files_;
     std::unique_ptr<platform::KeyValueStore> kv_;
+    // The save store's writes, on a thread of their own (stepped in a headless run).
+    std::unique_ptr<platform::sdl::ThreadSaveWriter> saveWriter_;
     std::unique_ptr<platform::WebViews> webViews_;
     std::unique_ptr<platform::VideoAdBridge> videoAds_;
     std::unique_ptr<platform::PushService> push_;
