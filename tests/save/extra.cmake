@@ -21,3 +21,10 @@ endif()
 add_test(NAME save_data_dir_lock
          COMMAND bash ${dir}/lock_check.sh $<TARGET_FILE:tovra> ${CMAKE_BINARY_DIR}/save_lock)
 set_tests_properties(save_data_dir_lock PROPERTIES TIMEOUT 120)
+
+# The real game killed with SIGKILL at 200 random moments of home play and battles: the
+# save opens with at least the last flush each run acknowledged (the script takes more
+# kills for a longer run: kill_check.sh TOVRA DIR 2000).
+add_test(NAME save_kill_real
+         COMMAND bash ${dir}/kill_check.sh $<TARGET_FILE:tovra> ${CMAKE_BINARY_DIR}/save_kill 200 11)
+set_tests_properties(save_kill_real PROPERTIES TIMEOUT 600)
