@@ -28,3 +28,11 @@ set_tests_properties(save_data_dir_lock PROPERTIES TIMEOUT 120)
 add_test(NAME save_kill_real
          COMMAND bash ${dir}/kill_check.sh $<TARGET_FILE:tovra> ${CMAKE_BINARY_DIR}/save_kill 200 11)
 set_tests_properties(save_kill_real PROPERTIES TIMEOUT 600)
+
+# Power cuts: every prefix of a traced run's file operations, with what was not synced
+# lost or torn, opened by the real store (its own program: it stands in for open, write,
+# fsync and the others).
+add_executable(test_save_power_cut ${dir}/power_cut.cc)
+target_link_libraries(test_save_power_cut PRIVATE tovra_app ${CMAKE_DL_LIBS})
+add_test(NAME save_power_cut COMMAND test_save_power_cut ${CMAKE_BINARY_DIR}/save_power_cut 6)
+set_tests_properties(save_power_cut PROPERTIES TIMEOUT 600)
