@@ -1,5 +1,7 @@
 #include "game/save/MyFileObject.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "engine/Log.h"
@@ -239,6 +241,17 @@ platform::SaveWriter& MyFileObject::writer() {
     platform::SaveWriter* w = platform::current().saveWriter;
     return w ? *w : inline_;
 }
+
+namespace {
+// Going to the background waits for the writer at most 2 s in all, from the first
+// deactivation handler on (the secondary's flush and the last handler share the bound).
+constexpr int kBackgroundWaitMs = 2000;
+std::chrono::steady_clock::time_point g_backgroundDeadline;
+int msUntilBackgroundDeadline() {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(g_backgroundDeadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(left.count(), kBackgroundWaitMs)));
+}
+}  // namespace
 
 // Everything given to the writer is written and heard of: the frame's thread may touch the
 // files, the key-value store and the slots itself.
@@ -481,6 +494,7 @@ void MyFileObject::attachLifecycle() {
                  [self] {
                      if (auto so = self.lock()) {
                          so->activationFlg = 1;
+                         g_backgroundDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBackgroundWaitMs);
                          so->deactivationTick_ = engine::Runtime::has() && engine::Runtime::get().stage().inFrame();
                      }
                  },
@@ -489,7 +503,7 @@ void MyFileObject::attachLifecycle() {
                  [self] {
                      if (auto so = self.lock()) {
                          so->activationFlg = 2;
-                         writer().settle(2000);  // the app goes away with its writes on the disk
+                         writer().settle(msUntilBackgroundDeadline());  // the app goes away with its writes on the disk
                      }
                  },
                  PRIORITY_LAST),
@@ -787,7 +801,10 @@ bool MyFileObject::writeNow(int copy) {
     lastWriteOk_ = false;
     writer().put(copy == 1 ? primChannel_ : secoChannel_, asking_, asked);
     asking_.clear();
-    if (!writer().settle(copy == 2 ? 2000 : -1)) return true;  // taken: it is heard of later
+    // going to the background: within what is left of its 2 s (a flush of the secondary
+    // outside a deactivation, once the app exits: 2 s of its own)
+    const int limit = copy == 1 ? -1 : activationFlg == 1 ? msUntilBackgroundDeadline() : kBackgroundWaitMs;
+    if (!writer().settle(limit)) return true;  // taken: it is heard of later
     return lastWriteOk_;
 }
 

@@ -249,6 +249,25 @@ TEST_F(WriterTest, GoingToTheBackgroundWaitsForTheWriteUnderWayAndItsOwn) {
     EXPECT_EQ(save::readInt(seco, "lastAppData", 0), 99);
 }
 
+TEST_F(WriterTest, GoingToTheBackgroundDoesNotWaitForeverForAWriteThatHangs) {
+    auto so = MyFileObject::getLocal("tovra");
+    bool backgroundOk = false;
+    auto root = rt->lifecycle().add(engine::AppEvent::Deactivate, [&] { backgroundOk = so->flush(); });
+    files.gate = &gate;
+    kv.gate = &gate;
+    gate.close();
+    frameFlushing(*so, 6);
+    gate.awaitArrivals(1);
+    events.clear();
+    rt->lifecycle().dispatch(engine::AppEvent::Deactivate);  // returns with both writes still to come
+    EXPECT_TRUE(writer->leftWriting());
+    EXPECT_TRUE(backgroundOk) << "taken: its outcome comes later";
+    EXPECT_EQ(countOf("\"flush\""), 0u);
+    gate.open();
+    writer->settle(-1);
+    EXPECT_EQ(countOf(R"("copy":"secondary","ok":true,"counter":3)"), 1u);
+}
+
 TEST_F(WriterTest, ClosingTheStoresWaitsAtMostTwoSecondsForAWriteThatHangs) {
     auto so = MyFileObject::getLocal("tovra");
     files.gate = &gate;
