@@ -781,6 +781,7 @@ MyFileObject::Wrote MyFileObject::writeSecondary(const save::Record& record) {
 // record the codec refuses goes to neither. True when written, or still being written
 // when the wait ended.
 bool MyFileObject::writeNow(int copy) {
+    if (!primChannel_) return false;  // a store that never opened its items writes nothing
     pending_.clear();  // this write supersedes one the frame was waiting to make
     if (copy == 1) setKey(data, KEY_VERSION, save::Value(version()));
     const uint64_t sequence = sequenceAsked_ + 1;
