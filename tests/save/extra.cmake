@@ -27,7 +27,7 @@ set_tests_properties(save_data_dir_lock PROPERTIES TIMEOUT 120)
 # kills for a longer run: kill_check.sh TOVRA DIR 2000).
 add_test(NAME save_kill_real
          COMMAND bash ${dir}/kill_check.sh $<TARGET_FILE:tovra> ${CMAKE_BINARY_DIR}/save_kill 200 11)
-set_tests_properties(save_kill_real PROPERTIES TIMEOUT 600)
+set_tests_properties(save_kill_real PROPERTIES TIMEOUT 900)
 
 # Power cuts: every prefix of a traced run's file operations, with what was not synced
 # lost or torn, opened by the real store (its own program: it stands in for open, write,

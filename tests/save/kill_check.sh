@@ -37,8 +37,20 @@ for ((i = 0; i < kills; i++)); do
   "$tovra" --headless --frames "$frames" --config /dev/null --data-dir "$dir" "${args[@]}" --events "$events" \
     >/dev/null 2>&1 &
   pid=$!
-  # a moment anywhere from its start (opening, repairs) to its last frames
-  ms=$((RANDOM % 500))
+  # A moment anywhere in the run, whatever the build's speed: every eighth kill a random
+  # time from its start (opening, repairs), the others once the run has reached a random
+  # frame, plus a random delay of up to 20 ms.
+  if ((i % 8 == 7)); then
+    ms=$((RANDOM % 300))
+  else
+    target=$((RANDOM % 2600))
+    while kill -0 "$pid" 2>/dev/null; do
+      last=$(tail -c 300 "$events" 2>/dev/null | grep -o '"frame":[0-9]*' | tail -1 | sed 's/.*://')
+      ((${last:-0} >= target)) && break
+      sleep 0.005
+    done
+    ms=$((RANDOM % 20))
+  fi
   sleep "$(printf '0.%03d' "$ms")"
   if kill -9 "$pid" 2>/dev/null; then during=$((during + 1)); fi
   wait "$pid" 2>/dev/null
@@ -49,7 +61,7 @@ for ((i = 0; i < kills; i++)); do
   stored=$("$tovra" save show --data-dir "$dir" 2>/dev/null | sed -n 's/^ *"savelastIterator": \([0-9]*\).*/\1/p')
   stored="${stored:-0}"
   if ((stored < acked)); then
-    echo "kill $i ($where, after ${ms} ms): the save holds counter $stored, the run had acknowledged $acked"
+    echo "kill $i ($where): the save holds counter $stored, the run had acknowledged $acked"
     lost=$((lost + 1))
   fi
 done
