@@ -22,6 +22,7 @@
 #include "platform/sdl/SqliteKeyValueStore.h"
 #include "platform/fake/FakeFiles.h"
 #include "platform/fake/FakeKeyValueStore.h"
+#include "platform/sdl/ThreadSaveWriter.h"
 
 GameHost::GameHost(const Options& options, const ResolvedSettings& settings, engine::Clock& clock, uint64_t seed,
                    platform::SystemInfo system, std::unique_ptr<platform::Http> network,
@@ -79,7 +80,16 @@ GameHost::~GameHost() {
     push_.reset();
     videoAds_.reset();
     webViews_.reset();
-    MyFileObject::forgetAll();
+    MyFileObject::forgetAll();  // waits at most 2 s for the writes given to the writer
+    if (saveWriter_ && saveWriter_->leftWriting()) {
+        // The disk is slower than the wait: the writer's thread finishes the write it is
+        // making while the process ends, with the files, the key-value store and the lock
+        // on the directory kept for it (they go with the process).
+        engine::log("save: exiting with a write still under way");
+        (void)files_.release();
+        (void)kv_.release();
+    }
+    saveWriter_.reset();
     replays_.reset();  // its files are written while the data directory is still locked
     platform::install(nullptr);
 }
@@ -129,6 +139,10 @@ bool GameHost::openStorage(std::string& error) {
     platform_.files = files_.get();
     platform_.kv = kv_.get();
     replays_ = std::make_unique<ReplayFolder>(settings_.dataDir);
+    // A headless run hears every write's outcome at the end of the frame that asked for it,
+    // so its events repeat themselves; a real-time run hears them when they come.
+    saveWriter_ = std::make_unique<platform::sdl::ThreadSaveWriter>(options_.headless);
+    platform_.saveWriter = saveWriter_.get();
     return true;
 }
 

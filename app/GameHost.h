@@ -19,6 +19,9 @@
 #include "platform/Platform.h"
 
 class Main;
+namespace platform::sdl {
+class ThreadSaveWriter;
+}  // namespace platform::sdl
 
 class GameHost : public GameSession {
 public:
@@ -68,6 +71,8 @@ private:
     std::unique_ptr<platform::KeyValueStore> kv_;
     // Made once the data directory is locked, gone (its files written) before the lock is.
     std::unique_ptr<ReplayShelf> replays_;
+    // The save store's writes, on a thread of their own (stepped in a headless run).
+    std::unique_ptr<platform::sdl::ThreadSaveWriter> saveWriter_;
     std::unique_ptr<platform::WebViews> webViews_;
     std::unique_ptr<platform::VideoAdBridge> videoAds_;
     std::unique_ptr<platform::PushService> push_;
