@@ -195,14 +195,26 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
         const first = await open(browser, base + '/tovra.html', { init });
         await titleDrawn(first);
         await first.page.waitForTimeout(1500);  // the start's flushes reach IndexedDB
+        const saved = await saveState(first.page);
+        assert.ok(Object.keys(saved.idb).length > 0 && Object.keys(saved.ls).length > 0, 'the first tab saved');
+        // One copy of each kind taken away behind the game's back: a game starting on this
+        // save writes both back at once, so any start of a second game shows.
+        await first.page.evaluate(async () => {
+          localStorage.removeItem('tovra.tovra_seco');
+          const db = await new Promise((ok) => { const r = indexedDB.open('/tovra'); r.onsuccess = () => ok(r.result); });
+          const t = db.transaction('FILE_DATA', 'readwrite');
+          t.objectStore('FILE_DATA').delete('/tovra/tovra_prim');
+          await new Promise((ok) => { t.oncomplete = ok; });
+          db.close();
+        });
         const before = await saveState(first.page);
-        assert.ok(Object.keys(before.idb).length > 0 && Object.keys(before.ls).length > 0, 'the first tab saved');
+        assert.ok(!('tovra.tovra_seco' in before.ls) && Object.keys(before.idb).length === Object.keys(saved.idb).length - 1);
         const second = await open(browser, base + '/tovra.html', { context: first.context, init });
         await until(second, () => typeof window.tovraRefused === 'string', 'the second tab\'s refusal', 30000);
         assert.deepStrictEqual(await noticeLines(second), [inUse]);
         await second.page.waitForTimeout(1500);
-        assert.strictEqual(await second.page.evaluate(() => window.tovraStats), undefined, 'the second tab runs no game');
         assert.deepStrictEqual(await saveState(second.page), before, 'the save is untouched');
+        assert.strictEqual(await second.page.evaluate(() => window.tovraStats), undefined, 'the second tab runs no game');
         assert.deepStrictEqual(pageErrors(second), []);
         // The first tab plays on.
         await first.page.bringToFront();
