@@ -185,6 +185,9 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
       p.events.length = 0;
       await p.page.reload();
       await titleDrawn(p);
+      // The sound worker and its program came from the cache too.
+      await until(p, () => window.tovraSoundsMade > 0, 'a sound made by the worker offline', 30000);
+      assert.deepStrictEqual(await noticeLines(p), []);
       assert.deepStrictEqual(pageErrors(p), []);
       await p.context.close();
     });
