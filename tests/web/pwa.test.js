@@ -342,6 +342,31 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
       await p.context.close();
     });
 
+    await check('the page holds the screen wake lock while the game wants it and gives it back after', async () => {
+      const p = await open(browser, base + '/tovra.html', {
+        init: () => {
+          // The browser's wake lock, recorded (headless chromium grants none of its own).
+          window.tovraWakeCalls = [];
+          Object.defineProperty(Navigator.prototype, 'wakeLock', { get: () => ({
+            request: async (type) => {
+              window.tovraWakeCalls.push('request ' + type);
+              const s = new EventTarget();
+              s.release = async () => { window.tovraWakeCalls.push('release'); s.dispatchEvent(new Event('release')); };
+              return s;
+            },
+          }) });
+        },
+      });
+      await until(p, () => window.tovraFirstFrameMs > 0, 'the first frame');
+      assert.deepStrictEqual(await p.page.evaluate(() => window.tovraWakeCalls), [], 'no lock on the title');
+      await p.page.evaluate(() => Module.tovraWake(true));
+      await until(p, () => window.tovraWakeHeld === true, 'the lock held');
+      await p.page.evaluate(() => Module.tovraWake(false));
+      await until(p, () => window.tovraWakeHeld === false, 'the lock given back');
+      assert.deepStrictEqual(await p.page.evaluate(() => window.tovraWakeCalls), ['request screen', 'release']);
+      await p.context.close();
+    });
+
     await check('served as the page is served: application/wasm, br or gzip by Accept-Encoding, Vary; nothing outside the folder', async () => {
       const raw = fs.readFileSync(path.join(buildDir, 'tovra.wasm'));
       // A folder with one file, its copies, a link out, a sub-folder: the escapes' fixture.
