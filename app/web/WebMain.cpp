@@ -54,13 +54,21 @@ struct Shares {
     double longestMs = 0;  // the longest turn the game took from the page (a hitch)
 };
 
-EM_JS(void, tovra_present, (const uint8_t* rgba, int w, int h), {
+// The frame into the page's canvas: the parts that changed (`n` rectangles of l, t, r, b
+// in `parts`), each copied into the canvas's picture and put with putImageData's dirty
+// rectangle; nothing at all when no part changed.
+EM_JS(void, tovra_present, (const uint8_t* rgba, int w, int h, const int* parts, int n), {
     const canvas = Module.canvas;
     if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; Module.tovraImage = null; }
     const ctx = Module.tovraContext || (Module.tovraContext = canvas.getContext('2d', { alpha: false }));
     if (!Module.tovraImage) Module.tovraImage = ctx.createImageData(w, h);
-    Module.tovraImage.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
-    ctx.putImageData(Module.tovraImage, 0, 0);
+    const data = Module.tovraImage.data, p = parts >> 2;
+    for (let i = 0; i < n; ++i) {
+        const l = HEAP32[p + 4 * i], t = HEAP32[p + 4 * i + 1], r = HEAP32[p + 4 * i + 2], b = HEAP32[p + 4 * i + 3];
+        // The rows the part spans, whole: one copy, however narrow the part.
+        data.set(HEAPU8.subarray(rgba + t * w * 4, rgba + b * w * 4), t * w * 4);
+        ctx.putImageData(Module.tovraImage, 0, 0, l, t, r - l, b - t);
+    }
     if (!Module.tovraFirstFrame) { Module.tovraFirstFrame = performance.now(); window.tovraFirstFrameMs = Module.tovraFirstFrame; }
 });
 EM_JS(void, tovra_sound_request, (const char* name), { Module.tovraSoundWorker.postMessage(UTF8ToString(name)); });
@@ -163,10 +171,12 @@ platform::SystemInfo describe(const Options& o) {
     return s;
 }
 
+// A stepped run's frame, drawn whole.
 void render(platform::web::SoftCanvas& canvas, engine::Stage& stage) {
     canvas.clear(0xFF000000u);
     stage.render(canvas);
-    tovra_present(canvas.rgba(), canvas.width(), canvas.height());
+    const int whole[4] = {0, 0, canvas.width(), canvas.height()};
+    tovra_present(canvas.rgba(), canvas.width(), canvas.height(), whole, 1);
 }
 
 // ---- the game on the page's clock ----
@@ -210,7 +220,15 @@ public:
     }
     void present(engine::Stage& stage, bool) override {
         const double t1 = nowMs();
-        render(*canvas_, stage);
+        // Only what changed since the frame on the page is drawn and put; a still
+        // screen costs its tick and the walk that finds nothing changed.
+        const auto& parts = canvas_->drawChanges(stage);
+        if (!parts.empty()) {
+            parts_.clear();
+            for (const platform::soft::PixelRect& r : parts) parts_.insert(parts_.end(), {r.l, r.t, r.r, r.b});
+            tovra_present(canvas_->bytes(), canvas_->width(), canvas_->height(), parts_.data(),
+                          static_cast<int>(parts.size()));
+        }
         shares_.stepMs += t1 - tickStart_;
         shares_.renderMs += nowMs() - t1;
         ++shares_.frames;
@@ -242,6 +260,7 @@ private:
     bool soundsLeft_ = true;
     Shares shares_;
     std::vector<float> scratch_;
+    std::vector<int> parts_;  // the changed parts for the page: l, t, r, b each
     double turnStart_ = 0, tickStart_ = 0;
 };
 
@@ -318,11 +337,27 @@ void steppedSlice() {
     if (!more) emscripten_cancel_main_loop();
 }
 
-EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (!game) return EM_FALSE;
+// The page hidden is the phone's app sent to the background: the game is deactivated at
+// once, inside the page's event (a hidden page runs no frames, so a turn may never come),
+// and what deactivation does (the save flushed to the store, the sound paused) is done
+// before the handler returns. Shown again, it is activated as the desktop's window is.
+bool pageAsleep = false;
+
+void setAsleep(bool asleep) {
+    if (!game || !game->run->game() || asleep == pageAsleep) return;
+    pageAsleep = asleep;
     HostInput input;
-    input.kind = e->hidden ? HostInput::Kind::Deactivate : HostInput::Kind::Activate;
-    game->page->inputs.push_back(std::move(input));
+    input.kind = asleep ? HostInput::Kind::Deactivate : HostInput::Kind::Activate;
+    // The finger and keys that came before are the game's first.
+    while (!game->page->inputs.empty()) {
+        game->run->takeNow(game->page->inputs.front());
+        game->page->inputs.pop_front();
+    }
+    game->run->takeNow(input);
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    setAsleep(e->hidden != 0);
     return EM_FALSE;
 }
 
@@ -350,7 +385,9 @@ EMSCRIPTEN_KEEPALIVE void tovra_key(int down, const char* name, int repeat) {
     game->page->inputs.push_back(std::move(input));
 }
 
+// The page is going away (pagehide): asleep first, as when hidden, then the exit.
 EMSCRIPTEN_KEEPALIVE void tovra_page_exit() {
+    setAsleep(true);
     if (game && game->run->game()) game->run->game()->sendLifecycle(engine::AppEvent::Exiting);
 }
 
