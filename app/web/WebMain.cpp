@@ -4,9 +4,11 @@
 //   the game:      --device ios|android --screen WxH (the page's size) --data-dir /tovra
 //   ?headless&frames=N&seed=S&epoch=MS[&input=URL]: the stepped clock exactly as
 //                  `tovra --headless`, window.tovraDone set when the frames are done.
-// Both run on the runner (app/Runner.h) a turn a page frame: this file is the page's host
-// (its game on the page's services, its drawing, its input queued from the page's
-// callbacks, its audio's own time). The event lines (the --events vocabulary) always go
+// Both run on the runner (app/Runner.h) a turn at a time: a stepped run a slice of frames
+// a page frame, the game a turn when its next tick (or paused wait) is due, on the page's
+// timer. This file is the page's host (its game on the page's services, its drawing, only
+// what changed, its input queued from the page's callbacks, its audio's own time, its
+// sleep while the page is hidden). The event lines (the --events vocabulary) always go
 // to the console, one JSON object a line. No threads: the page's sound worker (a separate program, see SoundWorker.cpp) makes
 // the sounds, or where it cannot run they are made one at a time between frames; answers
 // arrive between frames.
@@ -14,6 +16,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <cstdio>
 #include <memory>
@@ -234,7 +237,12 @@ public:
         ++shares_.frames;
         tovra_report(shares_.stepMs, shares_.renderMs, static_cast<double>(shares_.frames), shares_.longestMs, 0);
     }
+    // The page's turns come when the game needs one: at its next tick, or after a
+    // paused turn's wait; never more often (a page frame callback at the display's rate
+    // would wake the page two or three times a tick for nothing).
+    void wait(int ms) override { nextTurnMs = ms; }
     void turnEnds(double msLeft, double period) override {
+        nextTurnMs = std::max(0.0, msLeft);
         if (soundMaker == SoundMaker::Worker && !soundAsked) {
             // One sound at a time, so one asked for meanwhile goes next.
             std::string_view name;
@@ -252,6 +260,7 @@ public:
     platform::web::WebAudio audio;
     engine::Rect visible;
     std::deque<HostInput> inputs;
+    double nextTurnMs = 0;  // how long after this turn's end the next one is due
 
 private:
     platform::web::StbText text_;
@@ -318,12 +327,27 @@ Game* game = nullptr;
 Stepped* stepped = nullptr;
 
 
-void gameFrame() {
+// The game's next turn: at its due time, in the first page frame after it, so the
+// picture is drawn where the page draws (a picture put from a timer costs the browser more)
+// and the page is not woken at the display's rate for nothing. A hidden page gets no page
+// frames: its game (asleep) gets no turn until the page shows again.
+EM_JS(void, tovra_next_turn, (double ms), {
+    const turn = () => requestAnimationFrame(() => Module._tovra_game_turn());
+    if (ms > 0) setTimeout(turn, ms); else turn();
+});
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tovra_game_turn() {
+    game->page->nextTurnMs = 0;
     if (!game->run->turn()) {
         game->run->finish();
-        emscripten_cancel_main_loop();
+        return;
     }
+    tovra_next_turn(game->page->nextTurnMs);
 }
+
+namespace {
 
 void steppedSlice() {
     Stepped& s = *stepped;
@@ -458,6 +482,6 @@ int main(int argc, char** argv) {
     if (!g->run->begin()) return g->run->code();
     game = g;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
-    emscripten_set_main_loop(gameFrame, 0, false);
+    tovra_next_turn(0);
     return 0;
 }
