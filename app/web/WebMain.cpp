@@ -59,12 +59,18 @@ struct Shares {
 
 // The frame into the page's canvas: the parts that changed (`n` rectangles of l, t, r, b
 // in `parts`), each copied into the canvas's picture and put with putImageData's dirty
-// rectangle; nothing at all when no part changed.
+// rectangle; nothing at all when no part changed. `rgba` always holds the whole frame.
 EM_JS(void, tovra_present, (const uint8_t* rgba, int w, int h, const int* parts, int n), {
     const canvas = Module.canvas;
     if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; Module.tovraImage = null; }
     const ctx = Module.tovraContext || (Module.tovraContext = canvas.getContext('2d', { alpha: false }));
-    if (!Module.tovraImage) Module.tovraImage = ctx.createImageData(w, h);
+    if (!Module.tovraImage) {
+        // A new picture (the first, or the canvas was resized): all of the frame, whatever changed.
+        Module.tovraImage = ctx.createImageData(w, h);
+        Module.tovraImage.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
+        ctx.putImageData(Module.tovraImage, 0, 0);
+        n = 0;
+    }
     const data = Module.tovraImage.data, p = parts >> 2;
     for (let i = 0; i < n; ++i) {
         const l = HEAP32[p + 4 * i], t = HEAP32[p + 4 * i + 1], r = HEAP32[p + 4 * i + 2], b = HEAP32[p + 4 * i + 3];

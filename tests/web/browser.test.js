@@ -298,6 +298,15 @@ async function check(name, fn) {
       // The title's animations change some frames only, and small parts of them.
       assert.ok(calls < frames, `${calls} calls over ${frames} frames`);
       assert.ok(share < 0.2, `${(100 * share).toFixed(1)} % of the canvas put a frame`);
+      // A canvas resized (and so cleared) by someone else gets the whole frame again.
+      await page.evaluate(() => { Module.canvas.width = 8; });
+      await page.waitForFunction(() => Module.canvas.width > 8, null, { timeout: 10000 });
+      const colours = await page.evaluate(() => {
+        const c = Module.canvas, d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data, set = new Set();
+        for (let i = 0; i < d.length; i += 4 * 97) set.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+        return set.size;
+      });
+      assert.ok(colours > 50, `the title shows ${colours} colours after the canvas was resized`);
       await page.close();
     });
 
