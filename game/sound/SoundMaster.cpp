@@ -66,7 +66,10 @@ SoundAsset SoundMaster::libraryAsset(const std::string& assetName, bool audible)
         auto kept = std::make_shared<platform::Sound>();  // made on the first start, then shared
         return SoundAsset{assetName,
                           [assetName, kept] {
-                              if (!*kept) kept->pcm = std::make_shared<const lib::Pcm>(2 * lib::frames(assetName));
+                              if (!*kept) {
+                                  kept->pcm = std::make_shared<const lib::Pcm>();
+                                  kept->silentFrames = lib::frames(assetName);
+                              }
                               return *kept;
                           },
                           {}};
