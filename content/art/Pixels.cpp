@@ -155,23 +155,39 @@ void Pix::keepOpaque() {
 }
 
 void Pix::outline(uint32_t ink, int thickness, bool corners) {
-    if (w_ == 0 || h_ == 0) return;
-    // Which pixels are opaque, with a transparent border of one all round: each pixel's
-    // neighbours are read without a bounds check.
-    const int sw = w_ + 2;
-    std::vector<unsigned char> solid(size_t(sw) * (h_ + 2));
+    std::vector<unsigned char> solid;
     for (int pass = 0; pass < thickness; ++pass) {
+        // Ink goes only next to opaque pixels: round their bounds, one pixel out.
+        int bx0 = w_, by0 = h_, bx1 = -1, by1 = -1;
         for (int y = 0; y < h_; ++y) {
             const uint32_t* row = px_.data() + size_t(y) * w_;
-            unsigned char* s = solid.data() + size_t(y + 1) * sw + 1;
-            for (int x = 0; x < w_; ++x) s[x] = (row[x] >> 24) != 0;
+            int first = 0;
+            while (first < w_ && !(row[first] >> 24)) ++first;
+            if (first == w_) continue;
+            int last = w_ - 1;
+            while (!(row[last] >> 24)) --last;
+            bx0 = std::min(bx0, first), bx1 = std::max(bx1, last);
+            by0 = std::min(by0, y), by1 = y;
         }
-        for (int y = 0; y < h_; ++y) {
-            uint32_t* row = px_.data() + size_t(y) * w_;
-            const unsigned char* up = solid.data() + size_t(y) * sw + 1;
+        if (bx1 < 0) return;  // nothing opaque: nothing to outline, now or in a later pass
+        const int x0 = std::max(0, bx0 - 1), x1 = std::min(w_ - 1, bx1 + 1);
+        const int y0 = std::max(0, by0 - 1), y1 = std::min(h_ - 1, by1 + 1);
+        // Which pixels of that region are opaque, with a transparent border of one all
+        // round (everything beyond the region is transparent, or off the canvas): each
+        // pixel's neighbours are read without a bounds check.
+        const int rw = x1 - x0 + 1, sw = rw + 2;
+        solid.assign(size_t(sw) * (y1 - y0 + 3), 0);
+        for (int y = y0; y <= y1; ++y) {
+            const uint32_t* row = px_.data() + size_t(y) * w_;
+            unsigned char* m = solid.data() + size_t(y - y0 + 1) * sw + 1;
+            for (int x = x0; x <= x1; ++x) m[x - x0] = (row[x] >> 24) != 0;
+        }
+        for (int y = y0; y <= y1; ++y) {
+            uint32_t* row = px_.data() + size_t(y) * w_ + x0;
+            const unsigned char* up = solid.data() + size_t(y - y0) * sw + 1;
             const unsigned char* mid = up + sw;
             const unsigned char* down = mid + sw;
-            for (int x = 0; x < w_; ++x) {
+            for (int x = 0; x < rw; ++x) {
                 if (mid[x]) continue;
                 bool near = mid[x - 1] || mid[x + 1] || up[x] || down[x];
                 if (!near && corners) near = up[x - 1] || up[x + 1] || down[x - 1] || down[x + 1];
