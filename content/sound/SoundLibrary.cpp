@@ -38,11 +38,11 @@ constexpr AssetInfo kAssets[] = {
     {"ShibouSound3", false, 0, 172800},
     {"ShotSound", false, 0, 4800},
     {"VoiceSound", false, 0, 19680},
-    {"Main1Sound", true, 0},    {"Main2Sound", true, 0},    {"Main3Sound", true, 0},
-    {"Main4Sound", true, 0},
+    {"Main1Sound", true, 0, 0},    {"Main2Sound", true, 0, 0},    {"Main3Sound", true, 0, 0},
+    {"Main4Sound", true, 0, 0},
     // The boss themes are played from 100 ms in on every pass; their first 100 ms are
     // the loop's last 100 ms again, so even a start from 0 runs on seamlessly.
-    {"Main5Sound", true, 100},  {"Main6Sound", true, 100},
+    {"Main5Sound", true, 100, 0},  {"Main6Sound", true, 100, 0},
 };
 }  // namespace
 
