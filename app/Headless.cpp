@@ -1,13 +1,8 @@
 #include "app/Headless.h"
 
-#include <algorithm>
-#include <atomic>
-
 #include "app/GameHost.h"
 #include "app/Screen.h"
 #include "content/art/DungeonBackgrounds.h"
-#include "content/sound/SoundLibrary.h"
-#include "game/sound/SoundMaster.h"
 #include "platform/sdl/SettledHttp.h"
 
 namespace {
@@ -43,23 +38,12 @@ std::unique_ptr<GameSession> HeadlessHost::makeGame(const Options& options, cons
         settled_ = network.get();
     }
     // A run that goes straight into a battle (--battle, a replay) and that nobody hears
-    // (no --audio-out): the effects a battle can play, and the dungeon's two backdrop
-    // tiles, are made from the start on a few threads of the host's own (the library and
-    // the art make each once, whoever asks first), so the battle's making, which waits for
-    // every sound the battle can play, seldom waits long.
-    if (options.battleStage > 0 && mixed && !mixed->audible() && makers_.empty()) {
-        auto names = std::make_shared<std::vector<std::string_view>>(SoundMaster::battleEffectAssets());
-        auto next = std::make_shared<std::atomic<size_t>>(0);
-        const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-        for (unsigned i = 0; i < n; ++i)
-            makers_.emplace_back([names, next] {
-                // Jobs 0 and 1: the tiles, the largest; then the effects.
-                for (size_t k; (k = next->fetch_add(1)) < names->size() + 2;) {
-                    if (k < 2) content::art::dungeonTile(int(k) + 1);
-                    else content::sound::asset((*names)[k - 2]);
-                }
-            });
-    }
+    // (no --audio-out, so its sounds are silence of their lengths and nothing is
+    // synthesized): the dungeon's two backdrop tiles, the largest pictures of its making,
+    // are made from the start on threads of the host's own (the art makes each once,
+    // whoever asks first), so the battle's making seldom waits for them.
+    if (options.battleStage > 0 && mixed && !mixed->audible() && makers_.empty())
+        for (int tile = 1; tile <= 2; ++tile) makers_.emplace_back([tile] { content::art::dungeonTile(tile); });
     auto game = std::make_unique<GameHost>(options, settings, clock, seed, system, std::move(network),
                                            std::make_unique<NoBrowser>(), screen_ ? screen_->text() : nullptr, mixed);
     // A save that could not be written fails the game's start with its message.

@@ -33,7 +33,7 @@ private:
     std::unique_ptr<ScreenCapture> screen_;
     platform::sdl::SettledHttp* settled_ = nullptr;
     std::optional<save::Record> memoryRecord_;
-    std::vector<std::thread> makers_;  // making the battle's effects ahead
+    std::vector<std::thread> makers_;  // making the battle's backdrop tiles ahead
 };
 
 // --headless: runs the game on a headless host. Returns the exit code: 0 after the

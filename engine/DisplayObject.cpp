@@ -134,6 +134,8 @@ DisplayObject* DisplayObjectContainer::addChildAt(DisplayObjectPtr child, size_t
     raw->parent_ = this;
     children_.insert(children_.begin() + static_cast<long>(index), std::move(child));
     ++treeChanges_;
+    if (const size_t n = raw->clipsWithin_)
+        for (DisplayObject* a = this; a; a = a->parent_) a->clipsWithin_ += n;
     return raw;
 }
 
@@ -149,6 +151,8 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(size_t index) {
     children_.erase(children_.begin() + static_cast<long>(index));
     c->parent_ = nullptr;
     ++treeChanges_;
+    if (const size_t n = c->clipsWithin_)
+        for (DisplayObject* a = this; a; a = a->parent_) a->clipsWithin_ -= n;
     if (keptUntilPassEnds_) keptUntilPassEnds_->push_back(c);
     return c;
 }

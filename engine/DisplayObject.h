@@ -92,6 +92,9 @@ private:
     DisplayObjectContainer* parent_ = nullptr;
     DisplayObjectContainer* container_ = nullptr;  // this, if it is a container
     MovieClip* clip_ = nullptr;                    // this, if it is a clip
+    // How many clips this object's subtree holds, itself included: the stage's pass skips
+    // a subtree with none (nothing in it would advance).
+    size_t clipsWithin_ = 0;
     std::unique_ptr<std::array<PointerHandler, static_cast<size_t>(PointerType::Count)>> handlers_;
     // cached rotation trigonometry
     mutable double cachedRotation_ = 0, cos_ = 1, sin_ = 0;

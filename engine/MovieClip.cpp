@@ -22,7 +22,10 @@ struct RunningScript {
 };
 }  // namespace
 
-MovieClip::MovieClip(int totalFrames) : totalFrames_(std::max(1, totalFrames)) { clip_ = this; }
+MovieClip::MovieClip(int totalFrames) : totalFrames_(std::max(1, totalFrames)) {
+    clip_ = this;
+    clipsWithin_ = 1;
+}
 
 void MovieClip::setTotalFrames(int n) {
     totalFrames_ = std::max(1, n);

@@ -123,7 +123,8 @@ void Stage::fireTimers() {
 }
 
 // o is on the stage when its turn comes (the root, or a child its parent's loop found there).
-// Leaves that are not clips (most of a scene: shapes, pictures, texts) are passed over.
+// Subtrees that hold no clip (most of a scene: shapes, pictures, texts, panels of them)
+// are passed over.
 void Stage::advanceTree(DisplayObject* o) {
     uint64_t seen = DisplayObjectContainer::treeChanges_;  // a count at which o was on the stage
     if (MovieClip* mc = o->clip_) mc->advance(pass_);
@@ -144,8 +145,7 @@ void Stage::advanceTree(DisplayObject* o) {
             if (c->root() != root_.get()) break;  // off the stage: nothing runs until the loop ends
             seen = DisplayObjectContainer::treeChanges_;
         }
-        if (child->parent_ == c && (child->clip_ || (child->container_ && !child->container_->children_.empty())))
-            advanceTree(child);
+        if (child->parent_ == c && child->clipsWithin_ > 0) advanceTree(child);
     }
     advanceSnapshot_.resize(base);
 }

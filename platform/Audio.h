@@ -26,10 +26,13 @@ inline constexpr double kMaxGain = 2.5;
 
 struct Sound {
     std::shared_ptr<const std::vector<int16_t>> pcm;  // interleaved L R
+    // Silence this many frames long, no sample of it held (a sound nobody hears): pcm is
+    // then an empty vector of the sound's own, which still tells one sound from another.
+    size_t silentFrames = 0;
 
-    size_t frames() const { return pcm ? pcm->size() / 2 : 0; }
+    size_t frames() const { return pcm ? (pcm->empty() ? silentFrames : pcm->size() / 2) : 0; }
     int64_t lengthMs() const { return static_cast<int64_t>(frames()) * 1000 / kAudioRate; }
-    explicit operator bool() const { return pcm && !pcm->empty(); }
+    explicit operator bool() const { return frames() > 0; }
 };
 
 inline int64_t msToFrames(int64_t ms) { return ms * kAudioRate / 1000; }

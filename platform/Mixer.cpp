@@ -120,14 +120,15 @@ void Mixer::mixVoice(Voice& v, float* out, size_t frames) {
             return;
         }
         size_t n = std::min(frames - done, static_cast<size_t>(avail));
-        const int16_t* src = v.data + 2 * v.pos;
+        // A sound of silence holds no samples: it keeps time and adds nothing.
+        const int16_t* src = v.data ? v.data + 2 * v.pos : nullptr;
         constexpr float kScale = 1.0f / 32768.0f;
         if (v.rampLeft > 0) {
             size_t m = std::min<size_t>(n, v.rampLeft);
             float g = v.gain;
             for (size_t i = 0; i < m; ++i) {
                 g += v.step;
-                if (out) {
+                if (out && src) {
                     out[2 * (done + i)] += static_cast<float>(src[2 * i]) * (g * kScale);
                     out[2 * (done + i) + 1] += static_cast<float>(src[2 * i + 1]) * (g * kScale);
                 }
@@ -143,7 +144,7 @@ void Mixer::mixVoice(Voice& v, float* out, size_t frames) {
             continue;
         }
         const float k = v.gain * kScale;
-        if (out && k != 0.0f) {
+        if (out && src && k != 0.0f) {
             float* dst = out + 2 * done;
             const size_t count = 2 * n;
             for (size_t i = 0; i < count; ++i) dst[i] += static_cast<float>(src[i]) * k;

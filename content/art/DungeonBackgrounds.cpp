@@ -531,15 +531,20 @@ Pix netTile() {
     // soft violet haze, dithered in two steps so it stays pixel art
     for (auto [cx, cy, r] : {std::tuple{40.0, 60.0, 46.0}, {140.0, 170.0, 52.0}, {60.0, 300.0, 40.0},
                              {130.0, 400.0, 48.0}, {20.0, 450.0, 30.0}})
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                double dy = std::remainder(y + 0.5 - cy, double(kH)), d = std::hypot(x + 0.5 - cx, dy) / r;
+        for (int y = 0; y < kH; ++y) {
+            const double dy = std::remainder(y + 0.5 - cy, double(kH));
+            // Only the columns within r (and a pixel more) of the centre can be inside.
+            if (std::fabs(dy) > r + 1) continue;
+            const int x0 = std::max(0, int(std::floor(cx - r - 1))), x1 = std::min(kW - 1, int(std::ceil(cx + r + 1)));
+            for (int x = x0; x <= x1; ++x) {
+                double d = std::hypot(x + 0.5 - cx, dy) / r;
                 if (d >= 1) continue;
                 double t = (1 - d) * 1.6, b = (kBayer[y & 3][x & 3] + 0.5) / 16;
                 uint32_t now = tile.get(x, y);
                 if (t > 1 + b && now != kHaze2) tile.put(x, y, kHaze2);
                 else if (t > b && now == kNight) tile.put(x, y, kHaze);
             }
+        }
     Scatter rnd(11);
     // far stars
     for (int k = 0; k < 260; ++k) {

@@ -124,11 +124,19 @@ void Pix::pattern(int x, int y, const std::vector<std::string_view>& rows,
 }
 
 void Pix::blit(const Pix& src, int x, int y, bool mirror) {
-    for (int j = 0; j < src.h_; ++j)
-        for (int i = 0; i < src.w_; ++i) {
-            uint32_t c = src.px_[size_t(j) * src.w_ + (mirror ? src.w_ - 1 - i : i)];
-            if (c >> 24) put(x + i, y + j, over(get(x + i, y + j), c));
+    // Only the part of src that lands on this canvas: the clipping is done once.
+    const int i0 = std::max(0, -x), i1 = std::min(src.w_, w_ - x);
+    const int j0 = std::max(0, -y), j1 = std::min(src.h_, h_ - y);
+    for (int j = j0; j < j1; ++j) {
+        const uint32_t* from = src.px_.data() + size_t(j) * src.w_;
+        uint32_t* to = px_.data() + size_t(y + j) * w_ + x;
+        for (int i = i0; i < i1; ++i) {
+            const uint32_t c = from[mirror ? src.w_ - 1 - i : i];
+            const unsigned a = c >> 24;
+            if (a == 255) to[i] = c;
+            else if (a) to[i] = over(to[i], c);
         }
+    }
 }
 
 void Pix::blitMasked(const Pix& src, int x, int y) {
@@ -147,17 +155,45 @@ void Pix::keepOpaque() {
 }
 
 void Pix::outline(uint32_t ink, int thickness, bool corners) {
+    std::vector<unsigned char> solid;
     for (int pass = 0; pass < thickness; ++pass) {
-        std::vector<uint32_t> out = px_;
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
-                if (opaque(x, y)) continue;
-                bool near = opaque(x - 1, y) || opaque(x + 1, y) || opaque(x, y - 1) || opaque(x, y + 1);
-                if (!near && corners)
-                    near = opaque(x - 1, y - 1) || opaque(x + 1, y - 1) || opaque(x - 1, y + 1) || opaque(x + 1, y + 1);
-                if (near) out[size_t(y) * w_ + x] = ink;
+        // Ink goes only next to opaque pixels: round their bounds, one pixel out.
+        int bx0 = w_, by0 = h_, bx1 = -1, by1 = -1;
+        for (int y = 0; y < h_; ++y) {
+            const uint32_t* row = px_.data() + size_t(y) * w_;
+            int first = 0;
+            while (first < w_ && !(row[first] >> 24)) ++first;
+            if (first == w_) continue;
+            int last = w_ - 1;
+            while (!(row[last] >> 24)) --last;
+            bx0 = std::min(bx0, first), bx1 = std::max(bx1, last);
+            by0 = std::min(by0, y), by1 = y;
+        }
+        if (bx1 < 0) return;  // nothing opaque: nothing to outline, now or in a later pass
+        const int x0 = std::max(0, bx0 - 1), x1 = std::min(w_ - 1, bx1 + 1);
+        const int y0 = std::max(0, by0 - 1), y1 = std::min(h_ - 1, by1 + 1);
+        // Which pixels of that region are opaque, with a transparent border of one all
+        // round (everything beyond the region is transparent, or off the canvas): each
+        // pixel's neighbours are read without a bounds check.
+        const int rw = x1 - x0 + 1, sw = rw + 2;
+        solid.assign(size_t(sw) * (y1 - y0 + 3), 0);
+        for (int y = y0; y <= y1; ++y) {
+            const uint32_t* row = px_.data() + size_t(y) * w_;
+            unsigned char* m = solid.data() + size_t(y - y0 + 1) * sw + 1;
+            for (int x = x0; x <= x1; ++x) m[x - x0] = (row[x] >> 24) != 0;
+        }
+        for (int y = y0; y <= y1; ++y) {
+            uint32_t* row = px_.data() + size_t(y) * w_ + x0;
+            const unsigned char* up = solid.data() + size_t(y - y0) * sw + 1;
+            const unsigned char* mid = up + sw;
+            const unsigned char* down = mid + sw;
+            for (int x = 0; x < rw; ++x) {
+                if (mid[x]) continue;
+                bool near = mid[x - 1] || mid[x + 1] || up[x] || down[x];
+                if (!near && corners) near = up[x - 1] || up[x + 1] || down[x - 1] || down[x + 1];
+                if (near) row[x] = ink;
             }
-        px_ = std::move(out);
+        }
     }
 }
 
@@ -192,8 +228,14 @@ size_t Pix::opaqueCount() const {
 engine::Image Pix::toImage(int scale) const {
     scale = std::max(1, scale);
     engine::Image img(w_ * scale, h_ * scale);
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) img.at(x, y) = px_[size_t(y / scale) * w_ + x / scale];
+    // Row by row: each design row widened once, then copied down to the rows below it.
+    for (int y = 0; y < h_; ++y) {
+        const uint32_t* from = px_.data() + size_t(y) * w_;
+        uint32_t* to = img.pixels.data() + size_t(y) * scale * img.width;
+        uint32_t* o = to;
+        for (int x = 0; x < w_; ++x, o += scale) std::fill_n(o, scale, from[x]);
+        for (int k = 1; k < scale; ++k) std::copy_n(to, img.width, to + size_t(k) * img.width);
+    }
     return img;
 }
 
@@ -211,9 +253,20 @@ Pix nineSlice(const Pix& src, int left, int top, int right, int bottom, int w, i
         if (y >= h - bottom) return src.height() - (h - y);
         return top + (y - top) % midH;
     };
+    // Where each column comes from, worked out once for every row.
+    std::vector<int> fromX(size_t(std::max(w, 0)));
+    for (int x = 0; x < w; ++x) fromX[size_t(x)] = srcX(x);
     Pix out(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) out.put(x, y, src.get(srcX(x), srcY(y)));
+    const std::vector<uint32_t>& from = src.pixels();
+    for (int y = 0; y < h; ++y) {
+        const int sy = srcY(y);
+        if (sy < 0 || sy >= src.height()) continue;  // outside the source reads as transparent
+        const uint32_t* row = from.data() + size_t(sy) * src.width();
+        for (int x = 0; x < w; ++x) {
+            const int sx = fromX[size_t(x)];
+            if (sx >= 0 && sx < src.width()) out.put(x, y, row[sx]);
+        }
+    }
     return out;
 }
 

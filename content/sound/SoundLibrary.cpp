@@ -17,18 +17,32 @@ namespace content::sound {
 namespace {
 // Plain constant tables: the background worker may still read them while the program ends.
 constexpr AssetInfo kAssets[] = {
-    {"AlarmSound", false, 0},   {"ChSlSound", false, 0},    {"ClickSound", false, 0},
-    {"ClickSound2", false, 0},  {"CloseSound", false, 0},   {"CountSound", false, 0},
-    {"CountSound2", false, 0},  {"EatSound", false, 0},     {"GetSound", false, 0},
-    {"LvUpSound", false, 0},    {"MailSound", false, 0},    {"MShotSound", false, 0},
-    {"MsgSound", false, 0},     {"OpenSound", false, 0},    {"PageSound", false, 0},
-    {"ShibouSound", false, 0},  {"ShibouSound2", false, 0}, {"ShibouSound3", false, 0},
-    {"ShotSound", false, 0},    {"VoiceSound", false, 0},
-    {"Main1Sound", true, 0},    {"Main2Sound", true, 0},    {"Main3Sound", true, 0},
-    {"Main4Sound", true, 0},
+    // Effects, with their lengths in sample frames (48 kHz).
+    {"AlarmSound", false, 0, 122400},
+    {"ChSlSound", false, 0, 62400},
+    {"ClickSound", false, 0, 7200},
+    {"ClickSound2", false, 0, 13680},
+    {"CloseSound", false, 0, 12480},
+    {"CountSound", false, 0, 5280},
+    {"CountSound2", false, 0, 6240},
+    {"EatSound", false, 0, 20640},
+    {"GetSound", false, 0, 51840},
+    {"LvUpSound", false, 0, 218400},
+    {"MailSound", false, 0, 84960},
+    {"MShotSound", false, 0, 4080},
+    {"MsgSound", false, 0, 50160},
+    {"OpenSound", false, 0, 12480},
+    {"PageSound", false, 0, 15360},
+    {"ShibouSound", false, 0, 21600},
+    {"ShibouSound2", false, 0, 81600},
+    {"ShibouSound3", false, 0, 172800},
+    {"ShotSound", false, 0, 4800},
+    {"VoiceSound", false, 0, 19680},
+    {"Main1Sound", true, 0, 0},    {"Main2Sound", true, 0, 0},    {"Main3Sound", true, 0, 0},
+    {"Main4Sound", true, 0, 0},
     // The boss themes are played from 100 ms in on every pass; their first 100 ms are
     // the loop's last 100 ms again, so even a start from 0 runs on seamlessly.
-    {"Main5Sound", true, 100},  {"Main6Sound", true, 100},
+    {"Main5Sound", true, 100, 0},  {"Main6Sound", true, 100, 0},
 };
 }  // namespace
 
@@ -172,7 +186,7 @@ std::shared_ptr<const Pcm> assetIfMade(std::string_view name) {
 size_t frames(std::string_view name) {
     const AssetInfo* info = findAsset(name);
     if (!info) return 0;
-    if (!info->music) return asset(name)->size() / 2;
+    if (!info->music) return info->effectFrames;
     const size_t n = recipes::musicSamples(name);
     return n + std::min(n, samplesOf(info->loopStartMs / 1000.0));
 }

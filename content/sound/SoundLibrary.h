@@ -25,6 +25,9 @@ struct AssetInfo {
     std::string_view name;
     bool music;
     int64_t loopStartMs;  // where every pass after the first starts (music)
+    // An effect's length in sample frames, known without making it (a test holds it to
+    // what synthesis makes); 0 for music, whose length comes from its score.
+    size_t effectFrames = 0;
 };
 
 // Every asset, effects first, in name order within each kind.
@@ -40,8 +43,8 @@ std::shared_ptr<const Pcm> asset(std::string_view name);
 // queue (the worker is started if it is not running).
 std::shared_ptr<const Pcm> assetIfMade(std::string_view name);
 
-// The frame count of an asset's PCM (0 for a name that is not an asset). A track's comes
-// from its score without making it; an effect is made (and kept) to be measured.
+// The frame count of an asset's PCM (0 for a name that is not an asset), known without
+// making it: a track's comes from its score, an effect's from the table of lengths.
 size_t frames(std::string_view name);
 
 // Makes every asset not yet made on one background thread, so no first play has to wait

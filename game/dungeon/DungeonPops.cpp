@@ -27,8 +27,7 @@ namespace {
 
 // A dialog of the kit with its title band in the popup's tone.
 std::shared_ptr<engine::Sprite> tonedDialog(int w, int h, const std::string& title, art::PopTone tone) {
-    auto d = dialog("window", w, h, title, nullptr);
-    static_cast<engine::Bitmap*>(d->getChildAt(0))->setImage(art::popupFrameArt(w, h, tone));
+    auto d = dialog("window", w, h, title, nullptr, art::popupFrameArt(w, h, tone));
     if (auto* t = d->child<engine::TextField>("title")) {
         engine::TextStyle st = t->style();
         st.outline = art::popupToneInk(tone);

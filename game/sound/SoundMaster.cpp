@@ -62,11 +62,14 @@ const Entry kTracks[] = {
 SoundAsset SoundMaster::libraryAsset(const std::string& assetName, bool audible) {
     namespace lib = content::sound;
     const lib::AssetInfo* info = lib::findAsset(assetName);
-    if (!audible && info && info->music) {
+    if (!audible && info) {
         auto kept = std::make_shared<platform::Sound>();  // made on the first start, then shared
         return SoundAsset{assetName,
                           [assetName, kept] {
-                              if (!*kept) kept->pcm = std::make_shared<const lib::Pcm>(2 * lib::frames(assetName));
+                              if (!*kept) {
+                                  kept->pcm = std::make_shared<const lib::Pcm>();
+                                  kept->silentFrames = lib::frames(assetName);
+                              }
                               return *kept;
                           },
                           {}};
@@ -85,14 +88,6 @@ const char* const kBattle[] = {
 
 void SoundMaster::prepareBattle() {
     for (const char* id : kBattle) sm.prepare(id);
-}
-
-std::vector<std::string_view> SoundMaster::battleEffectAssets() {
-    std::vector<std::string_view> out;
-    for (const char* id : kBattle)
-        for (const Entry& e : kEffects)
-            if (std::string_view(e.id) == id) out.push_back(e.asset);
-    return out;
 }
 
 SoundMaster::SoundMaster(SoundHost& main, platform::AudioOutput* output)

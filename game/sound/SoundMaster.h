@@ -21,9 +21,6 @@ public:
     void playSE(const std::string& name) { sm.playSE(name); }
     // Every sound a battle can play, made before its first step.
     void prepareBattle();
-    // The library assets of the effects a battle can play (a host may have them made
-    // ahead on threads of its own).
-    static std::vector<std::string_view> battleEffectAssets();
     void stopSE(const std::string& name) { sm.stopSE(name); }
     void stopSEAll() { sm.stopSEAll(); }
     void chudanSEAll() { sm.chudanSEAll(); }
@@ -49,8 +46,8 @@ public:
     void stopAllOutput() { output_->stopAll(); }
 
     // The game's sound library asset of this name (ClickSound, Main1Sound, ...), as the
-    // output needs it: on one that is never heard a track is silence of the track's length
-    // (the timing is all that counts there, and nothing is synthesized for it).
+    // output needs it: on one that is never heard an effect or a track is silence of its
+    // length (the timing is all that counts there, and nothing is synthesized for it).
     static SoundAsset libraryAsset(const std::string& assetName, bool audible = true);
 
 private:

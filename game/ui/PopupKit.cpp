@@ -471,10 +471,11 @@ std::shared_ptr<engine::Shape> dimLayer(uint32_t color) {
 double windowTop(double h) { return std::max(kWindowMargin, std::round((kFooterBandTop - h) / 2)); }
 
 std::shared_ptr<engine::Sprite> dialog(const std::string& name, int w, int h, const std::string& title,
-                                       engine::MovieClip** closeBtn) {
+                                       engine::MovieClip** closeBtn, engine::ImageRef frame) {
     auto d = std::make_shared<engine::Sprite>();
     d->name = name;
-    d->add(std::make_shared<engine::Bitmap>(content::art::uiDialogFrame(w, h)));  // takes touches
+    if (!frame) frame = content::art::uiDialogFrame(w, h);
+    d->add(std::make_shared<engine::Bitmap>(std::move(frame)));  // takes touches
     const content::art::DialogLayout l = content::art::uiDialogLayout(w, h);
     engine::TextStyle st = style(24, pal::kWhite, engine::TextAlign::Center, true);
     st.outline = pal::kPinkDark;

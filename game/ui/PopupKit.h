@@ -144,10 +144,11 @@ std::shared_ptr<engine::DisplayObject> hitArea(double w, double h, double x = 0,
 // touches so nothing under it reacts.
 std::shared_ptr<engine::Shape> dimLayer(uint32_t color = 0x99201A2A);
 
-// A dialog: the kit's frame `w` × `h` with a white title in its band and, when `closeBtn`
-// is given, the round × button (named close_btn) on its corner, handed back through it.
+// A dialog: the kit's frame `w` × `h` (or `frame`, a picture of that size laid out as
+// the kit's) with a white title in its band and, when `closeBtn` is given, the round ×
+// button (named close_btn) on its corner, handed back through it.
 std::shared_ptr<engine::Sprite> dialog(const std::string& name, int w, int h, const std::string& title,
-                                       engine::MovieClip** closeBtn);
+                                       engine::MovieClip** closeBtn, engine::ImageRef frame = nullptr);
 // The kit's panel as a bitmap that takes touches (so they do not fall through).
 std::shared_ptr<engine::Bitmap> panel(int w, int h, content::art::UiColor color, double x = 0, double y = 0);
 // A button clip: the kit's button with a centred label; its children take no touches of

@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/LineBreak.h"
 #include "engine/Log.h"
@@ -45,6 +49,29 @@ bool hasKernTable(const std::vector<unsigned char>& d) {
     return false;
 }
 
+// The font file whole, in one read: a regular file of at most 64 MB (fonts are a few);
+// empty if it is not one.
+std::vector<unsigned char> readFontFile(const std::string& path) {
+    constexpr off_t kMaxFontBytes = off_t(64) << 20;
+    std::vector<unsigned char> data;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return data;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxFontBytes) {
+        data.resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        while (got < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        data.resize(got);  // a file cut short meanwhile: what it held
+    }
+    ::close(fd);
+    return data;
+}
+
 }  // namespace
 
 std::string SdlText::findFont() {
@@ -63,8 +90,7 @@ SdlText::SdlText(std::string fontPath, size_t cacheBytes) : fontPath_(std::move(
         error_ = "no font found (install fonts-vlgothic or set TOVRA_FONT)";
         return;
     }
-    std::ifstream f(fontPath_, std::ios::binary);
-    fontData_.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    fontData_ = readFontFile(fontPath_);
     if (fontData_.empty()) {
         error_ = "cannot read the font " + fontPath_;
         return;
