@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/GameHost.h"
+#include "bench/allocations/HeapCalls.h"
 #include "engine/Runtime.h"
 #include "game/dungeon/CharaField.h"
 #include "game/dungeon/DungeonPops.h"
@@ -34,14 +35,6 @@
 #include "game/shell/Main.h"
 #include "platform/MemoryAudio.h"
 #include "platform/sdl/SdlText.h"
-
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
-void __libc_free(void*);
-}
 
 namespace {
 std::atomic<long> g_calls{0};
@@ -65,36 +58,7 @@ void count(size_t n) {
 }
 }  // namespace
 
-extern "C" {
-void* malloc(size_t n) {
-    count(n);
-    return __libc_malloc(n);
-}
-void* calloc(size_t a, size_t b) {
-    count(a * b);
-    return __libc_calloc(a, b);
-}
-void* realloc(void* p, size_t n) {
-    count(n);
-    return __libc_realloc(p, n);
-}
-void* memalign(size_t al, size_t n) {
-    count(n);
-    return __libc_memalign(al, n);
-}
-void* aligned_alloc(size_t al, size_t n) {
-    count(n);
-    return __libc_memalign(al, n);
-}
-int posix_memalign(void** out, size_t al, size_t n) {
-    count(n);
-    void* p = __libc_memalign(al, n);
-    if (!p) return ENOMEM;
-    *out = p;
-    return 0;
-}
-void free(void* p) { __libc_free(p); }
-}
+void noteHeapCall(size_t n) { count(n); }
 
 namespace {
 

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "app/GameHost.h"
+#include "bench/allocations/HeapCalls.h"
 #include "engine/Runtime.h"
 #include "game/home/GameScene1.h"
 #include "game/home/KusaField.h"
@@ -46,14 +47,6 @@
 #include "platform/soft/SoftFrame.h"
 #include "platform/soft/SoftCanvas.h"
 #include "platform/sdl/SdlText.h"
-
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
-void __libc_free(void*);
-}
 
 namespace {
 std::atomic<long> g_calls{0};
@@ -80,36 +73,7 @@ void count(size_t n) {
 }
 }  // namespace
 
-extern "C" {
-void* malloc(size_t n) {
-    count(n);
-    return __libc_malloc(n);
-}
-void* calloc(size_t a, size_t b) {
-    count(a * b);
-    return __libc_calloc(a, b);
-}
-void* realloc(void* p, size_t n) {
-    count(n);
-    return __libc_realloc(p, n);
-}
-void* memalign(size_t al, size_t n) {
-    count(n);
-    return __libc_memalign(al, n);
-}
-void* aligned_alloc(size_t al, size_t n) {
-    count(n);
-    return __libc_memalign(al, n);
-}
-int posix_memalign(void** out, size_t al, size_t n) {
-    count(n);
-    void* p = __libc_memalign(al, n);
-    if (!p) return ENOMEM;
-    *out = p;
-    return 0;
-}
-void free(void* p) { __libc_free(p); }
-}
+void noteHeapCall(size_t n) { count(n); }
 
 namespace {
 // The level-up animation or the level-up popup shows.
