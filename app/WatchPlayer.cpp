@@ -5,42 +5,43 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/GameHost.h"
 #include "app/Runner.h"
-#include "app/SaveTool.h"
+#include "app/RecordRules.h"
 #include "app/Screen.h"
 #include "app/TextInput.h"
 #include "engine/Clock.h"
+#include "engine/Runtime.h"
 #include "game/save/MyFileObject.h"
 #include "game/shell/Main.h"
 #include "platform/MemoryAudio.h"
+#include "platform/Platform.h"
 #include "platform/fake/FakeFiles.h"
 #include "platform/fake/FakeKeyValueStore.h"
 
-namespace {
-
-// Links go to no browser while watching.
-class NoBrowser : public platform::Browser {
-public:
-    bool open(const std::string&) override { return false; }
-};
-
-// The record a battle starts on, as `save set` would write it, in stores held in memory.
-bool fillRecord(platform::Files& files, platform::KeyValueStore& kv, const save::Record& values, std::string& error) {
-    Options o;
-    ResolvedSettings s;
+bool fillWatchRecord(platform::Files& files, platform::KeyValueStore& kv, const save::Record& values,
+                     std::string& error) {
+    // A runtime and a platform of their own for the while: the record's secondary copy is
+    // written when the app is sent to the background, as the game's own flush does it.
     engine::SteppedClock clock;
-    GameHost host(o, s, clock, 1, GameHost::describeSystem(o, 640, 960), nullptr, nullptr, nullptr, nullptr);
-    host.useStorage(&files, &kv);
-    if (!host.openStorage(error)) return false;
-    auto so = MyFileObject::getLocal("tovra");
-    for (const auto& [k, v] : values) so->data[k] = v;
-    bool primary = so->flush();
-    bool secondary = false;
-    auto& life = host.runtime().lifecycle();
-    auto token = life.add(engine::AppEvent::Deactivate, [&] { secondary = so->flush(); });
-    life.dispatch(engine::AppEvent::Deactivate);
-    life.dispatch(engine::AppEvent::Activate);
+    bool primary = false, secondary = false;
+    {
+        engine::Runtime runtime(clock, 1);
+        platform::Platform p;
+        p.files = &files;
+        p.kv = &kv;
+        platform::install(&p);
+        {
+            auto so = MyFileObject::getLocal("tovra");
+            for (const auto& [k, v] : values) so->data[k] = v;
+            primary = so->flush();
+            auto& life = runtime.lifecycle();
+            auto token = life.add(engine::AppEvent::Deactivate, [&] { secondary = so->flush(); });
+            life.dispatch(engine::AppEvent::Deactivate);
+            life.dispatch(engine::AppEvent::Activate);
+        }
+        MyFileObject::forgetAll();
+        platform::install(nullptr);
+    }
     if (!primary || !secondary) {
         error = "the battle's record could not be put in memory";
         return false;
@@ -48,14 +49,13 @@ bool fillRecord(platform::Files& files, platform::KeyValueStore& kv, const save:
     return true;
 }
 
-}  // namespace
-
 // The place each watched battle runs: the game with its save in memory, offline, on the
 // viewer's text and sound.
 class WatchPlayer::Host : public RunnerHost {
 public:
-    Host(engine::TextRasterizer* text, platform::AudioOutput* audio, ScreenCapture* capture, bool mute)
-        : text_(text), audio_(audio), capture_(capture) {
+    Host(WatchGameMaker make, engine::TextRasterizer* text, platform::AudioOutput* audio, ScreenCapture* capture,
+         bool mute)
+        : make_(std::move(make)), text_(text), audio_(audio), capture_(capture) {
         // --mute silences what the viewer plays (the run's --audio-out too), not the
         // record's sound setting, which the battle reads.
         if (mute && !audio_) muted_ = std::make_unique<platform::MemoryAudio>(24, false);
@@ -68,12 +68,9 @@ public:
                                           uint64_t seed, platform::AudioOutput* mixed) override {
         battle->files = std::make_unique<platform::fake::FakeFiles>();
         battle->kv = std::make_unique<platform::fake::FakeKeyValueStore>();
-        filled_ = fillRecord(*battle->files, *battle->kv, battle->record, fillError_);
+        filled_ = fillWatchRecord(*battle->files, *battle->kv, battle->record, fillError_);
         platform::AudioOutput* audio = audio_ ? audio_ : muted_ ? muted_.get() : mixed;
-        auto game = std::make_unique<GameHost>(o, settings, clock, seed, GameHost::describeSystem(o, 640, 960), nullptr,
-                                               std::make_unique<NoBrowser>(), text_, audio);
-        game->useStorage(battle->files.get(), battle->kv.get());
-        return game;
+        return make_(o, settings, clock, seed, *battle->files, *battle->kv, text_, audio);
     }
     bool opened(GameSession& game, std::string& error) override {
         if (!filled_) return error = fillError_, false;
@@ -90,6 +87,7 @@ public:
     }
 
 private:
+    WatchGameMaker make_;
     engine::TextRasterizer* text_;
     platform::AudioOutput* audio_;
     ScreenCapture* capture_;
@@ -128,14 +126,14 @@ bool loadWatchBattles(const Options& o, std::vector<BattleReplay>& battles, std:
 }
 
 
-WatchPlayer::WatchPlayer(const Options& o, const ResolvedSettings& settings, const std::vector<BattleReplay>& battles,
-                         const std::vector<save::Record>& records, engine::TextRasterizer* text,
-                         platform::AudioOutput* audio, ScreenCapture* capture)
+WatchPlayer::WatchPlayer(WatchGameMaker make, const Options& o, const ResolvedSettings& settings,
+                         const std::vector<BattleReplay>& battles, const std::vector<save::Record>& records,
+                         engine::TextRasterizer* text, platform::AudioOutput* audio, ScreenCapture* capture)
     : o_(o),
       settings_(settings),
       battles_(battles),
       records_(records),
-      host_(std::make_unique<Host>(text, audio, capture, o.mute)),
+      host_(std::make_unique<Host>(std::move(make), text, audio, capture, o.mute)),
       audio_(audio) {}
 
 WatchPlayer::~WatchPlayer() { close(); }

@@ -4,17 +4,22 @@
 // on the viewer's text and sound, with the overlay (WatchView) on its stage. It steps a
 // battle a frame at a time and seeks in it: ahead by stepping on, back by running the
 // battle again from its start without drawing or sound.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/ReplayFile.h"
 #include "app/Settings.h"
 #include "app/WatchView.h"
 #include "engine/Canvas.h"
+#include "engine/Clock.h"
 #include "game/save/SaveValue.h"
 #include "platform/Audio.h"
+#include "platform/Files.h"
+#include "platform/KeyValueStore.h"
 
 class ScreenCapture;
 
@@ -23,12 +28,30 @@ class ScreenCapture;
 bool loadWatchBattles(const Options& o, std::vector<BattleReplay>& battles, std::vector<save::Record>& records,
                       std::string& error);
 
+// Makes the game a watched battle runs in: on `clock` and `seed`, its save the stores
+// held in memory (`files`, `kv`, the battle's record already in them), offline, with
+// `text` and `audio`. The desktop's is a GameHost (WatchDesktop.cpp); the browser page
+// makes its own (web/WatchPage.cpp).
+using WatchGameMaker = std::function<std::unique_ptr<GameSession>(
+    const Options& o, const ResolvedSettings& settings, engine::Clock& clock, uint64_t seed, platform::Files& files,
+    platform::KeyValueStore& kv, engine::TextRasterizer* text, platform::AudioOutput* audio)>;
+
+// The record a battle starts on, as `save set` would write it (both copies), into stores
+// held in memory: false with a one-line message.
+bool fillWatchRecord(platform::Files& files, platform::KeyValueStore& kv, const save::Record& values,
+                     std::string& error);
+
 class WatchPlayer {
 public:
     // `text`, `audio`, `capture` (screenshots) may be null; `audio` null: the run's own mix.
+    // The games are the desktop's (WatchDesktop.cpp).
     WatchPlayer(const Options& o, const ResolvedSettings& settings, const std::vector<BattleReplay>& battles,
                 const std::vector<save::Record>& records, engine::TextRasterizer* text, platform::AudioOutput* audio,
                 ScreenCapture* capture);
+    // The games made by `make`.
+    WatchPlayer(WatchGameMaker make, const Options& o, const ResolvedSettings& settings,
+                const std::vector<BattleReplay>& battles, const std::vector<save::Record>& records,
+                engine::TextRasterizer* text, platform::AudioOutput* audio, ScreenCapture* capture);
     ~WatchPlayer();
 
     // Starts battle `n` afresh: false when it cannot (the exit code in code()).
