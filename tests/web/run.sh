@@ -11,4 +11,8 @@ if [ ! -d "$npm_dir/node_modules/playwright-core" ]; then
   mkdir -p "$npm_dir"
   (cd "$npm_dir" && npm install --no-audit --no-fund --silent playwright-core@1 >/dev/null)
 fi
-NODE_PATH="$npm_dir/node_modules" exec node "$root/tests/web/browser.test.js" "$out" "$1" ${3:+"$3"}
+rc=0
+NODE_PATH="$npm_dir/node_modules" node "$root/tests/web/browser.test.js" "$out" "$1" ${3:+"$3"} || rc=$?
+# The replay viewer's page (tovra.html?watch=URL), after the others.
+NODE_PATH="$npm_dir/node_modules" node "$root/tests/web/watch.test.js" "$out" "$1" || rc=$?
+exit $rc
