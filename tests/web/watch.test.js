@@ -118,6 +118,11 @@ async function check(name, fn) {
       // Faster, three times: ×1 to ×8, the viewer's fastest.
       for (let i = 0; i < 3; ++i) await tapButton(p, 4);
       await p.page.waitForFunction(() => window.tovraWatch.speed === 8, null, { timeout: 10000 });
+      // The keys work too: Down one speed slower, Up back to the fastest.
+      await p.page.keyboard.press('ArrowDown');
+      await p.page.waitForFunction(() => window.tovraWatch.speed === 4, null, { timeout: 10000 });
+      await p.page.keyboard.press('ArrowUp');
+      await p.page.waitForFunction(() => window.tovraWatch.speed === 8, null, { timeout: 10000 });
       await p.page.waitForFunction(() => window.tovraWatch.done, null, { timeout: 240000 });
       const w = await p.page.evaluate(() => window.tovraWatch);
       assert.strictEqual(w.frame, w.end, 'the battle is shown to the end of its recording');
