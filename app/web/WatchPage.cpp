@@ -77,7 +77,8 @@ EM_JS(char*, tovra_watch_fetch_why, (), {
     stringToUTF8(why, p, n);
     return p;
 });
-// The one line on the page when nothing can be watched (text, not markup).
+// The one line on the page when nothing can be watched (text, not markup; a narrow
+// screen wraps it).
 EM_JS(void, tovra_watch_notice, (const char* line), {
     const text = UTF8ToString(line);
     console.error(text);
@@ -87,7 +88,7 @@ EM_JS(void, tovra_watch_notice, (const char* line), {
         el.id = 'tovra-notice';
         el.setAttribute('role', 'alert');
         el.style.cssText = 'position:absolute;left:0;right:0;top:45%;padding:0 12px;text-align:center;color:#fff;' +
-            'font:16px sans-serif;white-space:nowrap;overflow:hidden;text-overflow:ellipsis;';
+            'font:16px sans-serif;overflow-wrap:anywhere;';
         document.body.appendChild(el);
     }
     el.textContent = text;
@@ -258,8 +259,9 @@ bool begin(WatchPage& p) {
     std::string error;
     if (!loadWatchBattles(read, p.battles, p.records, error)) {
         // The message names the file by where the page keeps it: name it by its address.
-        const std::string kept = quoteText(kReplayPath);
-        if (error.compare(0, kept.size(), kept) == 0) error = quoteText(p.url) + error.substr(kept.size());
+        const std::string kept = quoteText(kReplayPath), named = quoteText(p.url);
+        for (size_t at = error.find(kept); at != std::string::npos; at = error.find(kept, at + named.size()))
+            error.replace(at, kept.size(), named);
         stop(error);
         return false;
     }

@@ -13,7 +13,7 @@
     el.id = 'tovra-notice';
     el.setAttribute('role', 'alert');
     el.style.cssText = 'position:absolute;left:0;right:0;top:45%;padding:0 12px;text-align:center;color:#fff;' +
-      'font:16px sans-serif;white-space:nowrap;overflow:hidden;text-overflow:ellipsis;';
+      'font:16px sans-serif;overflow-wrap:anywhere;';
     el.textContent = text;
     document.body.appendChild(el);
   };

@@ -172,6 +172,7 @@ async function check(name, fn) {
         const line = await p.page.evaluate(() => document.getElementById('tovra-notice').textContent);
         assert.ok(line.includes(says), `?watch=${watch}: ${line}`);
         assert.ok(!/[\n\r]/.test(line), 'one line');
+        assert.ok(!line.includes('/watch.replay'), `the line names the address, not where the page keeps the file: ${line}`);
         assert.deepStrictEqual(asked.filter((u) => u.endsWith('.replay')), fetched ? [fetched] : [], `?watch=${watch}`);
         assert.deepStrictEqual(p.errors.filter((l) => l.startsWith('page error')), []);
         assert.deepStrictEqual(await storage(p.page), { databases: [], localStorage: [] });
