@@ -40,6 +40,12 @@ struct BattleTools::Watch {
     bool gone() const { return alive.expired(); }
 };
 
+namespace {
+// The input watcher's tags: 1, an event to note; −1 − n, the replay's input n, to check.
+constexpr int kNoted = 1;
+int replayedTag(size_t n) { return -1 - static_cast<int>(n); }
+}  // namespace
+
 BattleTools::BattleTools(const Options& options, const BattleReplay* replay, ReplayVerdict* verdict)
     : o_(options),
       replay_(replay),
@@ -48,6 +54,8 @@ BattleTools::BattleTools(const Options& options, const BattleReplay* replay, Rep
       hitboxesOn_(options.hitboxes) {}
 
 BattleTools::~BattleTools() = default;
+
+bool BattleTools::recording() const { return !o_.recordPath.empty(); }
 
 bool BattleTools::check(std::string& error) const {
     if (!o_.recordPath.empty() && !platform::sdl::checkOutputTarget(o_.recordPath, "replay", error)) return false;
@@ -70,6 +78,24 @@ void BattleTools::start(GameSession& host, engine::SteppedClock* clock) {
     keyToken_ = host.runtime().stage().addKeyHandler([this](const engine::KeyEvent& e) {
         if (e.down && !e.repeat && e.name == "F3") setHitboxes(!hitboxesOn_);
     });
+    host.runtime().stage().setInputWatcher([this](const engine::Stage::DeliveredInput& d) {
+        if (d.tag < 0) {
+            if (replay_ && size_t(-1 - d.tag) < replay_->inputs.size()) checkReplayedInput(replay_->inputs[size_t(-1 - d.tag)]);
+            return;
+        }
+        if (d.tag != kNoted) return;
+        using D = engine::Stage::DeliveredInput::Kind;
+        using K = BattleInput::Kind;
+        BattleInput e;
+        e.kind = d.kind == D::Down ? K::Down : d.kind == D::Up ? K::Up : d.kind == D::Move ? K::Move
+                 : d.kind == D::KeyDown                          ? K::KeyDown
+                                                                 : K::KeyUp;
+        e.x = d.x;
+        e.y = d.y;
+        if (e.kind == K::KeyDown || e.kind == K::KeyUp) e.key = d.key;
+        e.repeat = d.repeat;
+        noteInput(e);
+    });
 }
 
 // ---- input ----
@@ -84,58 +110,68 @@ BattleInput input(BattleInput::Kind kind, double x = 0, double y = 0) {
 }
 }  // namespace
 
-void BattleTools::pointerDown(double x, double y) { send(input(BattleInput::Kind::Down, x, y), false); }
-void BattleTools::pointerUp(double x, double y) { send(input(BattleInput::Kind::Up, x, y), false); }
-void BattleTools::pointerMove(double x, double y) { send(input(BattleInput::Kind::Move, x, y), false); }
+void BattleTools::pointerDown(double x, double y) { send(input(BattleInput::Kind::Down, x, y)); }
+void BattleTools::pointerUp(double x, double y) { send(input(BattleInput::Kind::Up, x, y)); }
+void BattleTools::pointerMove(double x, double y) { send(input(BattleInput::Kind::Move, x, y)); }
 
 void BattleTools::keyDown(const std::string& name, bool repeat) {
     BattleInput e = input(BattleInput::Kind::KeyDown);
     e.key = name;
     e.repeat = repeat;
-    send(e, false);
+    send(e);
 }
 
 void BattleTools::keyUp(const std::string& name) {
     BattleInput e = input(BattleInput::Kind::KeyUp);
     e.key = name;
-    send(e, false);
+    send(e);
 }
 
 void BattleTools::lifecycle(engine::AppEvent event) {
-    send(input(event == engine::AppEvent::Deactivate ? BattleInput::Kind::Deactivate : BattleInput::Kind::Activate), false);
+    send(input(event == engine::AppEvent::Deactivate ? BattleInput::Kind::Deactivate : BattleInput::Kind::Activate));
 }
 
 void BattleTools::clockJump(int64_t ms) {
     BattleInput e = input(BattleInput::Kind::Clock);
     e.ms = ms;
-    send(e, false);
+    send(e);
 }
 
-// An event is noted (or, replayed, checked) as the stage receives it: the note is posted
-// just ahead of the event itself. A clock jump happens between ticks, so at once.
-void BattleTools::send(const BattleInput& e, bool replayed) {
-    if (e.kind == BattleInput::Kind::Clock) {
+// An event is noted (or, replayed, checked) as the stage receives it: pointer and key
+// events carry a tag the stage's input watcher hands back on delivery, a lifecycle event
+// has its note posted just ahead of it. Nothing of it is copied to the heap. A clock jump
+// happens between ticks, so at once.
+void BattleTools::send(const BattleInput& e, std::optional<size_t> replayed) {
+    using K = BattleInput::Kind;
+    if (e.kind == K::Clock) {
         if (replayed) checkReplayedInput(e);
         else noteInput(e);
-        forward(e);
+        forward(e, 0);
         return;
     }
-    host_->runtime().stage().post([this, e, replayed] {
-        if (replayed) checkReplayedInput(e);
-        else noteInput(e);
-    });
-    forward(e);
+    if (e.kind == K::Deactivate || e.kind == K::Activate) {
+        const K kind = e.kind;
+        const int64_t frame = e.frame;
+        const bool checked = replayed.has_value();
+        host_->runtime().stage().post([this, kind, frame, checked] {
+            BattleInput note = input(kind);
+            note.frame = frame;
+            if (checked) checkReplayedInput(note);
+            else noteInput(note);
+        });
+    }
+    forward(e, replayed ? replayedTag(*replayed) : kNoted);
 }
 
-void BattleTools::forward(const BattleInput& e) {
+void BattleTools::forward(const BattleInput& e, int tag) {
     auto& stage = host_->runtime().stage();
     using K = BattleInput::Kind;
     switch (e.kind) {
-        case K::Down: stage.pointerDown(e.x, e.y); break;
-        case K::Up: stage.pointerUp(e.x, e.y); break;
-        case K::Move: stage.pointerMove(e.x, e.y); break;
-        case K::KeyDown: stage.keyDown(e.key, e.repeat); break;
-        case K::KeyUp: stage.keyUp(e.key); break;
+        case K::Down: stage.pointerDown(e.x, e.y, tag); break;
+        case K::Up: stage.pointerUp(e.x, e.y, tag); break;
+        case K::Move: stage.pointerMove(e.x, e.y, tag); break;
+        case K::KeyDown: stage.keyDown(e.key, e.repeat, tag); break;
+        case K::KeyUp: stage.keyUp(e.key, tag); break;
         case K::Deactivate:
         case K::Activate: {
             auto event = e.kind == K::Deactivate ? engine::AppEvent::Deactivate : engine::AppEvent::Activate;
@@ -148,10 +184,12 @@ void BattleTools::forward(const BattleInput& e) {
     }
 }
 
-void BattleTools::noteInput(BattleInput e) {
+void BattleTools::noteInput(const BattleInput& given) {
     if (replay_ || !w_ || w_->gone()) return;
+    if (!recording()) return;
     if (w_->state == Watch::State::Before && battleBegun()) beginBattle();
     if (w_->state != Watch::State::Running) return;
+    BattleInput e = given;
     e.tick = tick_ - w_->startTick;
     e.frame = w_->scene->battleFrame();
     w_->rec.inputs.push_back(std::move(e));
@@ -202,7 +240,7 @@ void BattleTools::beginBattle() {
     r.device = o_.device;
     r.screenWidth = o_.device.empty() ? 0 : o_.screenWidth;
     r.screenHeight = o_.device.empty() ? 0 : o_.screenHeight;
-    w_->lastChecksum = s.chara_field->stateChecksum();
+    if (recording()) w_->lastChecksum = s.chara_field->stateChecksum();
 }
 
 // Right before the first frame step: the replay's seed, and whether a finger is on the screen
@@ -246,13 +284,17 @@ void BattleTools::afterStep(GameScene2& s) {
     if (trace_.isOpen()) writeTrace(s);
     if (!w_ || w_->state != Watch::State::Running) return;
     const int64_t frame = s.battleFrame();
-    const uint64_t sum = s.chara_field->stateChecksum();
+    // The battle state's checksum costs a walk over the whole field: it is worked out only
+    // for a recording, and replaying only at the frames the replay holds one for.
     if (!replay_) {
-        if (frame == 1) w_->rec.seed = s.battleSeed();
-        if (frame % kReplayCheckEvery == 0) w_->rec.checks.push_back({frame, sum});
+        if (recording()) {
+            if (frame == 1) w_->rec.seed = s.battleSeed();
+            const uint64_t sum = s.chara_field->stateChecksum();
+            if (frame % kReplayCheckEvery == 0) w_->rec.checks.push_back({frame, sum});
+            w_->lastChecksum = sum;
+        }
         w_->lastTick = tick_ - w_->startTick;
         w_->lastFrame = frame;
-        w_->lastChecksum = sum;
         w_->lastScore = s.score;
         if (s.goFlg != 0) endBattle();  // cleared or lost: the battle ends with this step
         return;
@@ -261,7 +303,15 @@ void BattleTools::afterStep(GameScene2& s) {
     if (verdict_->result != ReplayVerdict::Result::Running) return;
     const auto& checks = replay_->checks;
     size_t& n = w_->nextCheck;
-    if (n < checks.size() && checks[n].frame == frame) {
+    const bool checked = n < checks.size() && checks[n].frame == frame;
+    if (!checked && frame != replay_->endFrame) {
+        if (s.goFlg != 0)
+            differ(frame, "the battle ended at battle frame " + std::to_string(frame) +
+                              "; the recording ran to frame " + std::to_string(replay_->endFrame));
+        return;
+    }
+    const uint64_t sum = s.chara_field->stateChecksum();
+    if (checked) {
         if (checks[n].checksum != sum) {
             differ(frame, "the battle state differs from the recording at battle frame " + std::to_string(frame) +
                               " (it matched at frame " + std::to_string(w_->lastMatch) + ")");
@@ -337,7 +387,7 @@ void BattleTools::driveReplay() {
     if (w_->state != Watch::State::Running) return;
     const auto& inputs = replay_->inputs;
     for (size_t& n = w_->nextInput; n < inputs.size() && inputs[n].tick <= tick_ - w_->startTick; ++n)
-        send(inputs[n], true);
+        send(inputs[n], n);
 }
 
 void BattleTools::afterTick() {

@@ -11,6 +11,7 @@
 // the battle's randomness starts from a number the replay keeps.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,9 +70,13 @@ public:
 
 private:
     struct Watch;
-    void send(const BattleInput& e, bool replayed);
-    void forward(const BattleInput& e);
-    void noteInput(BattleInput e);
+    // `replayed`: the replay's input of this number, checked as the stage delivers it
+    // (else the event is noted then).
+    void send(const BattleInput& e, std::optional<size_t> replayed = std::nullopt);
+    void forward(const BattleInput& e, int tag);
+    void noteInput(const BattleInput& e);
+    // --record: each battle's input and checksums are kept for its replay.
+    bool recording() const;
     void checkReplayedInput(const BattleInput& e);
     void attach(GameScene2* scene);
     bool battleBegun() const;

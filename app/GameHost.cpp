@@ -20,6 +20,9 @@
 #include "platform/sdl/SimulatedVideoAds.h"
 #include "platform/sdl/PosixFiles.h"
 #include "platform/sdl/SqliteKeyValueStore.h"
+#include "platform/fake/FakeFiles.h"
+#include "platform/fake/FakeKeyValueStore.h"
+#include "platform/sdl/ThreadSaveWriter.h"
 
 GameHost::GameHost(const Options& options, const ResolvedSettings& settings, engine::Clock& clock, uint64_t seed,
                    platform::SystemInfo system, std::unique_ptr<platform::Http> network,
@@ -77,7 +80,16 @@ GameHost::~GameHost() {
     push_.reset();
     videoAds_.reset();
     webViews_.reset();
-    MyFileObject::forgetAll();
+    MyFileObject::forgetAll();  // waits at most 2 s for the writes given to the writer
+    if (saveWriter_ && saveWriter_->leftWriting()) {
+        // The disk is slower than the wait: the writer's thread finishes the write it is
+        // making while the process ends, with the files, the key-value store and the lock
+        // on the directory kept for it (they go with the process).
+        engine::log("save: exiting with a write still under way");
+        (void)files_.release();
+        (void)kv_.release();
+    }
+    saveWriter_.reset();
     replays_.reset();  // its files are written while the data directory is still locked
     platform::install(nullptr);
 }
@@ -88,18 +100,27 @@ bool GameHost::start(std::string& error) {
     return true;
 }
 
-void GameHost::useStorage(platform::Files* files, platform::KeyValueStore* kv) {
-    givenFiles_ = files;
-    givenKv_ = kv;
-}
-
 ReplayShelf* GameHost::replayShelf() { return replays_.get(); }
 
+bool GameHost::keepSaveInMemory(const save::Record& values, std::string& error) {
+    inMemory_ = true;
+    files_ = std::make_unique<platform::fake::FakeFiles>();
+    kv_ = std::make_unique<platform::fake::FakeKeyValueStore>();
+    platform_.files = files_.get();
+    platform_.kv = kv_.get();
+    auto so = MyFileObject::getLocal("tovra");
+    for (const auto& [k, v] : values) so->data[k] = v;
+    if (!so->flush()) {
+        error = memoryError_ = "the save in memory could not be written";
+        return false;
+    }
+    return true;
+}
+
 bool GameHost::openStorage(std::string& error) {
-    if (givenFiles_ && givenKv_) {
-        platform_.files = givenFiles_;
-        platform_.kv = givenKv_;
-        return true;
+    if (inMemory_) {  // made by keepSaveInMemory
+        error = memoryError_;
+        return memoryError_.empty();
     }
     std::error_code ec;
     std::filesystem::create_directories(settings_.dataDir, ec);
@@ -118,6 +139,10 @@ bool GameHost::openStorage(std::string& error) {
     platform_.files = files_.get();
     platform_.kv = kv_.get();
     replays_ = std::make_unique<ReplayFolder>(settings_.dataDir);
+    // A headless run hears every write's outcome at the end of the frame that asked for it,
+    // so its events repeat themselves; a real-time run hears them when they come.
+    saveWriter_ = std::make_unique<platform::sdl::ThreadSaveWriter>(options_.headless);
+    platform_.saveWriter = saveWriter_.get();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "app/ReplayShelf.h"
 #include "app/Settings.h"
 #include "engine/Runtime.h"
+#include "game/save/SaveValue.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
 #include "platform/KeyValueStore.h"
@@ -18,6 +19,9 @@
 #include "platform/Platform.h"
 
 class Main;
+namespace platform::sdl {
+class ThreadSaveWriter;
+}  // namespace platform::sdl
 
 class GameHost : public GameSession {
 public:
@@ -35,10 +39,11 @@ public:
     // Only the first half of start: the data directory and the stores the save lives in,
     // for tools that read or change the save without running the game.
     bool openStorage(std::string& error);
-    // Before start: the save lives in these stores (in memory, say) instead of the data
-    // directory, which is then neither made nor locked, and no replay is kept. Both must
-    // outlive the host.
-    void useStorage(platform::Files* files, platform::KeyValueStore* kv);
+    // Before start: the save lives in memory instead of the data directory (nothing is
+    // read from or written to the disk), written now with these record values, before
+    // anyone listens to the game's events. A replay plays each battle so. False (with a
+    // message, which start() gives too) when the save could not be written.
+    bool keepSaveInMemory(const save::Record& values, std::string& error);
     ReplayShelf* replayShelf() override;
 
     // Lifecycle events from the operating system (recorded in the event log).
@@ -64,10 +69,10 @@ private:
     std::unique_ptr<platform::Browser> browser_;
     std::unique_ptr<platform::Files> files_;
     std::unique_ptr<platform::KeyValueStore> kv_;
-    platform::Files* givenFiles_ = nullptr;
-    platform::KeyValueStore* givenKv_ = nullptr;
     // Made once the data directory is locked, gone (its files written) before the lock is.
     std::unique_ptr<ReplayShelf> replays_;
+    // The save store's writes, on a thread of their own (stepped in a headless run).
+    std::unique_ptr<platform::sdl::ThreadSaveWriter> saveWriter_;
     std::unique_ptr<platform::WebViews> webViews_;
     std::unique_ptr<platform::VideoAdBridge> videoAds_;
     std::unique_ptr<platform::PushService> push_;
@@ -75,4 +80,6 @@ private:
     bool exitRequested_ = false;
     int exitCode_ = 0;
     bool dataDirInUse_ = false;
+    bool inMemory_ = false;
+    std::string memoryError_;  // keepSaveInMemory failed
 };

@@ -1,7 +1,13 @@
 #include "app/Headless.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "app/GameHost.h"
 #include "app/Screen.h"
+#include "content/art/DungeonBackgrounds.h"
+#include "content/sound/SoundLibrary.h"
+#include "game/sound/SoundMaster.h"
 #include "platform/sdl/SettledHttp.h"
 
 namespace {
@@ -18,7 +24,9 @@ public:
 // Our own software canvas (platform/soft) draws the screenshots, with no video driver.
 // The one place a headless run makes its canvas.
 HeadlessHost::HeadlessHost() : screen_(makeScreenCapture()) {}
-HeadlessHost::~HeadlessHost() = default;
+HeadlessHost::~HeadlessHost() {
+    for (std::thread& t : makers_) t.join();
+}
 
 // Headless runs never open a real browser: links are recorded in the event log. With a
 // server set, requests go to it through the real client, and each frame waits (up to
@@ -34,8 +42,30 @@ std::unique_ptr<GameSession> HeadlessHost::makeGame(const Options& options, cons
         network = std::make_unique<platform::sdl::SettledHttp>(GameHost::makeNetwork());
         settled_ = network.get();
     }
-    return std::make_unique<GameHost>(options, settings, clock, seed, system, std::move(network),
-                                      std::make_unique<NoBrowser>(), screen_ ? screen_->text() : nullptr, mixed);
+    // A run that goes straight into a battle (--battle, a replay) and that nobody hears
+    // (no --audio-out): the effects a battle can play, and the dungeon's two backdrop
+    // tiles, are made from the start on a few threads of the host's own (the library and
+    // the art make each once, whoever asks first), so the battle's making, which waits for
+    // every sound the battle can play, seldom waits long.
+    if (options.battleStage > 0 && mixed && !mixed->audible() && makers_.empty()) {
+        auto names = std::make_shared<std::vector<std::string_view>>(SoundMaster::battleEffectAssets());
+        auto next = std::make_shared<std::atomic<size_t>>(0);
+        const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        for (unsigned i = 0; i < n; ++i)
+            makers_.emplace_back([names, next] {
+                // Jobs 0 and 1: the tiles, the largest; then the effects.
+                for (size_t k; (k = next->fetch_add(1)) < names->size() + 2;) {
+                    if (k < 2) content::art::dungeonTile(int(k) + 1);
+                    else content::sound::asset((*names)[k - 2]);
+                }
+            });
+    }
+    auto game = std::make_unique<GameHost>(options, settings, clock, seed, system, std::move(network),
+                                           std::make_unique<NoBrowser>(), screen_ ? screen_->text() : nullptr, mixed);
+    // A save that could not be written fails the game's start with its message.
+    std::string error;
+    if (memoryRecord_) game->keepSaveInMemory(*memoryRecord_, error);
+    return game;
 }
 
 void HeadlessHost::frameBegins(engine::Stage& stage) {

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "app/Headless.h"
 #include "app/Runner.h"
@@ -18,8 +17,7 @@
 
 namespace {
 
-// The scratch data directory of the battle being replayed: a signal ends the run after
-// its frame, so the directory is removed on SIGINT and SIGTERM too.
+// A signal ends the run after its frame, and then ends the program as it would have.
 void stopOnSignal(int signal) { requestRunnerStop(signal); }
 
 struct SignalGuard {
@@ -73,54 +71,43 @@ int runReplay(const Options& o, const ResolvedSettings& settings) {
         records.push_back(std::move(values));
     }
 
-    namespace fs = std::filesystem;
+    // Each battle plays on a save of its own in memory, holding the record it started
+    // on: nothing of a replay reads or writes the disk but its output files.
     SignalGuard signals;
     for (size_t n = 0; n < battles.size(); ++n) {
         const BattleReplay& b = battles[n];
-        std::string base = (fs::temp_directory_path() / "tovra-replay-XXXXXX").string();
-        if (!mkdtemp(base.data())) return fail("cannot make a data directory for the replay", 1);
-        fs::path dir = base;
-        int code = 0;
-        // The record the battle started on, in a save of its own.
-        if (!writeSaveValues(dir.string(), records[n], error)) {
-            code = fail(error, 1);
-        } else {
-            Options run = o;
-            run.replayPath.clear();
-            run.headless = true;
-            run.battleStage = b.stage;
-            run.battleCreature = b.creature;
-            run.device = b.device;
-            run.screenWidth = b.screenWidth;
-            run.screenHeight = b.screenHeight;
-            run.epochMs = kReplayEpochMs;
-            // Long enough for the story owed before the battle and for the battle, stalls included.
-            run.frames = replayFrames(b);
-            ResolvedSettings s = settings;
-            s.dataDir = dir.string();
-            ReplayVerdict verdict;
-            HeadlessHost host;
-            code = runGame(host, run, s, &b, &verdict);
-            std::string where = name + (battles.size() > 1 ? " battle " + std::to_string(n + 1) : "");
-            if (runnerStopSignal() != 0) {
-                code = 128 + runnerStopSignal();
-            } else if (code == 0 && verdict.result == ReplayVerdict::Result::Differs) {
-                code = fail(where + ": " + verdict.why, 3);
-            } else if (code == 0 && verdict.result != ReplayVerdict::Result::Matches) {
-                code = fail(where + ": " + (verdict.why.empty() ? "the replay did not reach its end" : verdict.why), 1);
-            } else if (code == 0) {
-                std::printf("%s: stage %d, %lld battle frames, the state matches\n", where.c_str(), b.stage,
-                            static_cast<long long>(b.endFrame));
-            }
-        }
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        Options run = o;
+        run.replayPath.clear();
+        run.headless = true;
+        run.battleStage = b.stage;
+        run.battleCreature = b.creature;
+        run.device = b.device;
+        run.screenWidth = b.screenWidth;
+        run.screenHeight = b.screenHeight;
+        run.epochMs = kReplayEpochMs;
+        // Long enough for the story owed before the battle and for the battle, stalls included.
+        run.frames = replayFrames(b);
+        ResolvedSettings s = settings;
+        s.dataDir.clear();
+        ReplayVerdict verdict;
+        HeadlessHost host;
+        host.keepSaveInMemory(records[n]);
+        int code = runGame(host, run, s, &b, &verdict);
+        std::string where = name + (battles.size() > 1 ? " battle " + std::to_string(n + 1) : "");
         if (runnerStopSignal() != 0) {
             // Ended by the signal, as the signal would have ended it.
             int sig = runnerStopSignal();
             std::signal(sig, SIG_DFL);
             std::raise(sig);
             return 128 + sig;
+        }
+        if (code == 0 && verdict.result == ReplayVerdict::Result::Differs) {
+            code = fail(where + ": " + verdict.why, 3);
+        } else if (code == 0 && verdict.result != ReplayVerdict::Result::Matches) {
+            code = fail(where + ": " + (verdict.why.empty() ? "the replay did not reach its end" : verdict.why), 1);
+        } else if (code == 0) {
+            std::printf("%s: stage %d, %lld battle frames, the state matches\n", where.c_str(), b.stage,
+                        static_cast<long long>(b.endFrame));
         }
         if (code != 0) return code;
     }

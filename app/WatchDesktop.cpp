@@ -1,5 +1,5 @@
-// The desktop's watched games (WatchPlayer.h): a GameHost on the battle's stores held in
-// memory, with no network and no browser.
+// The desktop's watched games (WatchPlayer.h): a GameHost keeping its save in memory, with
+// no network and no browser.
 #include "app/GameHost.h"
 #include "app/WatchPlayer.h"
 
@@ -12,12 +12,12 @@ public:
 };
 
 std::unique_ptr<GameSession> desktopWatchGame(const Options& o, const ResolvedSettings& settings,
-                                              engine::Clock& clock, uint64_t seed, platform::Files& files,
-                                              platform::KeyValueStore& kv, engine::TextRasterizer* text,
-                                              platform::AudioOutput* audio) {
+                                              engine::Clock& clock, uint64_t seed, const save::Record& record,
+                                              engine::TextRasterizer* text, platform::AudioOutput* audio,
+                                              std::string& error) {
     auto game = std::make_unique<GameHost>(o, settings, clock, seed, GameHost::describeSystem(o, 640, 960), nullptr,
                                            std::make_unique<NoBrowser>(), text, audio);
-    game->useStorage(&files, &kv);
+    game->keepSaveInMemory(record, error);
     return game;
 }
 

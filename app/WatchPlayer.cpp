@@ -10,44 +10,9 @@
 #include "app/Screen.h"
 #include "app/TextInput.h"
 #include "engine/Clock.h"
-#include "engine/Runtime.h"
 #include "game/save/MyFileObject.h"
 #include "game/shell/Main.h"
 #include "platform/MemoryAudio.h"
-#include "platform/Platform.h"
-#include "platform/fake/FakeFiles.h"
-#include "platform/fake/FakeKeyValueStore.h"
-
-bool fillWatchRecord(platform::Files& files, platform::KeyValueStore& kv, const save::Record& values,
-                     std::string& error) {
-    // A runtime and a platform of their own for the while: the record's secondary copy is
-    // written when the app is sent to the background, as the game's own flush does it.
-    engine::SteppedClock clock;
-    bool primary = false, secondary = false;
-    {
-        engine::Runtime runtime(clock, 1);
-        platform::Platform p;
-        p.files = &files;
-        p.kv = &kv;
-        platform::install(&p);
-        {
-            auto so = MyFileObject::getLocal("tovra");
-            for (const auto& [k, v] : values) so->data[k] = v;
-            primary = so->flush();
-            auto& life = runtime.lifecycle();
-            auto token = life.add(engine::AppEvent::Deactivate, [&] { secondary = so->flush(); });
-            life.dispatch(engine::AppEvent::Deactivate);
-            life.dispatch(engine::AppEvent::Activate);
-        }
-        MyFileObject::forgetAll();
-        platform::install(nullptr);
-    }
-    if (!primary || !secondary) {
-        error = "the battle's record could not be put in memory";
-        return false;
-    }
-    return true;
-}
 
 // The place each watched battle runs: the game with its save in memory, offline, on the
 // viewer's text and sound.
@@ -66,11 +31,12 @@ public:
     uint64_t defaultSeed() override { return 1; }
     std::unique_ptr<GameSession> makeGame(const Options& o, const ResolvedSettings& settings, engine::Clock& clock,
                                           uint64_t seed, platform::AudioOutput* mixed) override {
-        battle->files = std::make_unique<platform::fake::FakeFiles>();
-        battle->kv = std::make_unique<platform::fake::FakeKeyValueStore>();
-        filled_ = fillWatchRecord(*battle->files, *battle->kv, battle->record, fillError_);
         platform::AudioOutput* audio = audio_ ? audio_ : muted_ ? muted_.get() : mixed;
-        return make_(o, settings, clock, seed, *battle->files, *battle->kv, text_, audio);
+        // The battle's record values in a save held in memory, as a replay plays it.
+        fillError_.clear();
+        auto game = make_(o, settings, clock, seed, battle->record, text_, audio, fillError_);
+        filled_ = fillError_.empty();
+        return game;
     }
     bool opened(GameSession& game, std::string& error) override {
         if (!filled_) return error = fillError_, false;

@@ -18,8 +18,6 @@
 #include "engine/Clock.h"
 #include "game/save/SaveValue.h"
 #include "platform/Audio.h"
-#include "platform/Files.h"
-#include "platform/KeyValueStore.h"
 
 class ScreenCapture;
 
@@ -28,18 +26,14 @@ class ScreenCapture;
 bool loadWatchBattles(const Options& o, std::vector<BattleReplay>& battles, std::vector<save::Record>& records,
                       std::string& error);
 
-// Makes the game a watched battle runs in: on `clock` and `seed`, its save the stores
-// held in memory (`files`, `kv`, the battle's record already in them), offline, with
-// `text` and `audio`. The desktop's is a GameHost (WatchDesktop.cpp); the browser page
-// makes its own (web/WatchPage.cpp).
+// Makes the game a watched battle runs in: on `clock` and `seed`, its save held in memory
+// and written with the battle's `record` values before anyone listens to its events,
+// offline, with `text` and `audio`. `error` set when the save could not be written. The
+// desktop's is a GameHost (WatchDesktop.cpp); the browser page makes its own
+// (web/WatchPage.cpp).
 using WatchGameMaker = std::function<std::unique_ptr<GameSession>(
-    const Options& o, const ResolvedSettings& settings, engine::Clock& clock, uint64_t seed, platform::Files& files,
-    platform::KeyValueStore& kv, engine::TextRasterizer* text, platform::AudioOutput* audio)>;
-
-// The record a battle starts on, as `save set` would write it (both copies), into stores
-// held in memory: false with a one-line message.
-bool fillWatchRecord(platform::Files& files, platform::KeyValueStore& kv, const save::Record& values,
-                     std::string& error);
+    const Options& o, const ResolvedSettings& settings, engine::Clock& clock, uint64_t seed,
+    const save::Record& record, engine::TextRasterizer* text, platform::AudioOutput* audio, std::string& error)>;
 
 class WatchPlayer {
 public:

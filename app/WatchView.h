@@ -18,8 +18,6 @@
 #include "engine/Stage.h"
 #include "engine/TextField.h"
 #include "game/save/SaveValue.h"
-#include "platform/fake/FakeFiles.h"
-#include "platform/fake/FakeKeyValueStore.h"
 
 class GameScene2;
 
@@ -34,8 +32,6 @@ struct WatchBattle {
     save::Record record;
     Options run;
     ResolvedSettings settings;
-    std::unique_ptr<platform::fake::FakeFiles> files;
-    std::unique_ptr<platform::fake::FakeKeyValueStore> kv;
     ReplayVerdict verdict;
     std::unique_ptr<SteppedRun> steps;
     bool over = false;

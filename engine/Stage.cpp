@@ -13,35 +13,37 @@ Stage::Stage() : root_(std::make_shared<Sprite>()) {
     root_->name = "stage";
     advanceSnapshot_.reserve(256);
     keptUntilPassEnds_.reserve(64);
+    queue_.reserve(64);
+    delivering_.reserve(64);
 }
 
 Stage::~Stage() = default;
 
 // ---- queueing ----
 
-void Stage::pointerDown(double x, double y) {
+void Stage::pointerDown(double x, double y, int tag) {
     std::lock_guard lock(queueMutex_);
-    queue_.push_back({Kind::Down, x, y, {}, false, {}});
+    queue_.push_back({Kind::Down, x, y, {}, false, tag, {}});
 }
-void Stage::pointerUp(double x, double y) {
+void Stage::pointerUp(double x, double y, int tag) {
     std::lock_guard lock(queueMutex_);
-    queue_.push_back({Kind::Up, x, y, {}, false, {}});
+    queue_.push_back({Kind::Up, x, y, {}, false, tag, {}});
 }
-void Stage::pointerMove(double x, double y) {
+void Stage::pointerMove(double x, double y, int tag) {
     std::lock_guard lock(queueMutex_);
-    queue_.push_back({Kind::Move, x, y, {}, false, {}});
+    queue_.push_back({Kind::Move, x, y, {}, false, tag, {}});
 }
-void Stage::keyDown(const std::string& name, bool repeat) {
+void Stage::keyDown(const std::string& name, bool repeat, int tag) {
     std::lock_guard lock(queueMutex_);
-    queue_.push_back({Kind::KeyDown, 0, 0, name, repeat, {}});
+    queue_.push_back({Kind::KeyDown, 0, 0, name, repeat, tag, {}});
 }
-void Stage::keyUp(const std::string& name) {
+void Stage::keyUp(const std::string& name, int tag) {
     std::lock_guard lock(queueMutex_);
-    queue_.push_back({Kind::KeyUp, 0, 0, name, false, {}});
+    queue_.push_back({Kind::KeyUp, 0, 0, name, false, tag, {}});
 }
 void Stage::post(std::function<void()> fn) {
     std::lock_guard lock(queueMutex_);
-    queue_.push_back({Kind::Call, 0, 0, {}, false, std::move(fn)});
+    queue_.push_back({Kind::Call, 0, 0, {}, false, 0, std::move(fn)});
 }
 
 ListenerToken Stage::addEventSource(std::function<void()> poll) {
@@ -86,10 +88,18 @@ void Stage::deliverEvents() {
     {
         std::lock_guard lock(queueMutex_);
         if (queue_.empty()) return;
-        delivering_.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
-        queue_.clear();
+        std::swap(queue_, delivering_);
     }
     for (auto& q : delivering_) {
+        if (q.tag != 0 && inputWatcher_ && q.kind != Kind::Call) {
+            using D = DeliveredInput::Kind;
+            const D kind = q.kind == Kind::Down ? D::Down
+                           : q.kind == Kind::Up ? D::Up
+                           : q.kind == Kind::Move ? D::Move
+                           : q.kind == Kind::KeyDown ? D::KeyDown
+                                                     : D::KeyUp;
+            inputWatcher_(DeliveredInput{kind, q.x, q.y, q.key, q.repeat, q.tag});
+        }
         switch (q.kind) {
             case Kind::Down:
             case Kind::Up:

@@ -37,12 +37,26 @@ public:
     void setFrameRate(double fps) { frameRate_ = fps < 0 ? 0 : fps; }
 
     // ---- input and platform events (any thread may post; delivered in step 1) ----
-    void pointerDown(double x, double y);
-    void pointerUp(double x, double y);
-    void pointerMove(double x, double y);
-    void keyDown(const std::string& name, bool repeat = false);
-    void keyUp(const std::string& name);
+    // Input travels without a heap allocation once the queue has grown (a key's name is
+    // short). `tag`: what the sender wants to see of its own event as it is delivered
+    // (the input watcher), 0 for nothing.
+    void pointerDown(double x, double y, int tag = 0);
+    void pointerUp(double x, double y, int tag = 0);
+    void pointerMove(double x, double y, int tag = 0);
+    void keyDown(const std::string& name, bool repeat = false, int tag = 0);
+    void keyUp(const std::string& name, int tag = 0);
     void post(std::function<void()> fn);
+    // An input event as the stage delivers it, before anything on the stage sees it.
+    struct DeliveredInput {
+        enum class Kind { Down, Up, Move, KeyDown, KeyUp } kind;
+        double x, y;
+        const std::string& key;
+        bool repeat;
+        int tag;
+    };
+    // Called with every tagged input event as it is delivered (the battle tools note or
+    // check their events there, in the order the stage receives them). One watcher.
+    void setInputWatcher(std::function<void(const DeliveredInput&)> watcher) { inputWatcher_ = std::move(watcher); }
     // A source is polled at the start of every step 1 (audio completions, HTTP answers).
     ListenerToken addEventSource(std::function<void()> poll);
 
@@ -77,6 +91,7 @@ private:
         double x = 0, y = 0;
         std::string key;
         bool repeat = false;
+        int tag = 0;
         std::function<void()> fn;
     };
     struct Handler {
@@ -107,8 +122,10 @@ private:
     std::vector<DisplayObjectPtr> keptUntilPassEnds_;  // what left a container during the pass
 
     std::mutex queueMutex_;
-    std::deque<Queued> queue_;
+    // Two buffers that change places at each delivery, so neither gives its memory back.
+    std::vector<Queued> queue_;
     std::vector<Queued> delivering_;
+    std::function<void(const DeliveredInput&)> inputWatcher_;
     std::vector<std::shared_ptr<Handler>> sources_;
     std::vector<std::shared_ptr<Handler>> enterFrame_;
     std::vector<std::shared_ptr<Handler>> frameEnd_;

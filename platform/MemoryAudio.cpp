@@ -17,6 +17,12 @@ void MemoryAudio::renderFrame() {
 }
 
 void MemoryAudio::renderFrames(size_t frames) {
+    if (!keep_) {
+        // Nobody hears it: the voices keep time, nothing is mixed.
+        advance(frames);
+        rendered_ += static_cast<int64_t>(frames);
+        return;
+    }
     mix_.resize(2 * frames);
     render(mix_.data(), frames);
     rendered_ += static_cast<int64_t>(frames);

@@ -17,7 +17,7 @@ namespace platform {
 
 class MemoryAudio : public MixerOutput {
 public:
-    // keepSamples false: mix and keep time, but hold nothing (a run without --audio-out).
+    // keepSamples false: keep time, but mix and hold nothing (a run without --audio-out).
     explicit MemoryAudio(int framesPerSecond = 24, bool keepSamples = true);
 
     bool audible() const override { return keep_; }

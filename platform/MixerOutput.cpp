@@ -79,7 +79,17 @@ private:
 
 }  // namespace
 
-MixerOutput::MixerOutput() : shared_(std::make_shared<Shared>()) {}
+// Room for as many sounds at once as a game has ids, and their channels made ahead, so a
+// start, an end and its notice take no heap allocation even the first time that many play.
+MixerOutput::MixerOutput() : shared_(std::make_shared<Shared>()) {
+    constexpr size_t kVoices = 32;
+    records_.reserve(kVoices);
+    spare_.reserve(kVoices);
+    ended_.reserve(kVoices);
+    delivering_.reserve(kVoices);
+    released_.reserve(kVoices);
+    for (size_t i = 0; i < kVoices; ++i) spare_.push_back(std::make_shared<MixerChannel>(shared_, 0, 0));
+}
 MixerOutput::~MixerOutput() = default;
 
 std::shared_ptr<AudioChannel> MixerOutput::play(const Sound& sound, const PlayRequest& request,
@@ -190,6 +200,11 @@ void MixerOutput::render(float* out, size_t frames) {
         return;
     }
     shared_->mixer.render(out, frames);
+}
+
+void MixerOutput::advance(size_t frames) {
+    std::lock_guard lock(shared_->mutex);
+    if (!shared_->clock) shared_->mixer.render(nullptr, frames);
 }
 
 void MixerOutput::runOnClock(std::function<int64_t()> nowMs) {

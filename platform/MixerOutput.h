@@ -33,6 +33,9 @@ public:
 
     // The device side: overwrites out[0 .. 2*frames) with the clipped mix. Any thread.
     void render(float* out, size_t frames);
+    // The same frames gone by with nothing mixed: every voice moves on and ends exactly
+    // as render() would have it (an output nobody hears). Any thread.
+    void advance(size_t frames);
 
     // From now on the voices follow this millisecond clock and nothing is mixed.
     void runOnClock(std::function<int64_t()> nowMs);

@@ -11,6 +11,7 @@
 #include "platform/Http.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Push.h"
+#include "platform/SaveWriter.h"
 #include "platform/SystemInfo.h"
 #include "platform/VideoAds.h"
 #include "platform/WebView.h"
@@ -25,6 +26,8 @@ struct Platform {
     AudioOutput* audio = nullptr;  // sound output; none: the sound layer runs silently
     Files* files = nullptr;        // the app-private files (in dataDir)
     KeyValueStore* kv = nullptr;   // the local key-value store
+    // Where the save store's writes are made (SaveWriter.h); none: inside each flush.
+    SaveWriter* saveWriter = nullptr;
     WebViews* webViews = nullptr;     // embedded web views; none: no ad page shows
     VideoAdBridge* videoAds = nullptr;  // the video ad network; none: no video plays
     PushService* push = nullptr;      // remote notifications; none: no registration

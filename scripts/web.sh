@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds tovra for the browser into build-web/ (tovra.html, tovra.js, tovra.wasm and the
-# font subset font.ttf) and serves it on http://127.0.0.1:8080/tovra.html.
+# font subset font.ttf, the service worker sw.js, the manifest and its icons, a .gz and a .br copy
+# of each) and serves it on http://127.0.0.1:8080/tovra.html (scripts/serve-web.py).
 #   bash scripts/web.sh               install what is missing, build, serve
 #   bash scripts/web.sh --build-only  install what is missing, build
 #   bash scripts/web.sh --install-only  install what building and the browser tests need
@@ -13,7 +14,7 @@ build_only=0 install_only=0
 [ "${1:-}" = "--build-only" ] && build_only=1
 [ "${1:-}" = "--install-only" ] && install_only=1
 
-packages=(emscripten libstb-dev fonttools fonts-vlgothic cmake python3)
+packages=(emscripten libstb-dev fonttools fonts-vlgothic cmake python3 brotli)
 # --install-only: what the browser tests need as well (CI), then nothing else.
 if [ $install_only -eq 1 ]; then
   packages+=(chromium)
@@ -39,7 +40,7 @@ export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S "$root/app/web" -B "$out" -DCMAKE_BUILD_TYPE=Release -DTOVRA_EXCLUDE="${TOVRA_EXCLUDE:-}" >/dev/null
 cmake --build "$out" -j"$(nproc)"
 python3 "$root/scripts/web-font.py" /usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf "$out/font.ttf" 2>/dev/null
+python3 "$root/scripts/web-pack.py" "$out" >"$out/sizes.txt"
 echo "built: $out/tovra.html"
 [ $build_only -eq 1 ] && exit 0
-echo "serving http://127.0.0.1:8080/tovra.html (Ctrl-C stops)"
-cd "$out" && exec python3 -m http.server 8080 --bind 127.0.0.1
+exec python3 "$root/scripts/serve-web.py" "$out" "${TOVRA_WEB_PORT:-8080}"

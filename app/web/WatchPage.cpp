@@ -20,6 +20,8 @@
 #include "game/shell/Main.h"
 #include "platform/OfflineHttp.h"
 #include "platform/Platform.h"
+#include "platform/fake/FakeFiles.h"
+#include "platform/fake/FakeKeyValueStore.h"
 #include "platform/web/FrameWebView.h"
 #include "platform/web/SoftCanvas.h"
 #include "platform/web/StbText.h"
@@ -77,22 +79,8 @@ EM_JS(char*, tovra_watch_fetch_why, (), {
     stringToUTF8(why, p, n);
     return p;
 });
-// The one line on the page when nothing can be watched (text, not markup; a narrow
-// screen wraps it).
-EM_JS(void, tovra_watch_notice, (const char* line), {
-    const text = UTF8ToString(line);
-    console.error(text);
-    let el = document.getElementById('tovra-notice');
-    if (!el) {
-        el = document.createElement('div');
-        el.id = 'tovra-notice';
-        el.setAttribute('role', 'alert');
-        el.style.cssText = 'position:absolute;left:0;right:0;top:45%;padding:0 12px;text-align:center;color:#fff;' +
-            'font:16px sans-serif;overflow-wrap:anywhere;';
-        document.body.appendChild(el);
-    }
-    el.textContent = text;
-});
+// The one line on the page when nothing can be watched (watch-pre.js shows it).
+EM_JS(void, tovra_watch_notice, (const char* line), { Module.tovraWatchNotice(UTF8ToString(line)); });
 EM_JS(void, tovra_watch_present, (const uint8_t* rgba, int w, int h), {
     const canvas = Module.canvas;
     if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; Module.tovraImage = null; }
@@ -142,22 +130,27 @@ public:
 class WatchedGame : public GameSession {
 public:
     WatchedGame(const Options& o, const ResolvedSettings& settings, engine::Clock& clock, uint64_t seed,
-                platform::Files& files, platform::KeyValueStore& kv, engine::TextRasterizer* text,
-                platform::AudioOutput* audio)
+                const save::Record& record, engine::TextRasterizer* text, platform::AudioOutput* audio,
+                std::string& error)
         : servers_(settings.servers), mute_(o.mute), runtime_(clock, seed), http_(nullptr) {
         runtime_.setText(text);
-        runtime_.events().setSink([](const std::string& line) { tovra_watch_event(line.c_str()); });
         platform_.system = describe(o);
         platform_.http = &http_;
         platform_.browser = &browser_;
         platform_.audio = audio;
-        platform_.files = &files;
-        platform_.kv = &kv;
+        platform_.files = &files_;
+        platform_.kv = &kv_;
         platform_.requestExit = [this](int code) {
             exitRequested_ = true;
             exitCode_ = code;
         };
         platform::install(&platform_);
+        // The record is written before anyone listens to the game's events (as a replay's
+        // save in memory is, GameHost::keepSaveInMemory); then the lines go to the console.
+        auto so = MyFileObject::getLocal("tovra");
+        for (const auto& [k, v] : record) so->data[k] = v;
+        if (!so->flush()) error = "the save in memory could not be written";
+        runtime_.events().setSink([](const std::string& line) { tovra_watch_event(line.c_str()); });
     }
     ~WatchedGame() override {
         if (main_) runtime_.stage().root().removeChild(main_.get());
@@ -185,15 +178,17 @@ private:
     platform::Platform platform_;
     platform::OfflineHttp http_;
     NoBrowser browser_;
+    platform::fake::FakeFiles files_;
+    platform::fake::FakeKeyValueStore kv_;
     std::shared_ptr<Main> main_;
     bool exitRequested_ = false;
     int exitCode_ = 0;
 };
 
 std::unique_ptr<GameSession> makeWatchedGame(const Options& o, const ResolvedSettings& settings, engine::Clock& clock,
-                                             uint64_t seed, platform::Files& files, platform::KeyValueStore& kv,
-                                             engine::TextRasterizer* text, platform::AudioOutput* audio) {
-    return std::make_unique<WatchedGame>(o, settings, clock, seed, files, kv, text, audio);
+                                             uint64_t seed, const save::Record& record, engine::TextRasterizer* text,
+                                             platform::AudioOutput* audio, std::string& error) {
+    return std::make_unique<WatchedGame>(o, settings, clock, seed, record, text, audio, error);
 }
 
 // The viewer on the page, a turn a page frame: the download, then the battles, as the

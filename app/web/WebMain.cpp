@@ -24,6 +24,7 @@
 #include "app/Runner.h"
 #include "app/Settings.h"
 #include "app/TextInput.h"
+#include "app/web/PageShell.h"
 #include "app/web/WatchPage.h"
 #include "content/app/AppDescriptor.h"
 #include "content/sound/SoundLibrary.h"
@@ -86,7 +87,10 @@ public:
         : servers_(settings.servers), mute_(o.mute), runtime_(clock, seed), network_(std::move(network)) {
         engine::setVerbose(o.verbose);
         runtime_.setText(text);
-        runtime_.events().setSink([](const std::string& line) { tovra_print_event(line.c_str()); });
+        runtime_.events().setSink([](const std::string& line) {
+            tovra_print_event(line.c_str());
+            shellSeesEvent(line);
+        });
         http_ = std::make_unique<platform::OfflineHttp>(network_.get());
         platform_.system = std::move(system);
         platform_.dataDir = settings.dataDir;

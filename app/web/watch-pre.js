@@ -7,10 +7,17 @@
   if (typeof window === 'undefined' || typeof location === 'undefined') return;
   const params = new URLSearchParams(location.search);
   if (!params.has('watch')) return;
-  const notice = (text) => {
+  // What cannot be watched: one line on the page, through the page's own notices where it
+  // has them (they also stop its loading bar), else a line of its own.
+  const notice = Module.tovraWatchNotice = (text) => {
     console.error(text);
+    window.tovraWatchNotice = text;
+    if (window.tovraShell && tovraShell.say && tovraShell.stop) {
+      tovraShell.say(text);
+      tovraShell.stop(text);
+      return;
+    }
     const el = document.createElement('div');
-    el.id = 'tovra-notice';
     el.setAttribute('role', 'alert');
     el.style.cssText = 'position:absolute;left:0;right:0;top:45%;padding:0 12px;text-align:center;color:#fff;' +
       'font:16px sans-serif;overflow-wrap:anywhere;';
@@ -61,6 +68,6 @@
     if (params.get('lang')) a.push('--lang', params.get('lang'));
     let code = 0;
     try { code = callMain(a); } catch (e) { code = 1; console.error('tovra: ' + e); }
-    if (code && !document.getElementById('tovra-notice')) notice('tovra: the replay viewer could not start (' + code + ')');
+    if (code && !window.tovraWatchNotice) notice('tovra: the replay viewer could not start (' + code + ')');
   };
 })();

@@ -5,6 +5,7 @@
 // SDL text, the in-memory mixer) and counts.
 //
 //   bench_frame_allocations [FRAMES] [--draw | --draw-soft] [--trace N]
+//   bench_frame_allocations --play [FRAMES]
 //
 // Ten creatures graze on the home field (the grid refilled every frame, so they eat and
 // the save store flushes). After a warm-up of FRAMES frames the calls are counted over
@@ -15,6 +16,12 @@
 // the browser's page are drawn) as well; --draw-soft with the same software canvas
 // straight into a picture, as a window without a graphics card draws; --trace N prints the call stacks of the
 // first N allocations counted.
+//
+// --play plays the home instead, from level 1: the W key pressed every two seconds, a tap
+// on the field every second and a half, Escape every second (it closes the level-up
+// popup the meals bring). A frame with an event (an input delivered, a level gained, a
+// popup opened or closed) and the frame after it count apart from the frames between
+// events, whose heap calls a frame are the figure of interest.
 #include <execinfo.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -31,6 +38,8 @@
 #include "engine/Runtime.h"
 #include "game/home/GameScene1.h"
 #include "game/home/KusaField.h"
+#include "game/home/LvAnimePop.h"
+#include "game/home/LvUpPop.h"
 #include "game/save/MyFileObject.h"
 #include "game/shell/Main.h"
 #include "platform/MemoryAudio.h"
@@ -102,11 +111,20 @@ int posix_memalign(void** out, size_t al, size_t n) {
 void free(void* p) { __libc_free(p); }
 }
 
+namespace {
+// The level-up animation or the level-up popup shows.
+bool levelPopupOpen(const GameScene1& scene) {
+    auto open = [](const engine::DisplayObject* p) { return p && p->visible && p->parent(); };
+    return open(scene.lvAnime_pop) || open(scene.lvup_pop);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     long frames = 1200;
-    bool draw = false, soft = false;
+    bool draw = false, soft = false, play = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--draw")) draw = true;
+        if (!std::strcmp(argv[i], "--play")) play = true;
+        else if (!std::strcmp(argv[i], "--draw")) draw = true;
         else if (!std::strcmp(argv[i], "--draw-soft")) draw = soft = true;
         else if (!std::strcmp(argv[i], "--trace") && i + 1 < argc) g_trace = std::atol(argv[++i]);
         else frames = std::max(1L, std::atol(argv[i]));
@@ -137,9 +155,61 @@ int main(int argc, char** argv) {
     so->data["chapterNo"] = 18;
     so->data["opMangaFlg"] = 1;
     so->data["tutoFlg"] = 2;
-    so->data["lv"] = 99;
+    so->data["lv"] = play ? 1 : 99;
     so->flush();
     main->toGame1();
+    if (play) {
+        auto& stage = host.runtime().stage();
+        long frame = 0;
+        auto step = [&] {
+            host.runtime().events().setFrame(frame++);
+            if (GameScene1* scene = main->gameScene1)
+                while (scene->kusa_field && scene->kusa_field->addKusa(1, 1)) {}
+            host.runtime().step();
+            audio.renderFrame();
+            clock.stepFrame();
+        };
+        for (long i = 0; i < 240; ++i) step();  // the home settles
+        const engine::Rect v = main->visibleArea();
+        long quietFrames = 0, quietCalls = 0, eventFrames = 0, eventCalls = 0, levels = 0;
+        bool after = false;  // the frame after an event
+        for (long i = 0; i < frames; ++i) {
+            GameScene1* scene = main->gameScene1;
+            if (!scene) break;
+            const int lvBefore = scene->lv;
+            const bool popBefore = levelPopupOpen(*scene);
+            bool event = false;
+            const long c0 = g_calls;
+            g_counting = true;
+            if (i % 48 == 0) stage.keyDown("W"), event = true;
+            if (i % 48 == 3) stage.keyUp("W"), event = true;
+            if (i % 36 == 10) stage.pointerDown(v.x + v.width / 2, v.y + v.height * 0.6), event = true;
+            if (i % 36 == 12) stage.pointerUp(v.x + v.width / 2, v.y + v.height * 0.6), event = true;
+            if (i % 24 == 20) stage.keyDown("Escape"), event = true;
+            if (i % 24 == 21) stage.keyUp("Escape"), event = true;
+            step();
+            g_counting = false;
+            const long made = g_calls - c0;
+            const bool popAfter = levelPopupOpen(*scene);
+            if (main->gameScene1 != scene) break;
+            if (scene->lv != lvBefore) ++levels, event = true;
+            if (popAfter != popBefore) event = true;
+            if (event || after) {
+                ++eventFrames;
+                eventCalls += made;
+            } else {
+                ++quietFrames;
+                quietCalls += made;
+            }
+            after = event;
+        }
+        std::printf("home play from level 1 (%ld levels gained): %.3f calls a frame over %ld frames between events; "
+                    "%ld calls over %ld frames with an event or just after one\n",
+                    levels, quietFrames ? double(quietCalls) / double(quietFrames) : 0.0, quietFrames, eventCalls,
+                    eventFrames);
+        std::filesystem::remove_all(dir);
+        return 0;
+    }
     std::unique_ptr<platform::soft::SoftFrame> canvas;
     std::vector<uint32_t> softPixels;
     std::unique_ptr<platform::soft::SoftCanvas> softCanvas;

@@ -45,20 +45,22 @@ CharaField::~CharaField() = default;
 
 // ---- start and removal ----
 
-// Every picture this battle can show is drawn now, so no frame of the battle waits for
-// one (the art is drawn once and cached).
+// Every picture this battle can show is drawn now and held until the field goes, so no
+// frame of the battle waits for one (the art is drawn once and cached).
 void CharaField::preloadPictures() {
     using namespace content::art;
+    std::vector<engine::ImageRef>& k = keptPictures_;
+    k.clear();
     for (int kind = 3 * stageNo - 3; kind <= 3 * stageNo - 1; ++kind)
-        for (TekiLook look : {TekiLook::Normal, TekiLook::Hurt}) tekiArt(kind, look);
-    for (BossLook look : {BossLook::Normal, BossLook::NearDeath}) bossArt(stageNo, look);
-    for (int f = 1; f <= KeyItem::FRAMES; ++f) keyItemFrame(f);
+        for (TekiLook look : {TekiLook::Normal, TekiLook::Hurt}) k.push_back(tekiArt(kind, look));
+    for (BossLook look : {BossLook::Normal, BossLook::NearDeath}) k.push_back(bossArt(stageNo, look));
+    for (int f = 1; f <= KeyItem::FRAMES; ++f) k.push_back(keyItemFrame(f));
     for (int f = 1; f <= TekiDelEff::END_FRAME; ++f) {
-        tekiDelEffFrame(f);
-        pibuDelEffFrame(haikeiNo, f);
+        k.push_back(tekiDelEffFrame(f));
+        k.push_back(pibuDelEffFrame(haikeiNo, f));
     }
     for (bool eating : {false, true})
-        for (int f = 0; f < 2; ++f) pibuBattleArt(charaNo, eating, f);
+        for (int f = 0; f < 2; ++f) k.push_back(pibuBattleArt(charaNo, eating, f));
 }
 
 void CharaField::_start(GameScene2* scene) {

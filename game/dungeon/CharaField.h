@@ -11,6 +11,7 @@
 // which the creature finds its targets and the bullets it must dodge.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/Bitmap.h"
 #include "engine/Listener.h"
@@ -133,7 +134,11 @@ public:
     uint64_t stateChecksum() const;
 
 private:
+    // Draws every picture the battle can show and holds it until the field goes, so
+    // letting go of unused art (at the start gate, at a scene switch) never takes one of
+    // them and no battle frame draws.
     void preloadPictures();
+    std::vector<engine::ImageRef> keptPictures_;
     void volley(double theta, int shotLv);
     void firePibuBullet(double spawnAngle, double heading, double r);
     bool outsideVisible(double x, double y, double margin = 0) const;

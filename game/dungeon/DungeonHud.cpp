@@ -50,6 +50,15 @@ private:
     std::function<void(int)> look_;
 };
 
+// Every look of an n-frame clip, drawn now and held by the clip, so no frame of a battle
+// draws one (the art cache would let go of those not on the stage at the start gate).
+template <class Art>
+std::vector<engine::ImageRef> everyLook(int n, Art art) {
+    std::vector<engine::ImageRef> looks;
+    for (int frame = 1; frame <= n; ++frame) looks.push_back(art(frame));
+    return looks;
+}
+
 }  // namespace
 
 // ---- stage titles ----
@@ -170,8 +179,9 @@ DungeonWKey::DungeonWKey() {
     auto glow = std::make_shared<engine::Bitmap>(art::wKeyGlowArt(1));
     glow->mouseEnabled = false;
     engine::Bitmap* glowPic = glow.get();
-    auto light = std::make_shared<LookClip>(art::kWKeyGlowFrames, [glowPic](int frame) {
-        glowPic->setImage(art::wKeyGlowArt(frame));
+    auto glows = everyLook(art::kWKeyGlowFrames, art::wKeyGlowArt);
+    auto light = std::make_shared<LookClip>(art::kWKeyGlowFrames, [glowPic, glows = std::move(glows)](int frame) {
+        glowPic->setImage(glows[size_t(frame - 1)]);
         glowPic->x = -glowPic->image()->pointWidth() / 2;
         glowPic->y = -glowPic->image()->pointHeight() / 2;
     });
@@ -243,13 +253,15 @@ std::shared_ptr<engine::MovieClip> makeWarning() {
     } parts{bright.get(), dim.get(), top.get(), bottom.get(), word.get()};
 
     // Lit for the first half of the loop, dim for the second, the stripes always moving.
-    auto clip = std::make_shared<LookClip>(art::kWarningFrames, [parts](int frame) {
+    auto stripes = everyLook(art::kWarningFrames, art::warningStripeArt);
+    const engine::ImageRef words[2] = {art::warningLetteringArt(false), art::warningLetteringArt(true)};
+    auto clip = std::make_shared<LookClip>(art::kWarningFrames, [parts, stripes = std::move(stripes), words](int frame) {
         const bool lit = frame <= art::kWarningFrames / 2;
         parts.bright->visible = lit;
         parts.dim->visible = !lit;
-        parts.top->setImage(art::warningStripeArt(frame));
-        parts.bottom->setImage(art::warningStripeArt(frame));
-        parts.word->setImage(art::warningLetteringArt(lit));
+        parts.top->setImage(stripes[size_t(frame - 1)]);
+        parts.bottom->setImage(stripes[size_t(frame - 1)]);
+        parts.word->setImage(words[lit ? 1 : 0]);
     });
     clip->name = "warning";
     clip->addChild(std::move(bright));
@@ -291,8 +303,9 @@ std::shared_ptr<engine::MovieClip> makeLoadingCover(double x, double y, int w, i
 std::shared_ptr<engine::MovieClip> makeMarker() {
     auto pic = bitmap(art::markerArt(1));
     engine::Bitmap* raw = pic.get();
-    auto clip = std::make_shared<LookClip>(art::kMarkerFrames, [raw](int frame) {
-        raw->setImage(art::markerArt(frame));
+    auto marks = everyLook(art::kMarkerFrames, art::markerArt);
+    auto clip = std::make_shared<LookClip>(art::kMarkerFrames, [raw, marks = std::move(marks)](int frame) {
+        raw->setImage(marks[size_t(frame - 1)]);
         raw->x = -raw->image()->pointWidth() / 2;
         raw->y = -raw->image()->pointHeight() / 2;
     });

@@ -13,6 +13,7 @@
 #include "game/save/MyFileObject.h"
 #include "game/save/SaveRead.h"
 #include "game/shell/Main.h"
+#include "game/sound/SoundMaster.h"
 #include "game/story/MangaPlayPop.h"
 #include "game/ui/PopupKit.h"
 #include "game/util/MyUtil.h"
@@ -61,6 +62,8 @@ GameScene2::GameScene2(int no) : Scene(no) {
     chara_field->_start(this);
     haikei_mc->_start(this, haikeiNo);
     scroll_bar->_start(0, SCROLL_TIME);
+    // Every sound the battle can play is made now, before its first step.
+    if (m && m->soundMaster) m->soundMaster->prepareBattle();
     if (m) m->setMainSound(haikeiNo == 1 ? 2 : 3);
     wkey->visible = false;
     bossHp_gauge->visible = false;

@@ -1,5 +1,7 @@
 #include "game/save/MyFileObject.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "engine/Log.h"
@@ -9,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Platform.h"
+#include "platform/SaveWriter.h"
 
 using platform::FileStatus;
 using KvStatus = platform::KeyValueStore::Status;
@@ -103,6 +106,114 @@ MyFileObject::Trouble troubleOf(FileStatus s) {
 
 }  // namespace
 
+// What the writes of one store need: the services, the item names and the primary's slots.
+// The writer's thread uses it while it writes this store's images; the frame's thread
+// only while the writer is idle.
+struct MyFileObject::Disk {
+    platform::Files* files = nullptr;
+    platform::KeyValueStore* kv = nullptr;
+    std::string prim, seco;
+    Slots slots;
+
+    // One slot of the primary: in place over the older slot, or, when the file is not (or
+    // no longer) as this store last saw it, or the record outgrew its slot, as a whole new
+    // file.
+    FileStatus writeSlot(std::span<const uint8_t> slot, uint64_t sequence, bool whole) {
+        FileStatus st = FileStatus::WriteError;
+        try {
+            const uint64_t size = slots.slotSize;
+            if (!whole && size && slot.size() <= size) {
+                st = files->overwrite(prim, uint64_t(slots.next) * size, slot, 2 * size);
+                if (st == FileStatus::Ok) {
+                    slots.next = 1 - slots.next;
+                    slots.sequence = sequence;
+                }
+                whole = st == FileStatus::NotFound;
+            } else {
+                whole = true;
+            }
+            if (whole) {
+                uint64_t newSize = save::slotSizeFor(slot.size());
+                st = files->writeAtomic(prim, save::slotFile(slot, newSize));
+                if (st == FileStatus::Ok) slots = Slots{newSize, 1, sequence};
+            }
+        } catch (const std::exception&) {
+            st = FileStatus::WriteError;
+        }
+        return st;
+    }
+    // The secondary entry as an exact copy of `record`, the check row in the same transaction.
+    KvStatus writeEntry(const save::Record& record) {
+        save::Rows rows;
+        if (save::encodeEntry(record, rows) != save::EncodeStatus::Ok) return KvStatus::Failed;
+        try {
+            return kv->write(seco, rows, true);
+        } catch (const std::exception&) {
+            return KvStatus::Failed;
+        }
+    }
+    int64_t freeSpace() {
+        try {
+            if (auto f = files->freeSpace()) return static_cast<int64_t>(*f);
+        } catch (const std::exception&) {
+        }
+        return -1;
+    }
+};
+
+// The writes of one copy of a store, made by the platform's writer. The image is a slot
+// of the primary (the record as the flush left it); what was asked: a = the copy (1
+// primary, 2 secondary), b = the slot's sequence, c = the record's counter. What was
+// found: a = the copy's status, b = the other copy's when that was tried instead (else
+// -1), c = the free space afterwards (-1 unknown).
+class MyFileObject::CopyChannel : public platform::SaveWriter::Channel {
+public:
+    using Note = platform::SaveWriter::Note;
+    CopyChannel(std::shared_ptr<Disk> disk, std::weak_ptr<MyFileObject> owner)
+        : disk_(std::move(disk)), owner_(std::move(owner)) {}
+
+    Note write(std::vector<uint8_t>& image, const Note& asked) override {
+        Note found;
+        found.b = -1;
+        if (asked.a == 1) {
+            FileStatus st = disk_->writeSlot(image, static_cast<uint64_t>(asked.b), false);
+            found.a = static_cast<int64_t>(st);
+            if (st != FileStatus::Ok) found.b = static_cast<int64_t>(writeEntryFrom(image));
+        } else {
+            KvStatus ks = writeEntryFrom(image);
+            found.a = static_cast<int64_t>(ks);
+            if (ks != KvStatus::Ok) {
+                // The primary instead, stamped with the library's version as every primary write.
+                save::Record record;
+                std::vector<uint8_t> slot;
+                FileStatus st = FileStatus::WriteError;
+                if (save::decodeFile(image, record) == save::DecodeStatus::Ok) {
+                    setKey(record, KEY_VERSION, save::Value(version()));
+                    if (save::encodeSlot(record, static_cast<uint64_t>(asked.b), slot) == save::EncodeStatus::Ok)
+                        st = disk_->writeSlot(slot, static_cast<uint64_t>(asked.b), false);
+                }
+                found.b = static_cast<int64_t>(st);
+            }
+        }
+        found.c = disk_->freeSpace();
+        return found;
+    }
+    void written(const Note& asked, const Note& found) override {
+        if (auto so = owner_.lock())
+            so->copyWritten(static_cast<int>(asked.a), static_cast<int>(found.a), static_cast<int>(found.b),
+                            static_cast<int>(asked.c), found.c);
+    }
+
+private:
+    KvStatus writeEntryFrom(const std::vector<uint8_t>& image) {
+        save::Record record;
+        if (save::decodeFile(image, record) != save::DecodeStatus::Ok) return KvStatus::Failed;
+        return disk_->writeEntry(record);
+    }
+    std::shared_ptr<Disk> disk_;
+    std::weak_ptr<MyFileObject> owner_;
+};
+
 std::map<std::string, std::shared_ptr<MyFileObject>, std::less<>>& MyFileObject::instances() {
     static std::map<std::string, std::shared_ptr<MyFileObject>, std::less<>> registry;
     return registry;
@@ -110,8 +221,11 @@ std::map<std::string, std::shared_ptr<MyFileObject>, std::less<>>& MyFileObject:
 
 const char* MyFileObject::description() { return "旧ローカルストアからのデータ引き継ぎが正しく行われない不具合を修正"; }
 
-MyFileObject::MyFileObject(PrivateLockClass, std::string baseName) : fileName(std::move(baseName)) {
+MyFileObject::MyFileObject(PrivateLockClass, std::string baseName)
+    : fileName(std::move(baseName)), disk_(std::make_shared<Disk>()), slots_(disk_->slots) {
     visible = false;  // the store shows only while it holds the alert
+    disk_->prim = primName();
+    disk_->seco = secoName();
 }
 
 MyFileObject::~MyFileObject() = default;
@@ -121,6 +235,27 @@ platform::Files& MyFileObject::files() {
     platform::Files* f = platform::current().files;
     return f ? *f : none;
 }
+
+platform::SaveWriter& MyFileObject::writer() {
+    static platform::InlineSaveWriter inline_;
+    platform::SaveWriter* w = platform::current().saveWriter;
+    return w ? *w : inline_;
+}
+
+namespace {
+// Going to the background waits for the writer at most 2 s in all, from the first
+// deactivation handler on (the secondary's flush and the last handler share the bound).
+constexpr int kBackgroundWaitMs = 2000;
+std::chrono::steady_clock::time_point g_backgroundDeadline;
+int msUntilBackgroundDeadline() {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(g_backgroundDeadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(left.count(), kBackgroundWaitMs)));
+}
+}  // namespace
+
+// Everything given to the writer is written and heard of: the frame's thread may touch the
+// files, the key-value store and the slots itself.
+void MyFileObject::drain() { writer().settle(-1); }
 
 platform::KeyValueStore& MyFileObject::kv() {
     static NoKeyValueStore none;
@@ -162,6 +297,7 @@ void MyFileObject::close(const std::string& name) {
     std::shared_ptr<MyFileObject> so = it->second;
     reg.erase(it);
     so->writePending();  // taken by a flush of this frame: written before the store goes
+    writer().settle(2000);
     so->lifecycleTokens_.clear();
     so->data.clear();
     so->CLOSED_FLG = 1;
@@ -169,8 +305,10 @@ void MyFileObject::close(const std::string& name) {
 
 void MyFileObject::forgetAll() {
     auto& reg = instances();
+    // What the stores were given is written first (the program's exit waits at most 2 s).
+    for (auto& [name, so] : reg) so->writePending();
+    writer().settle(2000);
     for (auto& [name, so] : reg) {
-        so->writePending();
         so->lifecycleTokens_.clear();
         so->alertLoopToken_.reset();
         so->data.clear();
@@ -244,6 +382,12 @@ void MyFileObject::open() {
         data.clear();
         return;
     }
+    drain();
+    disk_->files = &files();
+    disk_->kv = &kv();
+    std::weak_ptr<MyFileObject> self = std::static_pointer_cast<MyFileObject>(shared_from_this());
+    primChannel_ = std::make_shared<CopyChannel>(disk_, self);
+    secoChannel_ = std::make_shared<CopyChannel>(disk_, self);
     platform::Files& f = files();
     const bool master = f.exists(masterName());
     Loaded prim, seco;
@@ -350,11 +494,19 @@ void MyFileObject::attachLifecycle() {
                  [self] {
                      if (auto so = self.lock()) {
                          so->activationFlg = 1;
+                         g_backgroundDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBackgroundWaitMs);
                          so->deactivationTick_ = engine::Runtime::has() && engine::Runtime::get().stage().inFrame();
                      }
                  },
                  PRIORITY_FIRST),
-        life.add(AppEvent::Deactivate, set(&MyFileObject::activationFlg, 2), PRIORITY_LAST),
+        life.add(AppEvent::Deactivate,
+                 [self] {
+                     if (auto so = self.lock()) {
+                         so->activationFlg = 2;
+                         writer().settle(msUntilBackgroundDeadline());  // the app goes away with its writes on the disk
+                     }
+                 },
+                 PRIORITY_LAST),
         life.add(AppEvent::Activate, set(&MyFileObject::activationFlg, 0), PRIORITY_ACTIVATE),
         life.add(AppEvent::Exiting, set(&MyFileObject::exitFlg, 1), PRIORITY_FIRST),
         engine::Runtime::get().stage().addFrameEnd([self] {
@@ -410,6 +562,7 @@ MyFileObject::Loaded MyFileObject::loadPrimary() {
         // Where the next overwrite goes: the slot that does not hold this record. A file
         // of another shape is replaced whole.
         slots_.sequence = layout.sequence;
+        sequenceAsked_ = layout.sequence;
         if (layout.slotSize) {
             slots_.slotSize = layout.slotSize;
             slots_.next = 1 - layout.slot;
@@ -495,7 +648,7 @@ void MyFileObject::noteSpace() {
 // that has failed its last kKeepsFailing writes while the other one is written is told
 // once a session, in the log and as the field `failing` of the other copy's event: the
 // record then lives in one copy only.
-void MyFileObject::recordFlush(const char* copy, bool ok, const char* why) {
+void MyFileObject::recordFlush(const char* copy, bool ok, const char* why, int counter) {
     const std::string_view name(copy);
     const bool primary = name == "primary", secondary = name == "secondary";
     const char* failing = nullptr;
@@ -514,8 +667,10 @@ void MyFileObject::recordFlush(const char* copy, bool ok, const char* why) {
     }
     if (!engine::Runtime::has()) return;
     auto& events = engine::Runtime::get().events();
-    if (ok && failing) events.record("flush", {{"store", fileName}, {"copy", copy}, {"ok", true}, {"failing", failing}});
-    else if (ok) events.record("flush", {{"store", fileName}, {"copy", copy}, {"ok", true}});
+    // A copy written says which record it now holds: its counter.
+    if (ok && failing)
+        events.record("flush", {{"store", fileName}, {"copy", copy}, {"ok", true}, {"failing", failing}, {"counter", counter}});
+    else if (ok) events.record("flush", {{"store", fileName}, {"copy", copy}, {"ok", true}, {"counter", counter}});
     else if (name == "none")  // refused: nothing was written
         events.record("flush", {{"store", fileName}, {"copy", copy}, {"ok", false}, {"why", why}});
     else
@@ -536,51 +691,71 @@ void MyFileObject::refuseRecord(int copy, save::EncodeStatus why) {
     streak = kept;
 }
 
-// Writes one slot of the primary: in place over the older slot, or, when the file is not
-// (or no longer) as this store last saw it, or the record outgrew its slot, as a whole
-// new file. Records the flush event.
+// Writes one slot of the primary on the frame's thread (opening, initialising: the writer
+// is idle). Records the flush event.
 FileStatus MyFileObject::writeSlot(const std::vector<uint8_t>& slot, uint64_t sequence, bool whole) {
-    FileStatus st = FileStatus::WriteError;
-    try {
-        const uint64_t size = slots_.slotSize;
-        if (!whole && size && slot.size() <= size) {
-            st = files().overwrite(primName(), uint64_t(slots_.next) * size, slot, 2 * size);
-            if (st == FileStatus::Ok) {
-                slots_.next = 1 - slots_.next;
-                slots_.sequence = sequence;
-            }
-            whole = st == FileStatus::NotFound;
-        } else {
-            whole = true;
-        }
-        if (whole) {
-            uint64_t newSize = save::slotSizeFor(slot.size());
-            st = files().writeAtomic(primName(), save::slotFile(slot, newSize));
-            if (st == FileStatus::Ok) slots_ = Slots{newSize, 1, sequence};
-        }
-        noteSpace();  // what is left once the new copy is in place
-    } catch (const std::exception& e) {
-        engine::log("MyFileObject: writing " + primName() + " failed: " + e.what());
-        st = FileStatus::WriteError;
-    }
+    FileStatus st = disk_->writeSlot(slot, sequence, whole);
+    if (sequence > sequenceAsked_) sequenceAsked_ = sequence;
+    noteSpace();  // what is left once the new copy is in place
+    primaryWritten(st, iteratorOf(data));
+    return st;
+}
+
+// What a write of the primary found, heard on the frame's thread.
+void MyFileObject::primaryWritten(FileStatus st, int counter) {
     if (st != FileStatus::Ok) {
         primErrorFlg = ERROR_TYPE_WRITE_Error;
         lastTrouble_ = troubleOf(st);
         engine::log("MyFileObject: writing " + primName() + " failed: " + platform::fileStatusName(st));
     }
-    recordFlush("primary", st == FileStatus::Ok, platform::fileStatusName(st));
-    return st;
+    recordFlush("primary", st == FileStatus::Ok, platform::fileStatusName(st), counter);
+}
+
+// What a write of the secondary found. True when it was written.
+bool MyFileObject::secondaryWritten(int kvStatus, int counter) {
+    KvStatus st = static_cast<KvStatus>(kvStatus);
+    bool ok = st == KvStatus::Ok;
+    if (!ok) {
+        secoErrorFlg = ERROR_TYPE_WRITE_Error;
+        lastTrouble_ = st == KvStatus::Pending ? Trouble::NoSpace : Trouble::KeyValueStore;
+        engine::log("MyFileObject: writing " + secoName() + " failed: " + platform::kvStatusName(st));
+    }
+    recordFlush("secondary", ok, platform::kvStatusName(st), counter);
+    return ok;
+}
+
+// The writer wrote an image of this store: `copy` with status `first`, and the other copy
+// with `second` when the first failed (-1: not tried). Now the flush counts as done or
+// failed: its events, the failure streaks, the low-storage state and the alert.
+void MyFileObject::copyWritten(int copy, int first, int second, int counter, int64_t freeSpace) {
+    if (CLOSED_FLG) return;
+    if (freeSpace >= 0) _spaceAvailable = static_cast<double>(freeSpace);
+    auto wrote = [&](int which, int status) {
+        if (which == 1) {
+            FileStatus st = static_cast<FileStatus>(status);
+            primaryWritten(st, counter);
+            return st == FileStatus::Ok;
+        }
+        return secondaryWritten(status, counter);
+    };
+    lastWriteOk_ = wrote(copy, first);
+    if (lastWriteOk_ || second < 0) return;
+    engine::log("MyFileObject: " + fileName + " writes the other copy instead");
+    if (copy == 2) data[KEY_VERSION] = save::Value(version());  // stamped on the primary
+    lastWriteOk_ = wrote(3 - copy, second);
+    if (!lastWriteOk_) troubled(lastTrouble_);
 }
 
 MyFileObject::Wrote MyFileObject::writePrimary() {
     pending_.clear();  // this write supersedes one the frame was waiting to make
     data[KEY_VERSION] = save::Value(version());
     std::vector<uint8_t> slot;
-    if (save::EncodeStatus es = save::encodeSlot(data, slots_.sequence + 1, slot); es != save::EncodeStatus::Ok) {
+    const uint64_t sequence = sequenceAsked_ + 1;
+    if (save::EncodeStatus es = save::encodeSlot(data, sequence, slot); es != save::EncodeStatus::Ok) {
         refuseRecord(1, es);
         return Wrote::Refused;
     }
-    return writeSlot(slot, slots_.sequence + 1) == FileStatus::Ok ? Wrote::Done : Wrote::Failed;
+    return writeSlot(slot, sequence) == FileStatus::Ok ? Wrote::Done : Wrote::Failed;
 }
 
 // The secondary is rewritten whole: the entry becomes an exact copy of the record, with
@@ -597,39 +772,56 @@ MyFileObject::Wrote MyFileObject::writeSecondary(const save::Record& record) {
     } catch (const std::exception& e) {
         engine::log("MyFileObject: writing " + secoName() + " failed: " + e.what());
     }
-    bool ok = st == KvStatus::Ok;
-    if (!ok) {
-        secoErrorFlg = ERROR_TYPE_WRITE_Error;
-        lastTrouble_ = st == KvStatus::Pending ? Trouble::NoSpace : Trouble::KeyValueStore;
-        engine::log("MyFileObject: writing " + secoName() + " failed: " + platform::kvStatusName(st));
+    return secondaryWritten(static_cast<int>(st), iteratorOf(record)) ? Wrote::Done : Wrote::Failed;
+}
+
+// Hands the record to the writer for `copy` (1 primary, 2 secondary; the other copy when
+// that fails; both failing is the low-storage state) and waits for it: as long as it
+// takes outside a frame, at most 2 s for the secondary (going to the background). A
+// record the codec refuses goes to neither. True when written, or still being written
+// when the wait ended.
+bool MyFileObject::writeNow(int copy) {
+    if (!primChannel_) return false;  // a store that never opened its items writes nothing
+    pending_.clear();  // this write supersedes one the frame was waiting to make
+    if (copy == 1) setKey(data, KEY_VERSION, save::Value(version()));
+    const uint64_t sequence = sequenceAsked_ + 1;
+    save::EncodeStatus es = save::encodeSlot(data, sequence, asking_);
+    if (es == save::EncodeStatus::Ok && copy == 2) {
+        save::Rows rows;
+        es = save::encodeEntry(data, rows);
     }
-    recordFlush("secondary", ok, platform::kvStatusName(st));
-    return ok ? Wrote::Done : Wrote::Failed;
+    if (es != save::EncodeStatus::Ok) {
+        refuseRecord(copy, es);
+        return false;
+    }
+    sequenceAsked_ = sequence;
+    platform::SaveWriter::Note asked;
+    asked.a = copy;
+    asked.b = static_cast<int64_t>(sequence);
+    asked.c = iteratorOf(data);
+    lastWriteOk_ = false;
+    writer().put(copy == 1 ? primChannel_ : secoChannel_, asking_, asked);
+    asking_.clear();
+    // going to the background: within what is left of its 2 s (a flush of the secondary
+    // outside a deactivation, once the app exits: 2 s of its own)
+    const int limit = copy == 1 ? -1 : activationFlg == 1 ? msUntilBackgroundDeadline() : kBackgroundWaitMs;
+    if (!writer().settle(limit)) return true;  // taken: it is heard of later
+    return lastWriteOk_;
 }
 
-// Writes the record to `copy` (1 primary, 2 secondary), or, when that fails, to the other
-// copy. Both failing is the low-storage state. A record the codec refuses goes to neither.
-bool MyFileObject::save(int copy) {
-    Wrote w = copy == 1 ? writePrimary() : writeSecondary(data);
-    if (w != Wrote::Failed) return w == Wrote::Done;
-    engine::log("MyFileObject: " + fileName + " writes the other copy instead");
-    if ((copy == 1 ? writeSecondary(data) : writePrimary()) == Wrote::Done) return true;
-    troubled(lastTrouble_);
-    return false;
-}
-
-// The flush a frame asked for, at the frame's end.
+// The flush a frame asked for, at the frame's end: handed to the writer (a stepped writer
+// is waited for here, so the outcome is heard in this frame). What the writer finished
+// since the last frame's end is heard of first.
 void MyFileObject::writePending() {
-    if (pending_.empty()) return;
-    // The two buffers trade places, so neither gives up its room.
-    writing_.swap(pending_);
-    pending_.clear();
-    if (writeSlot(writing_, pendingSequence_) == FileStatus::Ok) return;
-    save::Record asked;  // the record exactly as that flush left it
-    save::decodeFile(writing_, asked);
-    engine::log("MyFileObject: " + fileName + " writes the other copy instead");
-    if (writeSecondary(asked) == Wrote::Done) return;
-    troubled(lastTrouble_);
+    writer().deliver();
+    if (pending_.empty() || !primChannel_) return;
+    platform::SaveWriter::Note asked;
+    asked.a = 1;
+    asked.b = static_cast<int64_t>(pendingSequence_);
+    asked.c = pendingCounter_;
+    writer().put(primChannel_, pending_, asked);
+    pending_.clear();  // the writer's spare buffer: its room is kept
+    if (writer().stepped()) writer().settle(-1);
 }
 
 // The key-value store's data is damaged: it is set aside, kept for the player, and an
@@ -680,6 +872,7 @@ bool MyFileObject::writeMarker(const std::string& name, int* errorFlg) {
 
 bool MyFileObject::initialise(const save::Record* carry) {
     if (LESS_MEMORY_FLG) return false;
+    drain();
     pending_.clear();
     data = freshRecord();
     if (carry) copyInto(data, *carry);
@@ -689,13 +882,14 @@ bool MyFileObject::initialise(const save::Record* carry) {
     // A new file: the versions of the old one are gone.
     std::vector<uint8_t> slot;
     save::Rows rows;
-    if (save::EncodeStatus es = save::encodeSlot(data, slots_.sequence + 1, slot); es == save::EncodeStatus::Ok) {
+    const uint64_t sequence = sequenceAsked_ + 1;
+    if (save::EncodeStatus es = save::encodeSlot(data, sequence, slot); es == save::EncodeStatus::Ok) {
         save::encodeEntry(data, rows);
     } else {
         refuseRecord(1, es);  // data carried over that no copy can hold
         return false;
     }
-    FileStatus st = writeSlot(slot, slots_.sequence + 1, true);
+    FileStatus st = writeSlot(slot, sequence, true);
     if (st == FileStatus::Ok) {
         _size = static_cast<int64_t>(2 * slots_.slotSize);
     } else {
@@ -722,7 +916,7 @@ bool MyFileObject::initialise(const save::Record* carry) {
         trouble = ks == KvStatus::Pending ? Trouble::NoSpace : Trouble::KeyValueStore;
         ok = false;
     }
-    recordFlush("secondary", ks == KvStatus::Ok, platform::kvStatusName(ks));
+    recordFlush("secondary", ks == KvStatus::Ok, platform::kvStatusName(ks), iteratorOf(data));
 
     if (!writeMarker(masterName(), &mastErrorFlg)) ok = false;
     noteSpace();
@@ -760,19 +954,21 @@ bool MyFileObject::flush() {
         // codec refuses fails here, and the frame's end writes what an earlier flush of
         // the frame asked for, if any.
         setKey(data, KEY_VERSION, save::Value(version()));
-        if (save::EncodeStatus es = save::encodeSlot(data, slots_.sequence + 1, asking_); es != save::EncodeStatus::Ok) {
+        if (save::EncodeStatus es = save::encodeSlot(data, sequenceAsked_ + 1, asking_); es != save::EncodeStatus::Ok) {
             refuseRecord(1, es);
             return false;
         }
-        pendingSequence_ = slots_.sequence + 1;
+        pendingSequence_ = ++sequenceAsked_;
+        pendingCounter_ = loaded_iterator;
         pending_.swap(asking_);
         return true;
     }
-    return save(target);
+    return writeNow(target);
 }
 
 void MyFileObject::clear() {
     if (warnIfClosed("clear()")) return;
+    drain();
     files().remove(masterName());
     files().remove(primName());
     files().remove(errorLogName());
@@ -782,11 +978,13 @@ void MyFileObject::clear() {
 
 void MyFileObject::test_PrimaryDelete() {
     if (warnIfClosed("test_PrimaryDelete()")) return;
+    drain();
     files().remove(primName());
 }
 
 void MyFileObject::test_SecondaryDelete() {
     if (warnIfClosed("test_SecondaryDelete()")) return;
+    drain();
     kv().write(secoName(), {}, true);
 }
 

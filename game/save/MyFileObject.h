@@ -17,10 +17,19 @@
 // - Nothing is saved without flush(). A flush writes one whole copy. The primary file is
 //   two slots that take turns, so a flush overwrites the older slot in place with one
 //   data sync; a crash in the middle of a write leaves the slot written before it whole.
-// - Flushes asked for while a frame runs (the home flushes on every meal) are written
-//   once, at the frame's end, with the record as the last of them left it; flush() still
-//   returns at once, true when the flush was taken. Flushes outside a frame, and every
-//   flush of the secondary, are written before flush() returns.
+// - Flushes asked for while a frame runs (the home flushes on every meal) are handed to
+//   the platform's save writer (platform/SaveWriter.h) once, at the frame's end, with the
+//   record as the last of them left it; flush() still returns at once, true when the
+//   flush was taken. The frame never waits for the disk: the writer writes one image at
+//   a time, and a newer image takes the place of one still waiting. A write is
+//   acknowledged (its `flush` event, its failure streak, the other copy tried, the
+//   alert) only once it is on the disk, when the frame's thread hears its outcome: at a
+//   later frame's end, or at the end of the same frame where the writer is stepped (a
+//   headless run). Flushes outside a frame are written before flush() returns; a flush
+//   of the secondary (going to the background) waits for the writer at most 2 s, as do
+//   going to the background and closing the stores (the program's exit).
+// - Opening, initialising and clearing read and write on the frame's thread, after the
+//   writer has finished everything it was given.
 // - Which copy a flush writes follows the app's lifecycle (deactivate / activate /
 //   exiting handlers registered at open); a flush in the tick of a deactivation goes to
 //   the secondary like the deactivation's own flush. When the chosen copy cannot be
@@ -57,6 +66,7 @@
 namespace platform {
 class Files;
 class KeyValueStore;
+class SaveWriter;
 enum class FileStatus;
 }  // namespace platform
 
@@ -176,6 +186,9 @@ private:
         int next = 0;           // the slot that does not hold the newest record
         uint64_t sequence = 0;  // the sequence number of the newest record
     };
+    struct Disk;
+    class CopyChannel;
+    friend class CopyChannel;
     void open();
     bool useNewer(Loaded& prim, Loaded& seco);
     void carryOver(const Loaded& prim, const Loaded& seco);
@@ -186,9 +199,13 @@ private:
     Loaded loadLegacy();
     bool initialise(const save::Record* carry);
     enum class Wrote { Done, Failed, Refused };  // Refused: the codec refused the record
-    bool save(int copy);
     Wrote writePrimary();
     platform::FileStatus writeSlot(const std::vector<uint8_t>& slot, uint64_t sequence, bool whole = false);
+    void primaryWritten(platform::FileStatus st, int counter);
+    bool secondaryWritten(int kvStatus, int counter);
+    void copyWritten(int copy, int first, int second, int counter, int64_t freeSpace);
+    bool writeNow(int copy);
+    void drain();
     Wrote writeSecondary(const save::Record& record);
     void refuseRecord(int copy, save::EncodeStatus why);
     bool startKvAfresh();
@@ -201,22 +218,27 @@ private:
     void onInitBtn();
     void error_dialog_loop();
     bool warnIfClosed(const char* what);
-    void recordFlush(const char* copy, bool ok, const char* why = nullptr);
+    void recordFlush(const char* copy, bool ok, const char* why = nullptr, int counter = -1);
     bool mayWait() const;
 
     platform::Files& files();
     platform::KeyValueStore& kv();
+    static platform::SaveWriter& writer();
 
     static std::map<std::string, std::shared_ptr<MyFileObject>, std::less<>>& instances();
 
     std::vector<engine::ListenerToken> lifecycleTokens_;  // the frame's end included
     engine::ListenerToken alertLoopToken_;
     std::shared_ptr<MfoAlertDialog> dialog_;
-    Slots slots_;
+    std::shared_ptr<Disk> disk_;  // what the writes of this store need, the slots included
+    Slots& slots_;                 // the disk's: touched on the frame's thread only when the writer is idle
+    std::shared_ptr<CopyChannel> primChannel_, secoChannel_;
+    uint64_t sequenceAsked_ = 0;  // the newest slot sequence handed to the writer
+    bool lastWriteOk_ = false;    // the outcome of the last write heard of
     std::vector<uint8_t> pending_;  // the slot a flush of this frame asked for (empty: none)
-    std::vector<uint8_t> writing_;  // the slot being written at the frame's end
     std::vector<uint8_t> asking_;   // a flush's slot until the codec has taken it
     uint64_t pendingSequence_ = 0;
+    int pendingCounter_ = 0;
     bool deactivationTick_ = false;  // a deactivation arrived in the frame that runs now
     Trouble lastTrouble_ = Trouble::None;  // what the last failed write met
     bool kvDamaged_ = false;               // the key-value store reported its data damaged

@@ -43,6 +43,14 @@ void MySoundManager::addBGM(const std::string& id, SoundAsset asset, double star
     add(mySoundBGMArr, *this, id, std::move(asset), startTime, loops, vol);
 }
 
+void MySoundManager::prepare(const std::string& id) {
+    MySound* s = findSE(id);
+    if (!s) s = findBGM(id);
+    if (!s || s->sound) return;
+    if (output().realTime() && s->asset.ifMade) s->asset.ifMade();
+    else if (s->asset.instantiate) s->asset.instantiate();
+}
+
 MySound* MySoundManager::findSE(const std::string& name) const {
     auto it = mySoundSEArr.find(name);
     return it == mySoundSEArr.end() ? nullptr : it->second.get();

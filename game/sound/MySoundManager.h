@@ -111,6 +111,10 @@ public:
     void fadeTick();
 
     platform::AudioOutput& output() { return output_; }
+    // Has the sound of this effect or track made now, ahead of its first start, so no
+    // frame that starts it makes it (the library keeps what it made; a real-time output
+    // has it made ahead of the rest, off the frame).
+    void prepare(const std::string& id);
     MySound* findSE(const std::string& name) const;
     MySound* findBGM(const std::string& name) const;
     // Called by a sound when it stops: it is no longer retained.

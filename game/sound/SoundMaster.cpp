@@ -75,6 +75,26 @@ SoundAsset SoundMaster::libraryAsset(const std::string& assetName, bool audible)
                       [assetName] { return platform::Sound{lib::assetIfMade(assetName)}; }};
 }
 
+namespace {
+// Every effect and track a battle can play.
+const char* const kBattle[] = {
+    "alarmSound", "clickSound",  "countSound",   "countSound2", "eatSound",   "getSound",   "mailSound",
+    "msgSound",   "mshotSound",  "shibouSound",  "shibouSound2", "shibouSound3", "shotSound", "voiceSound",
+    "openSound",  "closeSound",  "main2Sound",   "main3Sound",  "main4Sound", "main5Sound", "main6Sound"};
+}  // namespace
+
+void SoundMaster::prepareBattle() {
+    for (const char* id : kBattle) sm.prepare(id);
+}
+
+std::vector<std::string_view> SoundMaster::battleEffectAssets() {
+    std::vector<std::string_view> out;
+    for (const char* id : kBattle)
+        for (const Entry& e : kEffects)
+            if (std::string_view(e.id) == id) out.push_back(e.asset);
+    return out;
+}
+
 SoundMaster::SoundMaster(SoundHost& main, platform::AudioOutput* output)
     : output_(chooseOutput(output, ownOutput_)), sm(main, *output_) {
     const bool audible = output_->audible();

@@ -7,6 +7,8 @@
 // keeps time (so the layer behaves the same with no sound device).
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game/sound/MySoundManager.h"
 #include "game/sound/SoundHost.h"
@@ -17,6 +19,11 @@ public:
     explicit SoundMaster(SoundHost& main, platform::AudioOutput* output = nullptr);
 
     void playSE(const std::string& name) { sm.playSE(name); }
+    // Every sound a battle can play, made before its first step.
+    void prepareBattle();
+    // The library assets of the effects a battle can play (a host may have them made
+    // ahead on threads of its own).
+    static std::vector<std::string_view> battleEffectAssets();
     void stopSE(const std::string& name) { sm.stopSE(name); }
     void stopSEAll() { sm.stopSEAll(); }
     void chudanSEAll() { sm.chudanSEAll(); }

@@ -55,6 +55,10 @@ PosixFiles::~PosixFiles() {
     if (lockFd_ >= 0) ::close(lockFd_);  // closing drops the lock
 }
 
+std::string PosixFiles::inUseReason(const std::string& dir) {
+    return "the data directory " + engine::quoteText(dir) + " is in use by another tovra";
+}
+
 bool PosixFiles::lockDirectory(std::string& why) {
     if (lockFd_ >= 0) return true;
     int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -66,7 +70,7 @@ bool PosixFiles::lockDirectory(std::string& why) {
         if (errno == EINTR) continue;
         int e = errno;
         ::close(fd);
-        why = e == EWOULDBLOCK ? "the data directory " + engine::quoteText(dir_) + " is in use by another tovra"
+        why = e == EWOULDBLOCK ? inUseReason(dir_)
                                : "cannot lock the data directory " + engine::quoteText(dir_) + ": " + std::strerror(e);
         return false;
     }

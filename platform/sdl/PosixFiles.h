@@ -46,6 +46,8 @@ public:
     // until this object is destroyed. False, with the reason, when another holds it or the
     // directory cannot be opened.
     bool lockDirectory(std::string& why);
+    // The reason lockDirectory gives when another game holds the directory `dir`.
+    static std::string inUseReason(const std::string& dir);
     // Creates the directory and its missing parents (mode 0700); true when it exists.
     static bool makeDirs(const std::string& dir);
     // The temporary file a replacement of `name` goes through.

@@ -422,7 +422,9 @@ TEST_F(HostileInput, AReplayNumberOutsideItsRangeIsRefused) {
 }
 
 // A replay stopped by SIGINT or SIGTERM removes its scratch data directory.
-TEST_F(HostileInput, AReplayStoppedByASignalRemovesItsScratchDirectory) {
+// A replay keeps its battle's save in memory: stopped by a signal, wherever it is, it ends
+// as the signal would have it and has left nothing in the temporary directory.
+TEST_F(HostileInput, AReplayStoppedByASignalEndsAsTheSignalWouldAndLeavesNothing) {
     for (int sig : {SIGTERM, SIGINT}) {
         fs::path tmp = dir / ("tmp" + std::to_string(sig));
         fs::create_directories(tmp);
@@ -443,16 +445,8 @@ TEST_F(HostileInput, AReplayStoppedByASignalRemovesItsScratchDirectory) {
             ::execl(e.c_str(), e.c_str(), "--config", "/dev/null", "--replay", replay.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        // Once the scratch directory holds the save, the battle is under way.
-        bool started = false;
-        for (int i = 0; i < 1200 && !started; ++i) {
-            for (const auto& e : fs::directory_iterator(tmp))
-                if (fs::exists(e.path() / "tovra_master")) started = true;
-            if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!started) ::kill(pid, SIGKILL);
-        ASSERT_TRUE(started);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // Whenever the signal comes (before the game, in its lead-in), the outcome is the same.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ::kill(pid, sig);
         int status = 0;
         ::waitpid(pid, &status, 0);

@@ -21,3 +21,18 @@ endif()
 add_test(NAME save_data_dir_lock
          COMMAND bash ${dir}/lock_check.sh $<TARGET_FILE:tovra> ${CMAKE_BINARY_DIR}/save_lock)
 set_tests_properties(save_data_dir_lock PROPERTIES TIMEOUT 120)
+
+# The real game killed with SIGKILL at 200 random moments of home play and battles: the
+# save opens with at least the last flush each run acknowledged (the script takes more
+# kills for a longer run: kill_check.sh TOVRA DIR 2000).
+add_test(NAME save_kill_real
+         COMMAND bash ${dir}/kill_check.sh $<TARGET_FILE:tovra> ${CMAKE_BINARY_DIR}/save_kill 200 11)
+set_tests_properties(save_kill_real PROPERTIES TIMEOUT 900)
+
+# Power cuts: every prefix of a traced run's file operations, with what was not synced
+# lost or torn, opened by the real store (its own program: it stands in for open, write,
+# fsync and the others).
+add_executable(test_save_power_cut ${dir}/power_cut.cc)
+target_link_libraries(test_save_power_cut PRIVATE tovra_app ${CMAKE_DL_LIBS})
+add_test(NAME save_power_cut COMMAND test_save_power_cut ${CMAKE_BINARY_DIR}/save_power_cut 6)
+set_tests_properties(save_power_cut PROPERTIES TIMEOUT 600)

@@ -486,11 +486,11 @@ TEST_F(StoreFlush, RecordsAnEventForEveryCopyWrittenAndEveryFailedFlush) {
     so->flush();  // both fail: the low-storage state and its alert
     so->flush();  // refused from then on
     const char* want[] = {
-        R"({"frame":0,"type":"flush","store":"tovra","copy":"primary","ok":true})",
-        R"({"frame":0,"type":"flush","store":"tovra","copy":"secondary","ok":true})",
-        R"({"frame":0,"type":"flush","store":"tovra","copy":"primary","ok":true})",
+        R"({"frame":0,"type":"flush","store":"tovra","copy":"primary","ok":true,"counter":1})",
+        R"({"frame":0,"type":"flush","store":"tovra","copy":"secondary","ok":true,"counter":1})",
+        R"({"frame":0,"type":"flush","store":"tovra","copy":"primary","ok":true,"counter":2})",
         R"({"frame":0,"type":"flush","store":"tovra","copy":"primary","ok":false,"error":4,"why":"write error"})",
-        R"({"frame":0,"type":"flush","store":"tovra","copy":"secondary","ok":true})",
+        R"({"frame":0,"type":"flush","store":"tovra","copy":"secondary","ok":true,"counter":3})",
         R"({"frame":0,"type":"flush","store":"tovra","copy":"primary","ok":false,"error":4,"why":"write error"})",
         R"({"frame":0,"type":"flush","store":"tovra","copy":"secondary","ok":false,"error":4,"why":"pending"})",
         R"({"frame":0,"type":"popup","name":"MfoAlertDialog","open":true})",

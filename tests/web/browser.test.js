@@ -4,7 +4,6 @@
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
 const { execFileSync, spawn } = require('child_process');
@@ -12,24 +11,20 @@ const { chromium } = require('playwright-core');
 
 const [buildDir, nativeExe, serverExe] = process.argv.slice(2);
 const here = __dirname;
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.ttf': 'font/ttf' };
+const { serve: serveFiles } = require('./serve');
 
+// The build and this folder's input files, served as scripts/serve-web.py serves the page.
 function serve() {
-  const server = http.createServer((req, res) => {
+  return serveFiles([buildDir, here], {
     // The banners' pages, when the page is pointed here for its ads: a server error page
     // whose title passes the page check (only its status says it is no ad).
-    if (req.url.startsWith('/ad/tovra/')) {
+    before(req, res) {
+      if (!req.url.startsWith('/ad/tovra/')) return false;
       res.writeHead(500, { 'Content-Type': 'text/html' });
       res.end('<html><head><title>500 Internal Server Error</title></head><body>oops</body></html>');
-      return;
-    }
-    const name = path.basename(decodeURIComponent(req.url.split('?')[0])) || 'tovra.html';
-    const file = [path.join(buildDir, name), path.join(here, name)].find((f) => fs.existsSync(f));
-    if (!file) { res.writeHead(404); res.end(); return; }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'text/plain' });
-    fs.createReadStream(file).pipe(res);
+      return true;
+    },
   });
-  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
 }
 
 // A page whose console lines are collected: the event lines (JSON objects) apart.

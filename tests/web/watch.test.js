@@ -7,42 +7,41 @@
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { chromium } = require('playwright-core');
+const { serve: serveFiles } = require('./serve');
 
 const [buildDir, nativeExe] = process.argv.slice(2);
 const replays = path.join(__dirname, '..', 'replays');
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.ttf': 'font/ttf' };
 const replay = fs.readFileSync(path.join(replays, 'stage01-clear.replay'));
 
-// The page's files, the replay beside it, a damaged copy of it (cut off half way through
-// a line) and a file longer than any replay. Every request is kept, to see what the page asked for.
-function serve() {
+// The page's files (as scripts/serve-web.py serves them), the replays folder beside it, a
+// damaged copy of a replay (cut off half way through a line) and a file longer than any
+// replay. Every request is kept, to see what the page asked for.
+async function serve() {
   const asked = [];
-  const server = http.createServer((req, res) => {
-    const url = decodeURIComponent(req.url.split('?')[0]);
-    asked.push(url);
-    if (url === '/blank.html') { res.writeHead(200, { 'Content-Type': 'text/html' }); res.end('<html></html>'); return; }
-    if (url === '/huge.replay') {
-      // Longer than the replay reader takes (64 MiB), sent without a length.
-      res.writeHead(200);
-      const chunk = Buffer.alloc(1 << 20, 0x20);
-      let left = 65;
-      const more = () => { while (left > 0) { --left; if (!res.write(chunk)) { res.once('drain', more); return; } } res.end(); };
-      res.on('close', () => { left = 0; });
-      more();
-      return;
-    }
-    if (url === '/damaged.replay') { res.writeHead(200); res.end(replay.subarray(0, Math.floor(replay.length / 2))); return; }
-    const file = url === '/stage01-clear.replay' ? path.join(replays, 'stage01-clear.replay') : path.join(buildDir, path.basename(url));
-    if (!path.basename(url) || !fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+  const server = await serveFiles([buildDir, replays], {
+    before(req, res) {
+      const url = decodeURIComponent(req.url.split('?')[0]);
+      asked.push(url);
+      if (url === '/blank.html') { res.writeHead(200, { 'Content-Type': 'text/html' }); res.end('<html></html>'); return true; }
+      if (url === '/damaged.replay') { res.writeHead(200); res.end(replay.subarray(0, Math.floor(replay.length / 2))); return true; }
+      if (url === '/huge.replay') {
+        // Longer than the replay reader takes (64 MiB), sent without a length.
+        res.writeHead(200);
+        const chunk = Buffer.alloc(1 << 20, 0x20);
+        let left = 65;
+        const more = () => { while (left > 0) { --left; if (!res.write(chunk)) { res.once('drain', more); return; } } res.end(); };
+        res.on('close', () => { left = 0; });
+        more();
+        return true;
+      }
+      return false;
+    },
   });
-  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok({ server, asked })));
+  return { server, asked };
 }
 
 const kinds = ['battle', 'boss', 'kill'];
@@ -128,10 +127,16 @@ async function check(name, fn) {
       assert.strictEqual(w.frame, w.end, 'the battle is shown to the end of its recording');
       assert.deepStrictEqual(ofKinds(p.events), want);
       assert.deepStrictEqual(p.errors.filter((l) => l.startsWith('page error') || l.startsWith('tovra:')), []);
-      const bytes = await p.page.evaluate(() => Module.tovraWatchFetch.bytes);
-      assert.strictEqual(bytes, replay.length);
       await p.page.waitForTimeout(500);
       assert.deepStrictEqual(await storage(p.page), { databases: [], localStorage: [] }, 'the page made no save');
+      // The viewer holds nothing of the save: the game opened beside it in another tab plays.
+      const game = await p.context.newPage();
+      await game.goto(base + '/tovra.html');
+      await game.waitForFunction(() => window.tovraFirstFrameMs > 0 || window.tovraRefused, null, { timeout: 60000 });
+      assert.strictEqual(await game.evaluate(() => window.tovraRefused), undefined, 'the game tab beside the viewer is not refused');
+      await game.close();
+      const bytes = await p.page.evaluate(() => Module.tovraWatchFetch.bytes);
+      assert.strictEqual(bytes, replay.length);
       await p.context.close();
       // The figure: the first watched frame against the page's own first frame (the game's
       // title), each page started afresh three times, alternately; the medians.
@@ -167,9 +172,10 @@ async function check(name, fn) {
         const p = await phone(browser);
         asked.length = 0;
         await p.page.goto(base + '/tovra.html?watch=' + encodeURIComponent(watch));
-        await p.page.waitForFunction(() => document.getElementById('tovra-notice'), null, { timeout: 30000 })
+        await p.page.waitForFunction(() => window.tovraWatchNotice, null, { timeout: 30000 })
           .catch(() => { throw new Error(`no line on the page for ?watch=${watch}`); });
-        const line = await p.page.evaluate(() => document.getElementById('tovra-notice').textContent);
+        const line = await p.page.evaluate(() => window.tovraWatchNotice);
+        assert.ok(await p.page.evaluate((l) => document.body.innerText.includes(l), line), `shown on the page: ${line}`);
         assert.ok(line.includes(says), `?watch=${watch}: ${line}`);
         assert.ok(!/[\n\r]/.test(line), 'one line');
         assert.ok(!line.includes('/watch.replay'), `the line names the address, not where the page keeps the file: ${line}`);
