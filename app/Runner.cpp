@@ -238,7 +238,35 @@ struct RealTimeRun::State {
     std::unique_ptr<GameSession> game;
     bool background = false;  // the window is put away: no touches, no keys reach the game
     double nextTick = 0;
+    // The frame the event lines name, counted as a stepped run counts them: one a tick,
+    // and while paused one each 1000/24 ms.
+    int64_t frame = 0;
+    double pausedFrameAt = 0;
     int code = 0;
+
+    void take(const HostInput& e) {
+        GameSession& host = *game;
+        using K = HostInput::Kind;
+        switch (e.kind) {
+            case K::Quit: host.runtime().stage().post([&host] { host.sendLifecycle(engine::AppEvent::Exiting); }); break;
+            case K::Deactivate:
+                background = true;
+                tools.lifecycle(engine::AppEvent::Deactivate);
+                break;
+            case K::Activate:
+                background = false;
+                tools.lifecycle(engine::AppEvent::Activate);
+                break;
+            default:
+                if (background) break;
+                if (e.kind == K::Down) tools.pointerDown(e.x, e.y);
+                else if (e.kind == K::Up) tools.pointerUp(e.x, e.y);
+                else if (e.kind == K::Move) tools.pointerMove(e.x, e.y);
+                else if (e.kind == K::KeyDown) tools.keyDown(e.key, e.repeat);
+                else if (e.kind == K::KeyUp) tools.keyUp(e.key);
+                break;
+        }
+    }
 };
 
 RealTimeRun::RealTimeRun(RunnerHost& host, const Options& options, const ResolvedSettings& settings)
@@ -280,29 +308,9 @@ bool RealTimeRun::turn() {
     auto& stage = host.runtime().stage();
     // A record or trace write that failed (a full disk) ends the session at once.
     if (host.exitRequested() || !tools.failure().empty()) return false;
+    host.runtime().events().setFrame(s.frame);
     HostInput e;
-    while (h.poll(e)) {
-        using K = HostInput::Kind;
-        switch (e.kind) {
-            case K::Quit: stage.post([&host] { host.sendLifecycle(engine::AppEvent::Exiting); }); break;
-            case K::Deactivate:
-                s.background = true;
-                tools.lifecycle(engine::AppEvent::Deactivate);
-                break;
-            case K::Activate:
-                s.background = false;
-                tools.lifecycle(engine::AppEvent::Activate);
-                break;
-            default:
-                if (s.background) break;
-                if (e.kind == K::Down) tools.pointerDown(e.x, e.y);
-                else if (e.kind == K::Up) tools.pointerUp(e.x, e.y);
-                else if (e.kind == K::Move) tools.pointerMove(e.x, e.y);
-                else if (e.kind == K::KeyDown) tools.keyDown(e.key, e.repeat);
-                else if (e.kind == K::KeyUp) tools.keyUp(e.key);
-                break;
-        }
-    }
+    while (h.poll(e)) s.take(e);
     double fps = stage.frameRate();
     double now = static_cast<double>(s.clock->appMs());
     if (fps <= 0) {
@@ -310,6 +318,10 @@ bool RealTimeRun::turn() {
         tools.beforeTick();
         stage.idle();
         tools.afterTick();
+        if (now >= s.pausedFrameAt) {
+            ++s.frame;
+            s.pausedFrameAt = now + 1000.0 / 24;
+        }
         h.presentPaused(stage);
         h.wait(20);
         s.nextTick = now;
@@ -321,6 +333,8 @@ bool RealTimeRun::turn() {
         tools.beforeTick();
         stage.tick();
         tools.afterTick();
+        ++s.frame;
+        s.pausedFrameAt = now;
         if (host.exitRequested()) return false;
         h.present(stage, stage.frameRate() <= 0);
         s.nextTick += period;
@@ -333,6 +347,17 @@ bool RealTimeRun::turn() {
     }
     h.turnEnds(s.nextTick - static_cast<double>(s.clock->appMs()), period);
     return true;
+}
+
+void RealTimeRun::takeNow(const HostInput& input) {
+    State& s = *s_;
+    if (!s.game || s.game->exitRequested()) return;
+    s.game->runtime().events().setFrame(s.frame);
+    s.take(input);
+    // What it sets off happens now, as in a paused turn: the events, then the due timers.
+    s.tools.beforeTick();
+    s.game->runtime().stage().idle();
+    s.tools.afterTick();
 }
 
 int RealTimeRun::finish() {

@@ -118,6 +118,10 @@ public:
     // One turn: the input that arrived, then a tick when one is due (or the paused
     // picture), or a wait. False when the session is over (then finish()).
     bool turn();
+    // An input that cannot wait for the next turn (the page is hidden: it may get no
+    // turn until it shows again) is handled at once, between turns, with what it sets off
+    // (its events, then the timers due, as a paused turn runs them).
+    void takeNow(const HostInput& input);
     // Completes the battle tools' files; the exit code.
     int finish();
     int code() const;

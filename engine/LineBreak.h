@@ -46,6 +46,13 @@ struct LineSpan {
     bool operator==(const LineSpan&) const = default;
 };
 
+// One line as a rasterizer places it in its picture: bytes [begin, end) of the text, where
+// its pen starts and its baseline, in pixels from the picture's top-left corner.
+struct PlacedLine {
+    size_t begin = 0, end = 0;
+    int penX = 0, baseline = 0;
+};
+
 class LineBreaker {
 public:
     // The lines of `text` no wider than maxWidth (<= 0: only "\n" breaks). `width(line)`

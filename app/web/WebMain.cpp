@@ -4,9 +4,11 @@
 //   the game:      --device ios|android --screen WxH (the page's size) --data-dir /tovra
 //   ?headless&frames=N&seed=S&epoch=MS[&input=URL]: the stepped clock exactly as
 //                  `tovra --headless`, window.tovraDone set when the frames are done.
-// Both run on the runner (app/Runner.h) a turn a page frame: this file is the page's host
-// (its game on the page's services, its drawing, its input queued from the page's
-// callbacks, its audio's own time). The event lines (the --events vocabulary) always go
+// Both run on the runner (app/Runner.h) a turn at a time: a stepped run a slice of frames
+// a page frame, the game a turn when its next tick (or paused wait) is due, on the page's
+// timer. This file is the page's host (its game on the page's services, its drawing, only
+// what changed, its input queued from the page's callbacks, its audio's own time, its
+// sleep while the page is hidden). The event lines (the --events vocabulary) always go
 // to the console, one JSON object a line. No threads: the page's sound worker (a separate program, see SoundWorker.cpp) makes
 // the sounds, or where it cannot run they are made one at a time between frames; answers
 // arrive between frames.
@@ -14,6 +16,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <cstdio>
 #include <memory>
@@ -56,13 +59,27 @@ struct Shares {
     double longestMs = 0;  // the longest turn the game took from the page (a hitch)
 };
 
-EM_JS(void, tovra_present, (const uint8_t* rgba, int w, int h), {
+// The frame into the page's canvas: the parts that changed (`n` rectangles of l, t, r, b
+// in `parts`), each copied into the canvas's picture and put with putImageData's dirty
+// rectangle; nothing at all when no part changed. `rgba` always holds the whole frame.
+EM_JS(void, tovra_present, (const uint8_t* rgba, int w, int h, const int* parts, int n), {
     const canvas = Module.canvas;
     if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; Module.tovraImage = null; }
     const ctx = Module.tovraContext || (Module.tovraContext = canvas.getContext('2d', { alpha: false }));
-    if (!Module.tovraImage) Module.tovraImage = ctx.createImageData(w, h);
-    Module.tovraImage.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
-    ctx.putImageData(Module.tovraImage, 0, 0);
+    if (!Module.tovraImage) {
+        // A new picture (the first, or the canvas was resized): all of the frame, whatever changed.
+        Module.tovraImage = ctx.createImageData(w, h);
+        Module.tovraImage.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
+        ctx.putImageData(Module.tovraImage, 0, 0);
+        n = 0;
+    }
+    const data = Module.tovraImage.data, p = parts >> 2;
+    for (let i = 0; i < n; ++i) {
+        const l = HEAP32[p + 4 * i], t = HEAP32[p + 4 * i + 1], r = HEAP32[p + 4 * i + 2], b = HEAP32[p + 4 * i + 3];
+        // The rows the part spans, whole: one copy, however narrow the part.
+        data.set(HEAPU8.subarray(rgba + t * w * 4, rgba + b * w * 4), t * w * 4);
+        ctx.putImageData(Module.tovraImage, 0, 0, l, t, r - l, b - t);
+    }
     if (!Module.tovraFirstFrame) { Module.tovraFirstFrame = performance.now(); window.tovraFirstFrameMs = Module.tovraFirstFrame; }
 });
 EM_JS(void, tovra_sound_request, (const char* name), { Module.tovraSoundWorker.postMessage(UTF8ToString(name)); });
@@ -168,10 +185,12 @@ platform::SystemInfo describe(const Options& o) {
     return s;
 }
 
+// A stepped run's frame, drawn whole.
 void render(platform::web::SoftCanvas& canvas, engine::Stage& stage) {
     canvas.clear(0xFF000000u);
     stage.render(canvas);
-    tovra_present(canvas.rgba(), canvas.width(), canvas.height());
+    const int whole[4] = {0, 0, canvas.width(), canvas.height()};
+    tovra_present(canvas.rgba(), canvas.width(), canvas.height(), whole, 1);
 }
 
 // ---- the game on the page's clock ----
@@ -215,13 +234,26 @@ public:
     }
     void present(engine::Stage& stage, bool) override {
         const double t1 = nowMs();
-        render(*canvas_, stage);
+        // Only what changed since the frame on the page is drawn and put; a still
+        // screen costs its tick and the walk that finds nothing changed.
+        const auto& parts = canvas_->drawChanges(stage);
+        if (!parts.empty()) {
+            parts_.clear();
+            for (const platform::soft::PixelRect& r : parts) parts_.insert(parts_.end(), {r.l, r.t, r.r, r.b});
+            tovra_present(canvas_->bytes(), canvas_->width(), canvas_->height(), parts_.data(),
+                          static_cast<int>(parts.size()));
+        }
         shares_.stepMs += t1 - tickStart_;
         shares_.renderMs += nowMs() - t1;
         ++shares_.frames;
         tovra_report(shares_.stepMs, shares_.renderMs, static_cast<double>(shares_.frames), shares_.longestMs, 0);
     }
+    // The page's turns come when the game needs one: at its next tick, or after a
+    // paused turn's wait; never more often (a page frame callback at the display's rate
+    // would wake the page two or three times a tick for nothing).
+    void wait(int ms) override { nextTurnMs = ms; }
     void turnEnds(double msLeft, double period) override {
+        nextTurnMs = std::max(0.0, msLeft);
         if (soundMaker == SoundMaker::Worker && !soundAsked) {
             // One sound at a time, so one asked for meanwhile goes next.
             std::string_view name;
@@ -239,6 +271,7 @@ public:
     platform::web::WebAudio audio;
     engine::Rect visible;
     std::deque<HostInput> inputs;
+    double nextTurnMs = 0;  // how long after this turn's end the next one is due
 
 private:
     platform::web::StbText text_;
@@ -247,6 +280,7 @@ private:
     bool soundsLeft_ = true;
     Shares shares_;
     std::vector<float> scratch_;
+    std::vector<int> parts_;  // the changed parts for the page: l, t, r, b each
     double turnStart_ = 0, tickStart_ = 0;
 };
 
@@ -304,12 +338,27 @@ Game* game = nullptr;
 Stepped* stepped = nullptr;
 
 
-void gameFrame() {
+// The game's next turn: at its due time, in the first page frame after it, so the
+// picture is drawn where the page draws (a picture put from a timer costs the browser more)
+// and the page is not woken at the display's rate for nothing. A hidden page gets no page
+// frames: its game (asleep) gets no turn until the page shows again.
+EM_JS(void, tovra_next_turn, (double ms), {
+    const turn = () => requestAnimationFrame(() => Module._tovra_game_turn());
+    if (ms > 0) setTimeout(turn, ms); else turn();
+});
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tovra_game_turn() {
+    game->page->nextTurnMs = 0;
     if (!game->run->turn()) {
         game->run->finish();
-        emscripten_cancel_main_loop();
+        return;
     }
+    tovra_next_turn(game->page->nextTurnMs);
 }
+
+namespace {
 
 void steppedSlice() {
     Stepped& s = *stepped;
@@ -323,11 +372,27 @@ void steppedSlice() {
     if (!more) emscripten_cancel_main_loop();
 }
 
-EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (!game) return EM_FALSE;
+// The page hidden is the phone's app sent to the background: the game is deactivated at
+// once, inside the page's event (a hidden page runs no frames, so a turn may never come),
+// and what deactivation does (the save flushed to the store, the sound paused) is done
+// before the handler returns. Shown again, it is activated as the desktop's window is.
+bool pageAsleep = false;
+
+void setAsleep(bool asleep) {
+    if (!game || !game->run->game() || asleep == pageAsleep) return;
+    pageAsleep = asleep;
     HostInput input;
-    input.kind = e->hidden ? HostInput::Kind::Deactivate : HostInput::Kind::Activate;
-    game->page->inputs.push_back(std::move(input));
+    input.kind = asleep ? HostInput::Kind::Deactivate : HostInput::Kind::Activate;
+    // The finger and keys that came before are the game's first.
+    while (!game->page->inputs.empty()) {
+        game->run->takeNow(game->page->inputs.front());
+        game->page->inputs.pop_front();
+    }
+    game->run->takeNow(input);
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    setAsleep(e->hidden != 0);
     return EM_FALSE;
 }
 
@@ -355,7 +420,9 @@ EMSCRIPTEN_KEEPALIVE void tovra_key(int down, const char* name, int repeat) {
     game->page->inputs.push_back(std::move(input));
 }
 
+// The page is going away (pagehide): asleep first, as when hidden, then the exit.
 EMSCRIPTEN_KEEPALIVE void tovra_page_exit() {
+    setAsleep(true);
     if (game && game->run->game()) game->run->game()->sendLifecycle(engine::AppEvent::Exiting);
 }
 
@@ -428,6 +495,6 @@ int main(int argc, char** argv) {
     if (!g->run->begin()) return g->run->code();
     game = g;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
-    emscripten_set_main_loop(gameFrame, 0, false);
+    tovra_next_turn(0);
     return 0;
 }

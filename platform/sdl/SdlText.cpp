@@ -307,6 +307,21 @@ std::vector<std::string> SdlText::lines(std::string_view utf8, const engine::Tex
     return out;
 }
 
+std::vector<engine::PlacedLine> SdlText::placeLines(std::string_view utf8, const engine::TextStyle& style,
+                                                   int wrapWidth) {
+    std::vector<engine::PlacedLine> out;
+    if (!prepare(utf8, style, wrapWidth)) return out;
+    const int ascent = TTF_FontAscent(fillFace_->font);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const Line& l = lines_[i];
+        const int x = style.align == engine::TextAlign::Center ? (area_ - l.width) / 2
+                      : style.align == engine::TextAlign::Right ? area_ - l.width
+                                                                : 0;
+        out.push_back({l.begin, l.end, x + pad_ + l.penX, static_cast<int>(i) * step_ + pad_ + l.penY + ascent});
+    }
+    return out;
+}
+
 engine::TextSize SdlText::renderInto(engine::Image& into, std::string_view utf8, const engine::TextStyle& style,
                                      int wrapWidth) {
     if (utf8.empty()) return {};

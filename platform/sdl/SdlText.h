@@ -59,6 +59,8 @@ public:
 
     // The lines `render` would draw, after breaking.
     std::vector<std::string> lines(std::string_view utf8, const engine::TextStyle& style, int wrapWidth);
+    // Where `render` places each line of the text in its picture.
+    std::vector<engine::PlacedLine> placeLines(std::string_view utf8, const engine::TextStyle& style, int wrapWidth);
 
     size_t rendered() const { return rendered_; }  // pictures drawn (render's cache misses, every renderInto)
     size_t glyphsRendered() const { return glyphsRendered_; }  // coverages asked of SDL_ttf

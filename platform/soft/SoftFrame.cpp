@@ -22,7 +22,9 @@ void SoftFrame::layout(const engine::Rect& visible) {
                                             visible.y);
 }
 
-void SoftFrame::clear(uint32_t color) { fillPixels(pixels_.data(), pixels_.size(), color); }
+void SoftFrame::clear(uint32_t color) { painter_->clear(color); }
+
+void SoftFrame::setClip(const PixelRect& clip) { painter_->setClip(clip); }
 
 engine::Image SoftFrame::snapshot() const {
     engine::Image out(w_, h_);

@@ -27,8 +27,13 @@ public:
     // a frame of the same size and place is kept as it is.
     void layout(const engine::Rect& visible);
     engine::Rect visible() const { return visible_; }
-    // Every pixel becomes `color` (0xAARRGGBB): the start of a frame.
+    // Every pixel of the clip becomes `color` (0xAARRGGBB): the start of a frame, or of
+    // the part of one drawn again.
     void clear(uint32_t color);
+    // Only pixels inside `clip` (cut to the frame) are drawn and cleared from now on; a new
+    // layout clips to the whole frame again.
+    void setClip(const PixelRect& clip);
+    PixelRect whole() const { return {0, 0, w_, h_}; }
     int width() const { return w_; }
     int height() const { return h_; }
     const uint32_t* pixels() const { return pixels_.data(); }

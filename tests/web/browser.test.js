@@ -91,7 +91,9 @@ const saveBytes = (p) => p.page.evaluate(() => {
 });
 
 const results = [];
+// TOVRA_WEB_ONLY=TEXT runs only the checks whose names hold TEXT.
 async function check(name, fn) {
+  if (process.env.TOVRA_WEB_ONLY && !name.includes(process.env.TOVRA_WEB_ONLY)) return;
   const t0 = Date.now();
   try {
     await fn();
@@ -187,6 +189,120 @@ async function check(name, fn) {
       // The battle's headings and positions come from the game's own sine, cosine and
       // atan2, so the browser's C library cannot move a hit by a frame.
       assert.deepStrictEqual(web.events, want);
+    });
+
+    await check('the live page\'s event lines name their frames as the native runner\'s do', async () => {
+      const p = await open(browser, base + '/tovra.html?seed=3');
+      await until(p, () => window.tovraStats && window.tovraStats.frames >= 48, '48 frames');
+      const frame = (l) => JSON.parse(l).frame;
+      const early = (lines) => lines.filter((l) => frame(l) < 48);
+      const want = early(native(['--frames', '300', '--seed', '3', '--epoch', '1800000000000']));
+      assert.ok(want.some((l) => frame(l) > 0), 'the native title run has lines after its first frame');
+      assert.deepStrictEqual(early(p.events), want);
+      await p.page.close();
+    });
+
+    // The page's putImageData calls, counted (with the area each puts) from the page's start.
+    const countPuts = (page) => page.addInitScript(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      window.tovraPuts = { calls: 0, area: 0, whole: 0 };
+      CanvasRenderingContext2D.prototype.putImageData = function (img, x, y, dx, dy, dw, dh) {
+        const c = window.tovraPuts;
+        c.calls += 1;
+        c.area += dw === undefined ? img.width * img.height : dw * dh;
+        c.whole = img.width * img.height;
+        return put.apply(this, arguments);
+      };
+    });
+    const setHidden = (hidden) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+    };
+
+    await check('hidden, the page sleeps at once: deactivated inside the event, its save flushed, silent, drawing nothing', async () => {
+      const page = await browser.newPage({ viewport: { width: 390, height: 844 } });
+      await countPuts(page);
+      const p = { page, events: [], errors: [] };
+      page.on('console', (m) => { if (m.type() === 'log' && m.text().startsWith('{')) p.events.push(m.text()); });
+      page.on('pageerror', (e) => p.errors.push('page error: ' + e.message));
+      await page.goto(base + '/tovra.html');
+      await waitEvent(p, '"type":"scene","no":1', 20000);
+      // A tap on the title, off its buttons, starts the page's audio; the title's music plays.
+      const s = await page.evaluate(() => Module.tovraStageRect);
+      await tap(p, s[0] + s[2] / 2, s[1] + s[3] * 0.3);
+      await until(p, () => (window.tovraAudioPeak || 0) > 0.01, 'the title\'s music', 60000);
+      // The mixer's output now: what the page's audio would play next, after the few
+      // milliseconds a stopped sound takes to ramp out (so that nothing clicks).
+      const mixPeak = () => {
+        const frames = 4096, ramp = 256, buf = Module._malloc(frames * 8);
+        Module._tovra_audio_pull(buf, frames);
+        let peak = 0;
+        for (const v of HEAPF32.subarray((buf >> 2) + ramp * 2, (buf >> 2) + frames * 2)) peak = Math.max(peak, Math.abs(v));
+        Module._free(buf);
+        return peak;
+      };
+      const hide = await page.evaluate(([setHidden, mixPeak]) => {
+        eval(`(${setHidden})(true)`);
+        const lines = [], log = console.log;
+        console.log = (t) => { lines.push(String(t)); log(t); };
+        const saved = () => JSON.stringify(Object.keys(localStorage).sort().map((k) => [k, localStorage.getItem(k)]));
+        const before = saved();
+        document.dispatchEvent(new Event('visibilitychange'));
+        console.log = log;
+        return { lines, stored: saved() !== before, peak: eval(`(${mixPeak})()`) };
+      }, [setHidden.toString(), mixPeak.toString()]);
+      assert.ok(hide.lines.some((l) => l.includes('"type":"lifecycle","event":"deactivate"')), 'deactivated inside the event: ' + hide.lines.join(' '));
+      // Going to the background the save goes to its second copy, the page's localStorage.
+      assert.ok(hide.lines.some((l) => l.includes('"type":"flush","store":"tovra","copy":"secondary","ok":true')), 'the save flushed inside the event: ' + hide.lines.join(' '));
+      assert.ok(hide.stored, 'the flush is in localStorage when the event returns');
+      assert.strictEqual(hide.peak, 0, 'the mixer is silent');
+      await until(p, () => Module.tovraAudio.state === 'suspended', 'the audio suspended', 10000);
+      // Asleep: no picture for 5 s, and the mixer stays silent.
+      const before = await page.evaluate(() => window.tovraPuts.calls);
+      await page.waitForTimeout(5000);
+      const asleep = await page.evaluate(([mixPeak]) => ({ calls: window.tovraPuts.calls, peak: eval(`(${mixPeak})()`) }), [mixPeak.toString()]);
+      assert.strictEqual(asleep.calls - before, 0, 'an asleep page draws nothing');
+      assert.strictEqual(asleep.peak, 0, 'an asleep page is silent');
+      // Shown again, it wakes as the desktop's window does: activated, its music on.
+      const show = await page.evaluate(([setHidden]) => {
+        eval(`(${setHidden})(false)`);
+        const lines = [], log = console.log;
+        console.log = (t) => { lines.push(String(t)); log(t); };
+        document.dispatchEvent(new Event('visibilitychange'));
+        console.log = log;
+        return lines;
+      }, [setHidden.toString()]);
+      assert.ok(show.some((l) => l.includes('"type":"lifecycle","event":"activate"')), 'activated: ' + show.join(' '));
+      await until(p, () => Module.tovraAudio.state === 'running', 'the audio running again', 10000);
+      assert.deepStrictEqual(p.errors, []);
+      await page.close();
+    });
+
+    await check('a frame that changes nothing puts nothing, and one that changes a little puts only its parts', async () => {
+      const page = await browser.newPage({ viewport: { width: 390, height: 844 } });
+      await countPuts(page);
+      await page.goto(base + '/tovra.html');
+      await page.waitForFunction(() => window.tovraStats && window.tovraStats.frames > 48, null, { timeout: 60000 });
+      const at = () => page.evaluate(() => ({ frames: window.tovraStats.frames, ...window.tovraPuts }));
+      const a = await at();
+      await page.waitForTimeout(5000);
+      const b = await at();
+      const frames = b.frames - a.frames, calls = b.calls - a.calls, share = (b.area - a.area) / (frames * b.whole);
+      console.log(`the untouched title: ${calls} putImageData calls over ${frames} frames, ${(100 * share).toFixed(1)} % of the canvas a frame`);
+      assert.ok(frames > 48, `${frames} frames in 5 s`);
+      // The title's animations change some frames only, and small parts of them.
+      assert.ok(calls < frames, `${calls} calls over ${frames} frames`);
+      assert.ok(share < 0.2, `${(100 * share).toFixed(1)} % of the canvas put a frame`);
+      // A canvas resized (and so cleared) by someone else gets the whole frame again.
+      await page.evaluate(() => { Module.canvas.width = 8; });
+      await page.waitForFunction(() => Module.canvas.width > 8, null, { timeout: 10000 });
+      const colours = await page.evaluate(() => {
+        const c = Module.canvas, d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data, set = new Set();
+        for (let i = 0; i < d.length; i += 4 * 97) set.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+        return set.size;
+      });
+      assert.ok(colours > 50, `the title shows ${colours} colours after the canvas was resized`);
+      await page.close();
     });
 
     if (serverExe) await check('the page talks to the reference server on another origin (its CORS headers)', async () => {
