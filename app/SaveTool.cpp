@@ -9,6 +9,7 @@
 #include "app/GameHost.h"
 #include "app/Numbers.h"
 #include "app/Options.h"
+#include "app/RecordRules.h"
 #include "app/Settings.h"
 #include "engine/Clock.h"
 #include "engine/EventLog.h"
@@ -22,53 +23,6 @@
 namespace {
 
 constexpr const char* kStoreName = "tovra";
-
-// The keys of the game record a support tool may set, with their type and range: the
-// values the game itself can reach, so no arithmetic of the game overflows on a record
-// it is given.
-struct KeyRule {
-    save::Value::Kind kind;
-    int64_t lo = 0, hi = INT32_MAX;
-};
-
-// The best score a stage can give: every point of HP of its enemies and its boss taken by
-// a w bullet, the hit worth the most (50).
-int64_t mostStageScore(int stage) {
-    constexpr int64_t kMostPerHit = 50;
-    int64_t hp = GamePro::getBossHp(stage);
-    for (const TekiOrder& t : enemy::stageWaves(stage))
-        if (t.shurui >= 0 && t.shurui < TekiMaker::TEKI_SHURUI_NUM) hp += TekiMaker::tekiHpArray[size_t(t.shurui)];
-    return kMostPerHit * hp;
-}
-
-const std::map<std::string, KeyRule, std::less<>>& keyRules() {
-    static const std::map<std::string, KeyRule, std::less<>> rules = [] {
-        using K = save::Value::Kind;
-        std::map<std::string, KeyRule, std::less<>> r;
-        r["stageNo"] = {K::Int, 1, GamePro::STAGE_NUM_MAX + 1};   // 11: every stage cleared
-        r["chapterNo"] = {K::Int, 0, 2 * GamePro::STAGE_NUM_MAX};  // chapter 2k after stage k
-        r["lv"] = {K::Int, 0, GamePro::LV_MAX};
-        // Experience has no ceiling in the game (at the last level its bar fills and rolls
-        // over for ever); the record reads it as a 32-bit integer, and the home adds to it
-        // in 64 bits.
-        r["exp"] = {K::Int, 0, INT32_MAX};
-        r["lvExp"] = {K::Int, 0, GamePro::getLvExp(GamePro::LV_MAX) - 1};
-        r["kabegamiNo"] = {K::Int, 1, int64_t(std::size(content::text::kKabegamiNames)) - 1};
-        r["tutoFlg"] = {K::Int, 0, 2};  // the two tutorial pages
-        r["lastAppData"] = {K::Int, 0, kLatestWallMs / 1000};
-        // Record values the registration calls send; nothing in the game adds to them.
-        for (const char* k : {"kiroku", "total", "conbo", "bouei", "kiroku_db", "total_db", "conbo_db", "bouei_db"})
-            r[k] = {K::Int};
-        for (int stage = 1; stage <= GamePro::STAGE_NUM_MAX; ++stage)
-            r["hiscore" + std::to_string(stage)] = {K::Int, 0, mostStageScore(stage)};
-        for (const char* k : {"opMangaFlg", "soundNg", "reviewFlg", "pushFirst", "pushYes", "pushComp", "install"})
-            r[k] = {K::Int, 0, 1};
-        r["lastFeverTime"] = {K::Real, 0, kLatestWallMs};
-        r["unic_id"] = {K::Text};
-        return r;
-    }();
-    return rules;
-}
 
 bool parseValue(const std::string& text, save::Value& out) {
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
@@ -98,22 +52,6 @@ bool parseValue(const std::string& text, save::Value& out) {
     return true;
 }
 
-std::string describe(const KeyRule& r) {
-    using K = save::Value::Kind;
-    if (r.kind == K::Real) return "a real with a point from " + std::to_string(r.lo) + " to " + std::to_string(r.hi);
-    if (r.kind == K::Text) return "a quoted text of UTF-8";
-    return "an integer from " + std::to_string(r.lo) + " to " + std::to_string(r.hi);
-}
-
-bool withinRule(const KeyRule& rule, const save::Value& v) {
-    using K = save::Value::Kind;
-    if (v.kind() != rule.kind) return false;
-    if (rule.kind == K::Int) return *v.asInt() >= rule.lo && *v.asInt() <= rule.hi;
-    if (rule.kind == K::Real) return *v.asReal() >= double(rule.lo) && *v.asReal() <= double(rule.hi);
-    if (rule.kind == K::Text) return engine::isUtf8(*v.asText());
-    return true;
-}
-
 // One key and value of the command line, checked against the key's rule.
 bool checkPair(const std::string& key, const std::string& text, save::Value& out, std::string& error) {
     for (const char* own : {MyFileObject::KEY_ITERATOR, MyFileObject::KEY_VERSION, MyFileObject::KEY_CONVERTED,
@@ -122,13 +60,13 @@ bool checkPair(const std::string& key, const std::string& text, save::Value& out
             error = quoteText(key) + " is kept by the save store itself";
             return false;
         }
-    auto it = keyRules().find(key);
-    if (it == keyRules().end()) {
+    auto it = recordKeyRules().find(key);
+    if (it == recordKeyRules().end()) {
         error = quoteText(key) + " is not a key of the save record";
         return false;
     }
     if (!parseValue(text, out) || !withinRule(it->second, out)) {
-        error = key + " takes " + describe(it->second) + ", got " + quoteText(text);
+        error = key + " takes " + describeRule(it->second) + ", got " + quoteText(text);
         return false;
     }
     return true;
@@ -210,16 +148,6 @@ int fail(const std::string& message, int code = 2) {
 }
 
 }  // namespace
-
-bool checkRecordValue(const std::string& key, const save::Value& value, std::string& error) {
-    auto it = keyRules().find(key);
-    if (it == keyRules().end() || !withinRule(it->second, value)) {
-        error = it == keyRules().end() ? quoteText(key) + " is not a key of the save record"
-                                       : key + " takes " + describe(it->second);
-        return false;
-    }
-    return true;
-}
 
 std::string saveRecordJson(const save::Record& record) {
     std::string out = "{";

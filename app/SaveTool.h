@@ -12,6 +12,7 @@
 // A bad key or value is a one-line error, exit 2, with nothing written.
 #include <string>
 
+#include "app/RecordRules.h"
 #include "game/save/SaveValue.h"
 
 // argv[1] is "save". Returns the exit code.
@@ -21,9 +22,6 @@ int runSaveTool(int argc, char** argv);
 // copies. False with a one-line message when the save cannot be written.
 bool writeSaveValues(const std::string& dataDir, const save::Record& values, std::string& error);
 
-// A value of a key of the game record within what `save set` takes (the key's type and
-// range). False with a one-line reason.
-bool checkRecordValue(const std::string& key, const save::Value& value, std::string& error);
 
 // The record as the JSON that `save show` prints.
 std::string saveRecordJson(const save::Record& record);

@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/GameHost.h"
 #include "app/Runner.h"
-#include "app/SaveTool.h"
+#include "app/RecordRules.h"
 #include "app/Screen.h"
 #include "app/TextInput.h"
 #include "engine/Clock.h"
@@ -15,22 +14,13 @@
 #include "game/shell/Main.h"
 #include "platform/MemoryAudio.h"
 
-namespace {
-
-// Links go to no browser while watching.
-class NoBrowser : public platform::Browser {
-public:
-    bool open(const std::string&) override { return false; }
-};
-
-}  // namespace
-
 // The place each watched battle runs: the game with its save in memory, offline, on the
 // viewer's text and sound.
 class WatchPlayer::Host : public RunnerHost {
 public:
-    Host(engine::TextRasterizer* text, platform::AudioOutput* audio, ScreenCapture* capture, bool mute)
-        : text_(text), audio_(audio), capture_(capture) {
+    Host(WatchGameMaker make, engine::TextRasterizer* text, platform::AudioOutput* audio, ScreenCapture* capture,
+         bool mute)
+        : make_(std::move(make)), text_(text), audio_(audio), capture_(capture) {
         // --mute silences what the viewer plays (the run's --audio-out too), not the
         // record's sound setting, which the battle reads.
         if (mute && !audio_) muted_ = std::make_unique<platform::MemoryAudio>(24, false);
@@ -42,11 +32,10 @@ public:
     std::unique_ptr<GameSession> makeGame(const Options& o, const ResolvedSettings& settings, engine::Clock& clock,
                                           uint64_t seed, platform::AudioOutput* mixed) override {
         platform::AudioOutput* audio = audio_ ? audio_ : muted_ ? muted_.get() : mixed;
-        auto game = std::make_unique<GameHost>(o, settings, clock, seed, GameHost::describeSystem(o, 640, 960), nullptr,
-                                               std::make_unique<NoBrowser>(), text_, audio);
         // The battle's record values in a save held in memory, as a replay plays it.
         fillError_.clear();
-        filled_ = game->keepSaveInMemory(battle->record, fillError_);
+        auto game = make_(o, settings, clock, seed, battle->record, text_, audio, fillError_);
+        filled_ = fillError_.empty();
         return game;
     }
     bool opened(GameSession& game, std::string& error) override {
@@ -64,6 +53,7 @@ public:
     }
 
 private:
+    WatchGameMaker make_;
     engine::TextRasterizer* text_;
     platform::AudioOutput* audio_;
     ScreenCapture* capture_;
@@ -102,14 +92,14 @@ bool loadWatchBattles(const Options& o, std::vector<BattleReplay>& battles, std:
 }
 
 
-WatchPlayer::WatchPlayer(const Options& o, const ResolvedSettings& settings, const std::vector<BattleReplay>& battles,
-                         const std::vector<save::Record>& records, engine::TextRasterizer* text,
-                         platform::AudioOutput* audio, ScreenCapture* capture)
+WatchPlayer::WatchPlayer(WatchGameMaker make, const Options& o, const ResolvedSettings& settings,
+                         const std::vector<BattleReplay>& battles, const std::vector<save::Record>& records,
+                         engine::TextRasterizer* text, platform::AudioOutput* audio, ScreenCapture* capture)
     : o_(o),
       settings_(settings),
       battles_(battles),
       records_(records),
-      host_(std::make_unique<Host>(text, audio, capture, o.mute)),
+      host_(std::make_unique<Host>(std::move(make), text, audio, capture, o.mute)),
       audio_(audio) {}
 
 WatchPlayer::~WatchPlayer() { close(); }

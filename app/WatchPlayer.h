@@ -4,15 +4,18 @@
 // on the viewer's text and sound, with the overlay (WatchView) on its stage. It steps a
 // battle a frame at a time and seeks in it: ahead by stepping on, back by running the
 // battle again from its start without drawing or sound.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/ReplayFile.h"
 #include "app/Settings.h"
 #include "app/WatchView.h"
 #include "engine/Canvas.h"
+#include "engine/Clock.h"
 #include "game/save/SaveValue.h"
 #include "platform/Audio.h"
 
@@ -23,12 +26,26 @@ class ScreenCapture;
 bool loadWatchBattles(const Options& o, std::vector<BattleReplay>& battles, std::vector<save::Record>& records,
                       std::string& error);
 
+// Makes the game a watched battle runs in: on `clock` and `seed`, its save held in memory
+// and written with the battle's `record` values before anyone listens to its events,
+// offline, with `text` and `audio`. `error` set when the save could not be written. The
+// desktop's is a GameHost (WatchDesktop.cpp); the browser page makes its own
+// (web/WatchPage.cpp).
+using WatchGameMaker = std::function<std::unique_ptr<GameSession>(
+    const Options& o, const ResolvedSettings& settings, engine::Clock& clock, uint64_t seed,
+    const save::Record& record, engine::TextRasterizer* text, platform::AudioOutput* audio, std::string& error)>;
+
 class WatchPlayer {
 public:
     // `text`, `audio`, `capture` (screenshots) may be null; `audio` null: the run's own mix.
+    // The games are the desktop's (WatchDesktop.cpp).
     WatchPlayer(const Options& o, const ResolvedSettings& settings, const std::vector<BattleReplay>& battles,
                 const std::vector<save::Record>& records, engine::TextRasterizer* text, platform::AudioOutput* audio,
                 ScreenCapture* capture);
+    // The games made by `make`.
+    WatchPlayer(WatchGameMaker make, const Options& o, const ResolvedSettings& settings,
+                const std::vector<BattleReplay>& battles, const std::vector<save::Record>& records,
+                engine::TextRasterizer* text, platform::AudioOutput* audio, ScreenCapture* capture);
     ~WatchPlayer();
 
     // Starts battle `n` afresh: false when it cannot (the exit code in code()).

@@ -28,6 +28,7 @@
 #include "app/Settings.h"
 #include "app/TextInput.h"
 #include "app/web/PageShell.h"
+#include "app/web/WatchPage.h"
 #include "content/app/AppDescriptor.h"
 #include "content/sound/SoundLibrary.h"
 #include "engine/Clock.h"
@@ -401,7 +402,7 @@ extern "C" {
 
 // The finger: kind 0 down, 1 up, 2 move; (fx, fy) the point as fractions of the canvas.
 EMSCRIPTEN_KEEPALIVE void tovra_pointer(int kind, double fx, double fy) {
-    if (!game) return;
+    if (watchPagePointer(kind, fx, fy) || !game) return;
     const engine::Rect& visible = game->page->visible;
     HostInput input;
     input.kind = kind == 0 ? HostInput::Kind::Down : kind == 1 ? HostInput::Kind::Up : HostInput::Kind::Move;
@@ -411,7 +412,7 @@ EMSCRIPTEN_KEEPALIVE void tovra_pointer(int kind, double fx, double fy) {
 }
 
 EMSCRIPTEN_KEEPALIVE void tovra_key(int down, const char* name, int repeat) {
-    if (!game) return;
+    if (watchPageKey(down, name, repeat) || !game) return;
     HostInput input;
     input.kind = down ? HostInput::Kind::KeyDown : HostInput::Kind::KeyUp;
     input.key = name;
@@ -473,6 +474,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     content::sound::prepareInSlices();
+    // ?watch=URL (watch-pre.js): the replay viewer, on nothing of the page's own save.
+    if (!o.watchPath.empty()) return runWatchPage(o, settings);
     if (o.headless) {
         auto* s = new Stepped;
         s->options = o;

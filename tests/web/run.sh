@@ -15,4 +15,6 @@ fi
 status=0
 NODE_PATH="$npm_dir/node_modules" node "$root/tests/web/browser.test.js" "$out" "$1" ${3:+"$3"} || status=1
 NODE_PATH="$npm_dir/node_modules" node "$root/tests/web/pwa.test.js" "$out" || status=1
+# The replay viewer's page (tovra.html?watch=URL), after the others.
+NODE_PATH="$npm_dir/node_modules" node "$root/tests/web/watch.test.js" "$out" "$1" || status=1
 exit $status
