@@ -9,6 +9,7 @@
 
 #include "app/Screen.h"
 #include "app/TextInput.h"
+#include "app/WatchAudio.h"
 #include "app/WatchPlayer.h"
 #include "app/WatchView.h"
 #include "engine/Log.h"
@@ -30,34 +31,6 @@ int fail(const std::string& message, int code = 2) {
     std::fprintf(stderr, "tovra: %s\n", message.c_str());
     return code;
 }
-
-// Plays sounds on the device, except while the viewer runs frames unseen (a seek): then
-// they go to a mix that nothing hears and only keeps time.
-class GatedAudio : public platform::AudioOutput {
-public:
-    explicit GatedAudio(platform::AudioOutput* heard) : heard_(heard), unheard_(24, false) {}
-    bool quiet = false;
-    std::shared_ptr<platform::AudioChannel> play(const platform::Sound& sound, const platform::PlayRequest& request,
-                                                 std::function<void()> onComplete) override {
-        platform::AudioOutput* to = quiet || !heard_ ? static_cast<platform::AudioOutput*>(&unheard_) : heard_;
-        return to->play(sound, request, std::move(onComplete));
-    }
-    void stopAll() override {
-        if (heard_) heard_->stopAll();
-        unheard_.stopAll();
-    }
-    void poll() override {
-        if (heard_) heard_->poll();
-        unheard_.poll();
-    }
-    bool silent() const override { return !heard_ || heard_->silent(); }
-    bool realTime() const override { return heard_ && heard_->realTime(); }
-    bool audible() const override { return heard_ && heard_->audible(); }
-
-private:
-    platform::AudioOutput* heard_;
-    platform::MemoryAudio unheard_;
-};
 
 }  // namespace
 
@@ -178,7 +151,9 @@ int watchWindow(const Options& o, const ResolvedSettings& settings, std::vector<
             if (seek) {
                 engine::info("watch: seeking battle frame " + std::to_string(target));
                 const size_t made = viewer.made();
+                audio.quiet = true;  // the frames a seek runs are not heard
                 viewer.seekTo(target);
+                audio.quiet = false;
                 if (viewer.made() != made) {
                     // The battle was made again: that is this turn's work.
                     last = clock::now();
@@ -187,7 +162,9 @@ int watchWindow(const Options& o, const ResolvedSettings& settings, std::vector<
             }
             if (viewer.seeking()) {
                 // A long seek is spread over the turns, the picture held meanwhile.
+                audio.quiet = true;
                 viewer.seekOn(INT64_MAX, kSeekMsPerTurn);
+                audio.quiet = false;
                 last = clock::now();
                 if (viewer.seeking()) {
                     window->wait(1);

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "app/ReplayFolder.h"
+#include "app/WatchAudio.h"
 #include "app/WatchPlayer.h"
 #include "engine/Log.h"
 #include "game/dungeon/CharaField.h"
 #include "game/dungeon/GameScene2.h"
+#include "platform/fake/FakeAudio.h"
 #include "tests/app/ToolRun.h"
 
 using toolrun::slurp;
@@ -446,4 +448,28 @@ TEST_F(WatchTest, MuteSilencesWhatIsWatchedNotTheRecordTheBattleReads) {
     EXPECT_EQ(muted.size(), loud.size());
     EXPECT_TRUE(std::all_of(muted.begin() + 44, muted.end(), [](char c) { return c == 0; }));
     EXPECT_FALSE(std::all_of(loud.begin() + 44, loud.end(), [](char c) { return c == 0; }));
+}
+
+// While a seek runs frames unseen, the effects they play are not heard; a looping track
+// (the battle's music, started again when a seek makes the battle anew) still is.
+TEST(WatchAudio, ASeeksEffectsAreNotHeardItsMusicIs) {
+    platform::fake::FakeAudio device;
+    GatedAudio audio(&device);
+    platform::Sound sound;
+    sound.pcm = std::make_shared<const std::vector<int16_t>>(std::vector<int16_t>(4800, 1));
+    platform::PlayRequest once, looped;
+    looped.thenFromMs = 0;
+    struct Case {
+        bool quiet;
+        const platform::PlayRequest* request;
+        bool heard;
+    };
+    const Case cases[] = {{false, &once, true}, {false, &looped, true}, {true, &once, false}, {true, &looped, true}};
+    for (const Case& c : cases) {
+        audio.quiet = c.quiet;
+        const size_t before = device.started.size();
+        EXPECT_NE(audio.play(sound, *c.request, [] {}), nullptr);
+        EXPECT_EQ(device.started.size() - before, c.heard ? 1u : 0u)
+            << "quiet " << c.quiet << ", looping " << (c.request->thenFromMs >= 0);
+    }
 }
