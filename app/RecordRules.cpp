@@ -78,3 +78,23 @@ bool checkRecordValue(const std::string& key, const save::Value& value, std::str
     }
     return true;
 }
+
+bool battleRecords(const std::vector<BattleReplay>& battles, const std::string& name,
+                   std::vector<save::Record>& records, std::string& error) {
+    for (size_t n = 0; n < battles.size(); ++n) {
+        const BattleReplay& b = battles[n];
+        save::Record values;
+        values["lv"] = b.lv;
+        values["stageNo"] = b.stageNo;
+        values["chapterNo"] = b.chapterNo;
+        values["hiscore" + std::to_string(b.stage)] = b.hiscore;
+        values["soundNg"] = b.soundNg;
+        for (const auto& [k, v] : values)
+            if (!checkRecordValue(k, v, error))
+                return error = name + " battle " + std::to_string(n + 1) + ": " + error + ", got " +
+                               std::to_string(*v.asInt()),
+                       false;
+        records.push_back(std::move(values));
+    }
+    return true;
+}

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "app/ReplayFile.h"
 #include "game/save/SaveValue.h"
 
 struct KeyRule {
@@ -22,3 +24,8 @@ bool withinRule(const KeyRule& rule, const save::Value& v);
 // A value of a key of the game record within what `save set` takes (the key's type and
 // range). False with a one-line reason.
 bool checkRecordValue(const std::string& key, const save::Value& value, std::string& error);
+
+// The record values each battle starts on, each within what `save set` takes. False with
+// a one-line reason naming the file (`name`, already quoted) and the battle.
+bool battleRecords(const std::vector<BattleReplay>& battles, const std::string& name,
+                   std::vector<save::Record>& records, std::string& error);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "app/Headless.h"
+#include "app/RecordRules.h"
 #include "app/Runner.h"
 #include "app/Numbers.h"
 #include "app/Options.h"
@@ -55,38 +56,15 @@ int runReplay(const Options& o, const ResolvedSettings& settings) {
                     2);
     // The record values each battle starts on, within what `save set` takes.
     std::vector<save::Record> records;
-    for (size_t n = 0; n < battles.size(); ++n) {
-        const BattleReplay& b = battles[n];
-        save::Record values;
-        values["lv"] = b.lv;
-        values["stageNo"] = b.stageNo;
-        values["chapterNo"] = b.chapterNo;
-        values["hiscore" + std::to_string(b.stage)] = b.hiscore;
-        values["soundNg"] = b.soundNg;
-        for (const auto& [k, v] : values)
-            if (!checkRecordValue(k, v, error))
-                return fail(name + " battle " + std::to_string(n + 1) + ": " + error + ", got " +
-                                std::to_string(*v.asInt()),
-                            2);
-        records.push_back(std::move(values));
-    }
+    if (!battleRecords(battles, name, records, error)) return fail(error, 2);
 
     // Each battle plays on a save of its own in memory, holding the record it started
     // on: nothing of a replay reads or writes the disk but its output files.
     SignalGuard signals;
     for (size_t n = 0; n < battles.size(); ++n) {
         const BattleReplay& b = battles[n];
-        Options run = o;
+        Options run = battleRun(o, b);
         run.replayPath.clear();
-        run.headless = true;
-        run.battleStage = b.stage;
-        run.battleCreature = b.creature;
-        run.device = b.device;
-        run.screenWidth = b.screenWidth;
-        run.screenHeight = b.screenHeight;
-        run.epochMs = kReplayEpochMs;
-        // Long enough for the story owed before the battle and for the battle, stalls included.
-        run.frames = replayFrames(b);
         ResolvedSettings s = settings;
         s.dataDir.clear();
         ReplayVerdict verdict;

@@ -286,3 +286,16 @@ bool parseReplay(const std::string& text, std::vector<BattleReplay>& out, std::s
     return true;
 }
 
+
+Options battleRun(const Options& o, const BattleReplay& b) {
+    Options run = o;
+    run.headless = true;
+    run.battleStage = b.stage;
+    run.battleCreature = b.creature;
+    run.device = b.device;
+    run.screenWidth = b.screenWidth;
+    run.screenHeight = b.screenHeight;
+    run.epochMs = kReplayEpochMs;
+    run.frames = replayFrames(b);
+    return run;
+}

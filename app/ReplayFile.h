@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+struct Options;
+
 constexpr int kReplayVersion = 1;
 constexpr int kReplayCheckEvery = 24;  // battle frames between two stored checksums
 // A replayed battle may take this many runner frames to reach its start (the title, the
@@ -85,6 +87,10 @@ constexpr int64_t kReplayEpochMs = 1800000000000;
 // The runner frames a replayed battle is given: the way to its start, its lead-in, its
 // ticks and a stall.
 inline int64_t replayFrames(const BattleReplay& b) { return kReplayLeadInFrames + b.leadIn + b.endTick + kReplayStallTicks; }
+
+// The run a battle plays again in: the run's own options, headless, in the battle's stage,
+// creature, device and screen, on the replay's clock, for as many frames as it needs.
+Options battleRun(const Options& o, const BattleReplay& b);
 
 std::string formatReplay(const std::vector<BattleReplay>& battles);
 // False with a one-line reason for a file that is not a replay, of another version,

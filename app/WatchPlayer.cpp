@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/Runner.h"
 #include "app/RecordRules.h"
+#include "app/Runner.h"
 #include "app/Screen.h"
 #include "app/TextInput.h"
 #include "engine/Clock.h"
@@ -73,21 +73,7 @@ bool loadWatchBattles(const Options& o, std::vector<BattleReplay>& battles, std:
         return error = "--events, --screenshot, --battle-trace and --audio-out need a replay of one battle; " + name +
                        " holds " + std::to_string(battles.size()),
                false;
-    for (size_t n = 0; n < battles.size(); ++n) {
-        const BattleReplay& b = battles[n];
-        save::Record values;
-        values["lv"] = b.lv;
-        values["stageNo"] = b.stageNo;
-        values["chapterNo"] = b.chapterNo;
-        values["hiscore" + std::to_string(b.stage)] = b.hiscore;
-        values["soundNg"] = b.soundNg;
-        for (const auto& [k, v] : values)
-            if (!checkRecordValue(k, v, error))
-                return error = name + " battle " + std::to_string(n + 1) + ": " + error + ", got " +
-                               std::to_string(*v.asInt()),
-                       false;
-        records.push_back(std::move(values));
-    }
+    if (!battleRecords(battles, name, records, error)) return false;
     return true;
 }
 

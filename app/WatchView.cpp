@@ -10,15 +10,7 @@
 
 WatchBattle::WatchBattle(const BattleReplay& battle, save::Record values, const Options& o)
     : b(battle), record(std::move(values)) {
-    run = o;
-    run.headless = true;
-    run.battleStage = b.stage;
-    run.battleCreature = b.creature;
-    run.device = b.device;
-    run.screenWidth = b.screenWidth;
-    run.screenHeight = b.screenHeight;
-    run.epochMs = kReplayEpochMs;
-    run.frames = replayFrames(b);
+    run = battleRun(o, b);
     run.mute = false;  // the viewer's --mute silences the viewer, not the record
 }
 
