@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/RecordRules.h"
 #include "app/ReplayFolder.h"
 #include "app/TextInput.h"
 #include "engine/Log.h"
@@ -108,13 +109,9 @@ bool GameHost::keepSaveInMemory(const save::Record& values, std::string& error) 
     kv_ = std::make_unique<platform::fake::FakeKeyValueStore>();
     platform_.files = files_.get();
     platform_.kv = kv_.get();
-    auto so = MyFileObject::getLocal("tovra");
-    for (const auto& [k, v] : values) so->data[k] = v;
-    if (!so->flush()) {
-        error = memoryError_ = "the save in memory could not be written";
-        return false;
-    }
-    return true;
+    if (writeGameRecord(values, error)) return true;
+    memoryError_ = error;
+    return false;
 }
 
 bool GameHost::openStorage(std::string& error) {

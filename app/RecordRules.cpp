@@ -9,6 +9,7 @@
 #include "game/enemy/TekiMaker.h"
 #include "game/enemy/WaveTables.h"
 #include "game/home/GamePro.h"
+#include "game/save/MyFileObject.h"
 
 namespace {
 
@@ -97,4 +98,12 @@ bool battleRecords(const std::vector<BattleReplay>& battles, const std::string& 
         records.push_back(std::move(values));
     }
     return true;
+}
+
+bool writeGameRecord(const save::Record& values, std::string& error) {
+    auto so = MyFileObject::getLocal("tovra");
+    for (const auto& [k, v] : values) so->data[k] = v;
+    if (so->flush()) return true;
+    error = "the save in memory could not be written";
+    return false;
 }

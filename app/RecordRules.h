@@ -29,3 +29,8 @@ bool checkRecordValue(const std::string& key, const save::Value& value, std::str
 // a one-line reason naming the file (`name`, already quoted) and the battle.
 bool battleRecords(const std::vector<BattleReplay>& battles, const std::string& name,
                    std::vector<save::Record>& records, std::string& error);
+
+// Writes these values into the game record of the installed platform's store and flushes
+// it: a save in memory starting on a battle's record (a replay, the viewer). False with
+// a one-line reason when the flush fails.
+bool writeGameRecord(const save::Record& values, std::string& error);

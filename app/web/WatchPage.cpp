@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "app/RecordRules.h"
 #include "app/Runner.h"
 #include "app/TextInput.h"
 #include "app/WatchPlayer.h"
@@ -148,9 +149,7 @@ public:
         platform::install(&platform_);
         // The record is written before anyone listens to the game's events (as a replay's
         // save in memory is, GameHost::keepSaveInMemory); then the lines go to the console.
-        auto so = MyFileObject::getLocal("tovra");
-        for (const auto& [k, v] : record) so->data[k] = v;
-        if (!so->flush()) error = "the save in memory could not be written";
+        writeGameRecord(record, error);
         runtime_.events().setSink([](const std::string& line) { tovra_watch_event(line.c_str()); });
     }
     ~WatchedGame() override {
