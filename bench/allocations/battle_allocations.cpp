@@ -12,7 +12,6 @@
 // calls of all battle frames from the first step, from the boss's arrival, and of the
 // step that ends the battle (the save store writes the clear there). --trace N prints the
 // call stacks of the first N allocations counted from the boss's arrival.
-#include <execinfo.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -41,20 +40,12 @@ std::atomic<long> g_calls{0};
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_trace{0};
 std::atomic<bool> g_tracing{false};
-thread_local bool t_inTrace = false;
 
 void count(size_t n) {
-    if (!g_counting.load(std::memory_order_relaxed) || t_inTrace) return;
+    if (!g_counting.load(std::memory_order_relaxed)) return;
     g_calls.fetch_add(1, std::memory_order_relaxed);
     if (g_tracing.load(std::memory_order_relaxed) && g_trace.load(std::memory_order_relaxed) > 0 &&
-        g_trace.fetch_sub(1) > 0) {
-        t_inTrace = true;
-        void* frames[24];
-        const int depth = backtrace(frames, 24);
-        std::fprintf(stderr, "--- allocation of %zu bytes:\n", n);
-        backtrace_symbols_fd(frames, depth, 2);
-        t_inTrace = false;
-    }
+        g_trace.fetch_sub(1) > 0) traceHeapCall(n);
 }
 }  // namespace
 

@@ -22,7 +22,6 @@
 // popup the meals bring). A frame with an event (an input delivered, a level gained, a
 // popup opened or closed) and the frame after it count apart from the frames between
 // events, whose heap calls a frame are the figure of interest.
-#include <execinfo.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -55,21 +54,13 @@ std::atomic<long> g_drawCalls{0};  // of g_calls, while the frame was being draw
 std::atomic<bool> g_drawing{false};
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_trace{0};
-thread_local bool t_inTrace = false;
 
 void count(size_t n) {
-    if (!g_counting.load(std::memory_order_relaxed) || t_inTrace) return;
+    if (!g_counting.load(std::memory_order_relaxed)) return;
     g_calls.fetch_add(1, std::memory_order_relaxed);
     if (g_drawing.load(std::memory_order_relaxed)) g_drawCalls.fetch_add(1, std::memory_order_relaxed);
     g_bytes.fetch_add(static_cast<long>(n), std::memory_order_relaxed);
-    if (g_trace.load(std::memory_order_relaxed) > 0 && g_trace.fetch_sub(1) > 0) {
-        t_inTrace = true;
-        void* frames[24];
-        const int depth = backtrace(frames, 24);
-        std::fprintf(stderr, "--- allocation of %zu bytes:\n", n);
-        backtrace_symbols_fd(frames, depth, 2);
-        t_inTrace = false;
-    }
+    if (g_trace.load(std::memory_order_relaxed) > 0 && g_trace.fetch_sub(1) > 0) traceHeapCall(n);
 }
 }  // namespace
 
