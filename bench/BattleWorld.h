@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/BenchKit.h"
+#include "tests/dungeon/BattleGame.h"
 #include "engine/Runtime.h"
 #include "game/dungeon/CharaField.h"
 #include "game/dungeon/DungeonPops.h"
@@ -50,56 +51,11 @@ public:
     Mean() : bench::Mean(&g_counting) {}
 };
 
-// The game brought into a battle of `stage` at level `lv`, the start popup closed.
-struct BattleWorld {
-    engine::SteppedClock clock{1'800'000'000'000};
-    engine::Runtime rt{clock, 3};
-    platform::Platform plat;
-    platform::fake::FakeHttp http;
-    platform::fake::FakeBrowser browser;
-    platform::fake::FakeFiles files;
-    platform::fake::FakeKeyValueStore kv;
-    std::shared_ptr<Main> main;
-    GameScene2* scene = nullptr;
-
-    explicit BattleWorld(int stage, int lv = 99) {
-        plat.system.desktop = true;
-        plat.system.language = "ja";
-        plat.http = &http;
-        plat.browser = &browser;
-        plat.kv = &kv;
-        plat.files = &files;
-        platform::install(&plat);
-        MyFileObject::forgetAll();
-        main = Main::create({});
-        auto so = MyFileObject::getLocal("tovra");
-        so->data["stageNo"] = 10;
-        so->data["chapterNo"] = 20;
-        so->data["lv"] = lv;
-        // A record out of reach: no frame passes it, so no frame flushes the save.
-        so->data["hiscore" + std::to_string(stage)] = 2000000000;
-        so->flush();
-        main->selectStageNo = stage;
-        main->selectCharaNo = 3;
-        main->toGame2();
-        for (int i = 0; i < 12; ++i) frame();
-        scene = main->gameScene2;
-        if (!scene || !scene->started()) std::abort();
-        scene->closeStartPop();
-        // From stage 6 on the dive movie plays first; measure the battle, not the movie.
-        while (scene->movie_pop->visible) frame();
+// The game brought into a battle of `stage` at level `lv` (it must start).
+struct BattleWorld : BattleGame {
+    explicit BattleWorld(int stage, int lv = 99) : BattleGame(stage, lv) {
+        if (!ready()) std::abort();
     }
-    ~BattleWorld() {
-        rt.stage().root().removeChild(main.get());
-        main.reset();
-        MyFileObject::forgetAll();
-        platform::install(nullptr);
-    }
-    void frame() {
-        rt.step();
-        clock.stepFrame();
-    }
-    CharaField* field() const { return scene->chara_field; }
 
     // Brings the boss in and keeps every pool full (run between measured frames).
     void fillPools() {

@@ -28,6 +28,7 @@
 #include "platform/fake/FakeFiles.h"
 #include "platform/fake/FakeKeyValueStore.h"
 #include "platform/fake/FakeServices.h"
+#include "tests/dungeon/BattleGame.h"
 
 namespace {
 std::atomic<long> g_allocs{0};
@@ -82,63 +83,17 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-// The game on fakes, brought into a battle of `stage` at level 99, the start popup closed
-// and the dive movie (stage 6 on) over.
-struct BattleRun {
-    engine::SteppedClock clock{1'800'000'000'000};
-    engine::Runtime rt{clock, 3};
-    platform::Platform plat;
-    platform::fake::FakeHttp http;
-    platform::fake::FakeBrowser browser;
-    platform::fake::FakeFiles files;
-    platform::fake::FakeKeyValueStore kv;
-    std::shared_ptr<Main> main;
-    GameScene2* scene = nullptr;
-    long frame = 0;
+// A level-99 battle of `stage`, and the player's hand on it.
+struct BattleRun : BattleGame {
+    long tick = 0;  // battle frames stepped
 
-    explicit BattleRun(int stage) {
-        plat.system.desktop = true;
-        plat.system.language = "ja";
-        plat.http = &http;
-        plat.browser = &browser;
-        plat.kv = &kv;
-        plat.files = &files;
-        platform::install(&plat);
-        MyFileObject::forgetAll();
-        main = Main::create({});
-        auto so = MyFileObject::getLocal("tovra");
-        so->data["stageNo"] = 10;
-        so->data["chapterNo"] = 20;
-        so->data["lv"] = 99;
-        // A record out of reach: the save's flush of a new best score is the store's own
-        // work, measured by its own benchmark, not here.
-        so->data["hiscore" + std::to_string(stage)] = 2000000000;
-        so->flush();
-        main->selectStageNo = stage;
-        main->selectCharaNo = 3;
-        main->toGame2();
-        for (int i = 0; i < 12; ++i) step();
-        scene = main->gameScene2;
-        if (!scene || !scene->started()) return;
-        scene->closeStartPop();
-        while (scene->movie_pop->visible) step();
-    }
-    ~BattleRun() {
-        rt.stage().root().removeChild(main.get());
-        main.reset();
-        MyFileObject::forgetAll();
-        platform::install(nullptr);
-    }
-    void step() {
-        rt.step();
-        clock.stepFrame();
-    }
-    // The player's hand for frame `frame`: a touch on the boss (or an enemy) every half
+    explicit BattleRun(int stage) : BattleGame(stage) {}
+    // The player's hand for battle frame `tick`: a touch on the boss (or an enemy) every half
     // second, lifted two frames later, and the w-key pressed every two seconds.
     void play() {
         CharaField* f = scene->chara_field;
         auto& stage = rt.stage();
-        const long k = frame % 48;
+        const long k = tick % 48;
         if (k % 12 == 0) {
             const engine::DisplayObject* target = nullptr;
             if (f->boss->isActive()) target = f->boss;
@@ -178,10 +133,10 @@ Count playBattle(int stage) {
         const long before = g_allocs;
         g_counting = true;
         run.play();  // the input reaching the stage is part of the frame
-        run.step();
+        run.frame();
         g_counting = false;
         const long made = g_allocs - before;
-        ++run.frame;
+        ++run.tick;
         ++c.frames;
         if (run.scene->goFlg != 0) {
             c.lastFrame = made;
