@@ -201,30 +201,25 @@ void DesktopWindow::render(engine::Stage& stage, engine::DisplayObject* overlay)
     // What the frame would draw, kept first: only what differs from the frame on screen is
     // drawn again (a still screen then costs its ticks and this walk only).
     const engine::Rect v = view();
-    recorder_.begin(v.x, v.y, static_cast<int>(v.width), static_cast<int>(v.height));
-    stage.render(recorder_);
-    if (overlay && overlay->visible) overlay->draw(recorder_, overlay->localMatrix(), static_cast<float>(overlay->alpha));
-    const std::vector<soft::PixelRect>* rects = &everything_;
-    if (needsRedraw_ || shown_.empty()) everything_.assign(1, recorder_.whole());
-    else rects = &damage_.between(shown_, recorder_.calls(), recorder_.whole());
-    if (rects->empty()) return;
+    soft::FrameRecorder& recorder = frame_.begin(v.x, v.y, static_cast<int>(v.width), static_cast<int>(v.height));
+    stage.render(recorder);
+    if (overlay && overlay->visible) overlay->draw(recorder, overlay->localMatrix(), static_cast<float>(overlay->alpha));
+    if (needsRedraw_) frame_.forget();
+    const std::vector<soft::PixelRect>& rects = frame_.changes();
+    if (rects.empty()) return;
     needsRedraw_ = false;
-    paint(*rects);
-    std::swap(shown_, recorder_.calls());
+    paint(rects);
+    frame_.shown();
 }
 
 void DesktopWindow::paint(const std::vector<soft::PixelRect>& rects) {
     // Each part, already cleared to black and clipped to: the frame's calls that reach it.
-    auto replayOver = [calls = &recorder_.calls()](engine::Canvas& canvas, const soft::PixelRect& part) {
-        for (const soft::DrawCall& c : *calls)
-            if (c.bounds.overlaps(part)) c.replay(canvas);
-    };
     if (canvas_) {
         canvas_->beginFrame();
         for (const soft::PixelRect& r : rects) {
             canvas_->setClip(&r);
             canvas_->fillClip(0xFF000000u);
-            replayOver(*canvas_, r);
+            frame_.replayOver(*canvas_, r);
         }
         canvas_->setClip(nullptr);
         canvas_->present();
@@ -234,7 +229,7 @@ void DesktopWindow::paint(const std::vector<soft::PixelRect>& rects) {
     for (const soft::PixelRect& r : rects) {
         canvas.setClip(r);
         canvas.clear(0xFF000000u);
-        replayOver(canvas, r);
+        frame_.replayOver(canvas, r);
     }
     if (!surface_->present(rects)) needsRedraw_ = true;
 }

@@ -89,7 +89,7 @@ private:
     bool layout();
     engine::Rect view() const;
     engine::Point windowToStage(double x, double y) const;
-    // Redraws the rectangles of the stage recorded in recorder_ and shows them.
+    // Redraws the rectangles of the stage recorded in frame_ and shows them.
     void paint(const std::vector<soft::PixelRect>& rects);
 
     SDL_Window* window_ = nullptr;
@@ -102,10 +102,7 @@ private:
     bool active_ = true;
     bool fullscreen_ = false;
     bool needsRedraw_ = true;
-    soft::FrameRecorder recorder_;
-    std::vector<soft::DrawCall> shown_;  // the calls of the frame on screen
-    soft::FrameDamage damage_;
-    std::vector<soft::PixelRect> everything_;
+    soft::ChangedFrame frame_;  // the frame on screen and the next one
 };
 
 }  // namespace platform::sdl

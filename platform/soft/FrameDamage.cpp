@@ -210,4 +210,21 @@ const std::vector<PixelRect>& FrameDamage::between(const std::vector<DrawCall>& 
     return rects_;
 }
 
+FrameRecorder& ChangedFrame::begin(double originX, double originY, int width, int height) {
+    recorder_.begin(originX, originY, width, height);
+    return recorder_;
+}
+
+const std::vector<PixelRect>& ChangedFrame::changes() {
+    if (!forgotten_) return damage_.between(shown_, recorder_.calls(), recorder_.whole());
+    forgotten_ = false;
+    whole_.assign(1, recorder_.whole());
+    return whole_;
+}
+
+void ChangedFrame::replayOver(engine::Canvas& canvas, const PixelRect& part) const {
+    for (const DrawCall& c : recorder_.calls())
+        if (c.bounds.overlaps(part)) c.replay(canvas);
+}
+
 }  // namespace platform::soft

@@ -1,6 +1,7 @@
 #pragma once
 // What a frame draws, kept as a list, and the parts of the target two frames' lists draw
-// differently: how the window (platform/sdl/DesktopWindow) redraws only what changed,
+// differently: how the window (platform/sdl/DesktopWindow) and the page
+// (platform/web/SoftCanvas) redraw only what changed (ChangedFrame, below),
 // with our own canvas or SDL's renderer.
 //
 // A FrameRecorder is a canvas that draws nothing: it keeps every call (the picture, which
@@ -16,6 +17,7 @@
 // of it, gives the frame: exactly, with a canvas whose clipped draws put the same pixels
 // as unclipped ones (SoftCanvas; a GL renderer's scissor).
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/Canvas.h"
@@ -51,6 +53,7 @@ public:
     void fillRect(const engine::Rect& r, const engine::Matrix& world, uint32_t color, float alpha) override;
 
     std::vector<DrawCall>& calls() { return calls_; }
+    const std::vector<DrawCall>& calls() const { return calls_; }
     PixelRect whole() const { return {0, 0, width_, height_}; }
 
 private:
@@ -77,6 +80,29 @@ private:
     std::vector<uint32_t> orderShown_, orderNext_;
     std::vector<int32_t> partner_;  // shown index -> next index, -1 when none
     std::vector<uint8_t> paired_;   // next index -> paired
+};
+
+// What a window or a page keeps to draw only what changed: the frame on its target and the
+// next one. begin() (as FrameRecorder::begin) gives the canvas the next frame is recorded
+// on; changes() the parts of the target that differ from the frame on it (all of it the
+// first time and after forget(), none when the frames look the same); replayOver() draws
+// the next frame's calls that reach a part (over a clear of it, clipped to it, that gives
+// the frame); shown() makes the next frame the one on the target, once its parts are drawn.
+class ChangedFrame {
+public:
+    FrameRecorder& begin(double originX, double originY, int width, int height);
+    const std::vector<PixelRect>& changes();
+    void replayOver(engine::Canvas& canvas, const PixelRect& part) const;
+    void shown() { std::swap(shown_, recorder_.calls()); }
+    // The target lost its picture (a new size, an exposed window): all of it is drawn next.
+    void forget() { forgotten_ = true; }
+
+private:
+    FrameRecorder recorder_;
+    std::vector<DrawCall> shown_;  // the calls of the frame on the target
+    FrameDamage damage_;
+    std::vector<PixelRect> whole_;
+    bool forgotten_ = true;
 };
 
 }  // namespace platform::soft

@@ -1,10 +1,7 @@
 #include "platform/web/SoftCanvas.h"
 
-#include <utility>
-
 namespace platform::web {
 
-using platform::soft::DrawCall;
 using platform::soft::PixelRect;
 
 void SoftCanvas::toBytes(const PixelRect& r) {
@@ -30,31 +27,24 @@ const uint8_t* SoftCanvas::rgba() {
 
 const std::vector<PixelRect>& SoftCanvas::drawChanges(engine::Stage& stage) {
     const engine::Rect v = view();
-    recorder_.begin(v.x, v.y, width(), height());
-    stage.render(recorder_);
-    const std::vector<PixelRect>* parts = &whole_;
+    stage.render(frame_.begin(v.x, v.y, width(), height()));
     const size_t size = static_cast<size_t>(width()) * static_cast<size_t>(height()) * 4;
-    if (rgba_.size() != size || shownW_ != width() || shownH_ != height() || !drawn_) {
+    if (rgba_.size() != size || shownW_ != width() || shownH_ != height()) {
         rgba_.assign(size, 0);
-        whole_.assign(1, whole());
-    } else {
-        parts = &damage_.between(shown_, recorder_.calls(), recorder_.whole());
+        shownW_ = width();
+        shownH_ = height();
+        frame_.forget();
     }
-    for (const PixelRect& r : *parts) {
+    const std::vector<PixelRect>& parts = frame_.changes();
+    for (const PixelRect& r : parts) {
         setClip(r);
         clear(0xFF000000u);
-        for (const DrawCall& c : recorder_.calls())
-            if (c.bounds.overlaps(r)) c.replay(*this);
+        frame_.replayOver(*this, r);
         toBytes(r);
     }
     setClip(whole());
-    if (!parts->empty()) {
-        std::swap(shown_, recorder_.calls());
-        shownW_ = width();
-        shownH_ = height();
-        drawn_ = true;
-    }
-    return *parts;
+    if (!parts.empty()) frame_.shown();
+    return parts;
 }
 
 }  // namespace platform::web

@@ -37,12 +37,8 @@ private:
     void toBytes(const platform::soft::PixelRect& r);
 
     std::vector<uint8_t> rgba_;
-    platform::soft::FrameRecorder recorder_;
-    platform::soft::FrameDamage damage_;
-    std::vector<platform::soft::DrawCall> shown_;  // the calls of the frame drawn last
-    std::vector<platform::soft::PixelRect> whole_;
-    int shownW_ = 0, shownH_ = 0;  // the size shown_ was drawn at
-    bool drawn_ = false;
+    platform::soft::ChangedFrame frame_;  // the frame drawn last and the next one
+    int shownW_ = 0, shownH_ = 0;         // the size the bytes were laid out for
 };
 
 }  // namespace platform::web
